@@ -1,0 +1,116 @@
+// emulation.h: what the Linux emulation shows of itself to tests, the emulator and jqscan (C++17).
+//
+// src/ never includes this header. It gives the places where a person would look on a device —
+// debug output, keystrokes typed, the clipboard, posted messages, LEDs, sounds — as journals, and
+// the set-up a device has before any program runs: its file system root, the path of the main
+// program, stream drivers registered in-process. Every journal append wakes WaitFor, so that tests
+// wait for what they expect with a bound instead of sleeping.
+#ifndef PLATFORM_EMULATION_H
+#define PLATFORM_EMULATION_H
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/winapi.h"
+
+namespace jqplat {
+
+// ---- text -------------------------------------------------------------------------------------
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+// ---- device file system -------------------------------------------------------------------------
+// The host folder that stands for the device's root "\". Taken from JQ_DEVICE_ROOT at first use,
+// else $XDG_DATA_HOME/jq_device (or ~/.local/share/jq_device); created when missing.
+std::string DeviceRoot();
+void SetDeviceRoot(const std::string &hostFolder);
+// The host path of a Windows CE path ("\Nand\x" and "Nand\x" both give <root>/Nand/x), or nothing
+// when the path would leave the root (".." segments, a drive letter, a host path).
+std::optional<std::string> HostPath(std::u16string_view cePath);
+// The Windows CE path that GetModuleFileNameW(NULL, ...) answers. Default "\Program Files\<name>.exe"
+// where <name> is the host executable's name; its folder is created under the root when needed.
+void SetMainModulePath(std::u16string_view cePath);
+std::u16string MainModulePath();
+
+// ---- device manager -----------------------------------------------------------------------------
+// Host folders searched for a driver module named by a "Dll" registry value ("x.dll" is looked up
+// as x.dll, libx.so and x.so), before the folder of the running executable and of this library.
+void AddModuleSearchFolder(const std::string &hostFolder);
+
+struct StreamDriver {
+    PFN_STREAM_INIT Init;
+    PFN_STREAM_DEINIT Deinit;
+    PFN_STREAM_OPEN Open;
+    PFN_STREAM_CLOSE Close;
+    PFN_STREAM_IOCONTROL IOControl;
+};
+// Registers a driver living in this process as "<prefix><index>:" and calls its Init with
+// 'context'; the handle is what DeactivateDevice takes. NULL when that device name is taken.
+HANDLE RegisterStreamDriver(std::u16string_view prefix, DWORD index, const StreamDriver &driver,
+                            std::u16string_view context);
+
+// ---- journals -----------------------------------------------------------------------------------
+struct DebugLine {
+    DWORD time;       // GetTickCount at the call
+    DWORD threadId;
+    std::u16string text;
+};
+struct KeyEvent {
+    BYTE vk;
+    BYTE scan;
+    DWORD flags;
+    ULONG_PTR extraInfo;
+    DWORD time;
+    DWORD threadId;
+};
+struct PostedMessage {
+    HWND hwnd;        // NULL: posted to the thread queue of toThreadId
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    DWORD fromThreadId;
+    DWORD toThreadId; // 0 when the window did not exist
+    BOOL posted;      // the result PostMessageW returned
+};
+struct ClipboardData {
+    UINT format;
+    std::u16string text; // CF_UNICODETEXT content up to its terminator
+    DWORD time;
+};
+struct LedEvent {
+    NLED_SETTINGS_INFO settings;
+    DWORD time;
+};
+struct SoundEvent {
+    std::u16string sound;   // empty for a NULL name
+    bool nullName;
+    HMODULE module;
+    DWORD flags;
+    DWORD time;
+};
+
+std::vector<DebugLine> DebugOutput();
+std::vector<KeyEvent> KeyJournal();
+std::vector<PostedMessage> PostedMessages();
+std::vector<ClipboardData> ClipboardJournal();
+std::vector<LedEvent> LedJournal();
+std::vector<SoundEvent> SoundJournal();
+void ClearJournals();
+
+// Waits until pred() holds, re-checking after every journal append (and every 'pollMs' at most),
+// for at most timeoutMs. Returns pred()'s last value.
+bool WaitFor(const std::function<bool()> &pred, DWORD timeoutMs, DWORD pollMs = 20);
+// Call after changing state that WaitFor callers watch outside the journals.
+void NotifyChange();
+
+// ---- resets between tests -----------------------------------------------------------------------
+void ResetRegistry();
+void ResetDesktop(); // destroys every window, empties queues, the clipboard and the key state
+
+} // namespace jqplat
+
+#endif

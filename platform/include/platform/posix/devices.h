@@ -1,0 +1,40 @@
+/* devices.h: the Windows CE device manager of the Linux emulation.
+ *
+ * A stream driver is a module exporting PREFIX_Init, _Deinit, _Open, _Close and _IOControl (the
+ * emulation looks for the names SDL_Init ... with the prefix read from the registry). ActivateDeviceEx
+ * reads the driver's key under HKEY_LOCAL_MACHINE (values "Dll", "Prefix", "Index"), loads the module
+ * and calls its Init; the device is then reachable as "PREFIXn:" through CreateFileW (Open),
+ * DeviceIoControl (IOControl) and CloseHandle (Close). DeactivateDevice calls Deinit and unloads it.
+ * Contexts are pointer-sized so that a driver can hand out its own object addresses.
+ */
+#ifndef PLATFORM_POSIX_DEVICES_H
+#define PLATFORM_POSIX_DEVICES_H
+
+#include "platform/posix/wintypes.h"
+
+PLATFORM_BEGIN_C
+
+#define FILE_DEVICE_UNKNOWN 0x00000022u
+#define METHOD_BUFFERED 0
+#define FILE_ANY_ACCESS 0
+#define CTL_CODE(DeviceType, Function, Method, Access) \
+    (((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))
+
+PLATFORM_API BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
+                                         DWORD nInBufferSize, LPVOID lpOutBuffer, DWORD nOutBufferSize,
+                                         LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped);
+PLATFORM_API HANDLE WINAPI ActivateDeviceEx(LPCWSTR lpszDevKey, LPCVOID lpRegEnts, DWORD cRegEnts,
+                                            LPVOID lpvParam);
+PLATFORM_API BOOL WINAPI DeactivateDevice(HANDLE hDevice);
+
+/* The stream-driver entry points as the device manager calls them. */
+typedef DWORD_PTR (*PFN_STREAM_INIT)(LPCWSTR pContext, LPCVOID lpvBusContext);
+typedef BOOL (*PFN_STREAM_DEINIT)(DWORD_PTR hDeviceContext);
+typedef DWORD_PTR (*PFN_STREAM_OPEN)(DWORD_PTR hDeviceContext, DWORD AccessCode, DWORD ShareMode);
+typedef BOOL (*PFN_STREAM_CLOSE)(DWORD_PTR hOpenContext);
+typedef BOOL (*PFN_STREAM_IOCONTROL)(DWORD_PTR hOpenContext, DWORD dwCode, PBYTE pBufIn, DWORD dwLenIn,
+                                     PBYTE pBufOut, DWORD dwLenOut, PDWORD pdwActualOut);
+
+PLATFORM_END_C
+
+#endif

@@ -1,0 +1,199 @@
+/* kernel.h: the core-OS calls of the Linux emulation (coredll's kernel part): handles, events and
+ * waits, threads, critical sections, interlocked operations, time, last error, local heap, modules
+ * and files at Windows CE paths.
+ *
+ * Every function behaves as its documented Win32 / Windows CE namesake; where Windows CE and
+ * desktop Windows differ, Windows CE is followed (EventModify, SetEventData, thread priorities).
+ * One handle table serves the whole process: events, threads, files, opened devices and message
+ * queues are all kernel handles that CloseHandle releases and the waits accept where Win32 does.
+ */
+#ifndef PLATFORM_POSIX_KERNEL_H
+#define PLATFORM_POSIX_KERNEL_H
+
+#include "platform/posix/wintypes.h"
+
+PLATFORM_BEGIN_C
+
+/* ---- last error ---------------------------------------------------------------------------- */
+#define ERROR_SUCCESS 0L
+#define NO_ERROR 0L
+#define ERROR_INVALID_FUNCTION 1L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_ACCESS_DENIED 5L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_OUTOFMEMORY 14L
+#define ERROR_SHARING_VIOLATION 32L
+#define ERROR_HANDLE_EOF 38L
+#define ERROR_NOT_SUPPORTED 50L
+#define ERROR_DEV_NOT_EXIST 55L
+#define ERROR_FILE_EXISTS 80L
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_DISK_FULL 112L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
+#define ERROR_NEGATIVE_SEEK 131L
+#define ERROR_ALREADY_EXISTS 183L
+#define ERROR_MORE_DATA 234L
+#define ERROR_NO_MORE_ITEMS 259L
+#define ERROR_TIMEOUT 1460L
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
+#define ERROR_DEVICE_NOT_AVAILABLE 4319L
+#define ERROR_CLIPBOARD_NOT_OPEN 1418L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define ERROR_INVALID_FLAGS 1004L
+#define ERROR_BADKEY 1010L
+
+PLATFORM_API DWORD WINAPI GetLastError(void);
+PLATFORM_API void WINAPI SetLastError(DWORD dwErrCode);
+
+/* ---- handles ------------------------------------------------------------------------------- */
+PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject);
+
+/* ---- events and waits ---------------------------------------------------------------------- */
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_ABANDONED 0x00000080u
+#define WAIT_TIMEOUT 258u
+#define WAIT_FAILED 0xFFFFFFFFu
+#define MAXIMUM_WAIT_OBJECTS 64
+
+/* EventModify actions (Windows CE) */
+#define EVENT_PULSE 1
+#define EVENT_RESET 2
+#define EVENT_SET 3
+
+PLATFORM_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                                        BOOL bInitialState, LPCWSTR lpName);
+PLATFORM_API BOOL WINAPI EventModify(HANDLE hEvent, DWORD func);
+PLATFORM_API BOOL WINAPI SetEvent(HANDLE hEvent);
+PLATFORM_API BOOL WINAPI ResetEvent(HANDLE hEvent);
+PLATFORM_API BOOL WINAPI PulseEvent(HANDLE hEvent);
+PLATFORM_API BOOL WINAPI SetEventData(HANDLE hEvent, DWORD dwData);
+PLATFORM_API DWORD WINAPI GetEventData(HANDLE hEvent);
+PLATFORM_API DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
+PLATFORM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles, BOOL fWaitAll,
+                                                 DWORD dwMilliseconds);
+
+/* ---- threads ------------------------------------------------------------------------------- */
+typedef DWORD(WINAPI *PTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
+typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
+
+#define STILL_ACTIVE 259u
+#define CREATE_SUSPENDED 0x00000004u
+
+/* Windows CE priorities: 0 is the highest (time critical), 7 the lowest (idle). */
+#define THREAD_PRIORITY_TIME_CRITICAL 0
+#define THREAD_PRIORITY_HIGHEST 1
+#define THREAD_PRIORITY_ABOVE_NORMAL 2
+#define THREAD_PRIORITY_NORMAL 3
+#define THREAD_PRIORITY_BELOW_NORMAL 4
+#define THREAD_PRIORITY_LOWEST 5
+#define THREAD_PRIORITY_ABOVE_IDLE 6
+#define THREAD_PRIORITY_IDLE 7
+#define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
+
+PLATFORM_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
+                                        LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                                        DWORD dwCreationFlags, LPDWORD lpThreadId);
+PLATFORM_API DWORD WINAPI ResumeThread(HANDLE hThread);
+PLATFORM_API BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
+PLATFORM_API BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);
+PLATFORM_API int WINAPI GetThreadPriority(HANDLE hThread);
+/* Ends a thread that is blocked in an emulated wait, Sleep or device request at once, releasing
+ * every lock of the emulation it holds; a thread running its own code ends at its next such call. */
+PLATFORM_API BOOL WINAPI TerminateThread(HANDLE hThread, DWORD dwExitCode);
+PLATFORM_API void WINAPI ExitThread(DWORD dwExitCode);
+PLATFORM_API HANDLE WINAPI GetCurrentThread(void);
+PLATFORM_API DWORD WINAPI GetCurrentThreadId(void);
+PLATFORM_API DWORD WINAPI GetCurrentProcessId(void);
+
+/* ---- critical sections and interlocked operations ------------------------------------------ */
+typedef struct _CRITICAL_SECTION {
+    void *Impl;          /* the emulation's lock object */
+    DWORD OwnerThread;   /* thread id of the owner, 0 when free */
+    DWORD LockCount;     /* recursion depth of the owner */
+} CRITICAL_SECTION, *LPCRITICAL_SECTION;
+
+PLATFORM_API void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+PLATFORM_API void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+PLATFORM_API void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+PLATFORM_API BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+PLATFORM_API void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+
+PLATFORM_API LONG WINAPI InterlockedIncrement(LONG volatile *lpAddend);
+PLATFORM_API LONG WINAPI InterlockedDecrement(LONG volatile *lpAddend);
+PLATFORM_API LONG WINAPI InterlockedExchange(LONG volatile *Target, LONG Value);
+PLATFORM_API LONG WINAPI InterlockedCompareExchange(LONG volatile *Destination, LONG Exchange,
+                                                    LONG Comperand);
+PLATFORM_API LONG WINAPI InterlockedExchangeAdd(LONG volatile *Addend, LONG Value);
+
+/* ---- time ---------------------------------------------------------------------------------- */
+PLATFORM_API void WINAPI Sleep(DWORD dwMilliseconds);
+PLATFORM_API DWORD WINAPI GetTickCount(void);
+
+/* ---- local heap ---------------------------------------------------------------------------- */
+#define LMEM_FIXED 0x0000u
+#define LMEM_ZEROINIT 0x0040u
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+#define LHND 0x0042u
+PLATFORM_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
+PLATFORM_API HLOCAL WINAPI LocalFree(HLOCAL hMem);
+PLATFORM_API SIZE_T WINAPI LocalSize(HLOCAL hMem);
+
+/* ---- modules ------------------------------------------------------------------------------- */
+PLATFORM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
+/* With hModule NULL: the Windows CE path of the main program inside the device root. */
+PLATFORM_API DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+PLATFORM_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
+PLATFORM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+typedef INT_PTR(WINAPI *FARPROC)(void);
+PLATFORM_API FARPROC WINAPI GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName);
+PLATFORM_API FARPROC WINAPI GetProcAddressA(HMODULE hModule, LPCSTR lpProcName);
+#define GetProcAddress GetProcAddressA
+
+/* ---- files at Windows CE paths (mapped under the device root) ------------------------------- */
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define FILE_SHARE_READ 0x00000001u
+#define FILE_SHARE_WRITE 0x00000002u
+#define FILE_SHARE_DELETE 0x00000004u
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+#define MOVEFILE_WRITE_THROUGH 0x00000008u
+
+PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                                       LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                                       DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                                       HANDLE hTemplateFile);
+PLATFORM_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                                  LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
+PLATFORM_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                                   LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+PLATFORM_API DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
+                                         DWORD dwMoveMethod);
+PLATFORM_API DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
+PLATFORM_API BOOL WINAPI FlushFileBuffers(HANDLE hFile);
+PLATFORM_API BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
+PLATFORM_API BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
+/* Desktop Windows; the emulation offers it too so that a replace is one atomic rename. */
+PLATFORM_API BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
+PLATFORM_API DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);
+PLATFORM_API BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+
+PLATFORM_END_C
+
+#endif

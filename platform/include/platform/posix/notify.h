@@ -1,0 +1,48 @@
+/* notify.h: notification LEDs and wave sounds of the Linux emulation.
+ *
+ * NLedSetDevice and PlaySoundW do not blink or sound anything on the host: they append to the LED
+ * and sound journals (platform/emulation.h) with the time of the call, where tests and jqscan read
+ * what a person would have seen and heard.
+ */
+#ifndef PLATFORM_POSIX_NOTIFY_H
+#define PLATFORM_POSIX_NOTIFY_H
+
+#include "platform/posix/wintypes.h"
+
+PLATFORM_BEGIN_C
+
+#define NLED_COUNT_INFO_ID 0
+#define NLED_SUPPORTS_INFO_ID 1
+#define NLED_SETTINGS_INFO_ID 2
+
+typedef struct NLED_SETTINGS_INFO {
+    UINT LedNum;
+    INT OffOnBlink;       /* 0 off, 1 on, 2 blink */
+    LONG TotalCycleTime;  /* microseconds */
+    LONG OnTime;
+    LONG OffTime;
+    INT MetaCycleOn;
+    INT MetaCycleOff;
+} NLED_SETTINGS_INFO, *PNLED_SETTINGS_INFO;
+
+typedef struct NLED_COUNT_INFO {
+    UINT cLeds;
+} NLED_COUNT_INFO;
+
+PLATFORM_API BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput);
+PLATFORM_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);
+
+#define SND_SYNC 0x00000000u
+#define SND_ASYNC 0x00000001u
+#define SND_NODEFAULT 0x00000002u
+#define SND_MEMORY 0x00000004u
+#define SND_LOOP 0x00000008u
+#define SND_NOSTOP 0x00000010u
+#define SND_ALIAS 0x00010000u
+#define SND_FILENAME 0x00020000u
+
+PLATFORM_API BOOL WINAPI PlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound);
+
+PLATFORM_END_C
+
+#endif
