@@ -1,0 +1,149 @@
+// feedback.cpp: feedback after a read — the wave file, the LED 0 pulse and the front-LED flash, the
+// LED waits on short-lived workers so that the decode worker never waits for them.
+#include "controller/se4500_sw.h"
+
+#include "diag/dll_log.h"
+
+static const UINT LED_PULSE = 0;
+static const UINT LED_FRONT = 3;
+static const INT LED_OFF = 0;
+static const INT LED_ON = 1;
+static const LONG LED_TOTAL_CYCLE_US = 10000000;
+static const int PULSE_MS = 300;
+static const DWORD FRONT_LED_MS = 400;
+// Asynchronous playback of a file name.
+static const DWORD FEEDBACK_SOUND_FLAGS = SND_FILENAME | SND_ASYNC;
+// Close waits this long for feedback workers, then ends them.
+static const DWORD FEEDBACK_WORKER_WAIT_MS = 1000;
+
+// One run of each LED at a time: a request while it runs is dropped, not queued.
+static volatile LONG s_bPulseLedBusy = 0;
+static volatile LONG s_bFrontLedBusy = 0;
+
+void CSE4500_SW::PlayFeedback(int bGood)
+{
+    INT nType = bGood ? m_Setting.nSoundTypeGood : m_Setting.nSoundTypeBad;
+    if (bGood)
+        StartFeedbackWorker(TreadFrontLed);
+    switch (nType) {
+    case FEEDBACK_WAVE:
+        PlayFeedbackSound(bGood);
+        break;
+    case FEEDBACK_PULSE:
+        StartLedPulse(PULSE_MS);
+        break;
+    case FEEDBACK_PULSE_AND_WAVE:
+        StartLedPulse(PULSE_MS);
+        PlayFeedbackSound(bGood);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSE4500_SW::PlayFeedbackSound(int bGood)
+{
+    PlaySoundW(bGood ? m_Setting.szSoundPathGood : m_Setting.szSoundPathBad, NULL, FEEDBACK_SOUND_FLAGS);
+}
+
+void CSE4500_SW::StartLedPulse(int nMilliseconds)
+{
+    InterlockedExchange(&m_nPulseTime, nMilliseconds);
+    StartFeedbackWorker(PulseLedThread);
+}
+
+void CSE4500_SW::SetNotificationLed(UINT nLed, INT nOffOnBlink)
+{
+    NLED_SETTINGS_INFO settings;
+    settings.LedNum = nLed;
+    settings.OffOnBlink = nOffOnBlink;
+    settings.TotalCycleTime = LED_TOTAL_CYCLE_US;
+    settings.OnTime = 0;
+    settings.OffTime = 0;
+    settings.MetaCycleOn = 0;
+    settings.MetaCycleOff = 0;
+    NLedSetDevice(NLED_SETTINGS_INFO_ID, &settings);
+}
+
+DWORD WINAPI CSE4500_SW::PulseLedThread(LPVOID pParam)
+{
+    CSE4500_SW *pThis = static_cast<CSE4500_SW *>(pParam);
+    if (InterlockedCompareExchange(&s_bPulseLedBusy, 1, 0) != 0)
+        return 0;
+    SetNotificationLed(LED_PULSE, LED_ON);
+    Sleep((DWORD)pThis->m_nPulseTime);
+    SetNotificationLed(LED_PULSE, LED_OFF);
+    InterlockedExchange(&s_bPulseLedBusy, 0);
+    return 0;
+}
+
+DWORD WINAPI CSE4500_SW::TreadFrontLed(LPVOID pParam)
+{
+    (void)pParam;
+    OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed START\r\n"));
+    if (InterlockedCompareExchange(&s_bFrontLedBusy, 1, 0) != 0)
+        return 0;
+    SetNotificationLed(LED_FRONT, LED_ON);
+    Sleep(FRONT_LED_MS);
+    SetNotificationLed(LED_FRONT, LED_OFF);
+    InterlockedExchange(&s_bFrontLedBusy, 0);
+    OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed END\r\n"));
+    return 0;
+}
+
+// Starts a feedback worker and keeps its handle, so that Close and unload can wait for it: no
+// library code may run once the library is gone.
+void CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
+{
+    EnterCriticalSection(&m_csWorkers);
+    int nFree = -1;
+    for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
+        HANDLE hWorker = m_ahFeedbackWorkers[i];
+        if (hWorker != NULL && WaitForSingleObject(hWorker, 0) == WAIT_OBJECT_0) {
+            CloseHandle(hWorker);
+            m_ahFeedbackWorkers[i] = NULL;
+        }
+        if (m_ahFeedbackWorkers[i] == NULL && nFree < 0)
+            nFree = i;
+    }
+    if (nFree < 0) {
+        // Every slot holds a running worker: this piece of feedback is left out.
+        LeaveCriticalSection(&m_csWorkers);
+        DllLog(TEXT("PlayFeedback: too many feedback workers\r\n"));
+        return;
+    }
+    DWORD dwThreadId = 0;
+    m_ahFeedbackWorkers[nFree] = CreateThread(NULL, 0, pfnWorker, this, 0, &dwThreadId);
+    LeaveCriticalSection(&m_csWorkers);
+}
+
+void CSE4500_SW::WaitForFeedbackWorkers()
+{
+    EnterCriticalSection(&m_csWorkers);
+    HANDLE ahWorkers[FEEDBACK_WORKER_SLOTS];
+    int nWorkers = 0;
+    for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
+        if (m_ahFeedbackWorkers[i] != NULL) {
+            ahWorkers[nWorkers++] = m_ahFeedbackWorkers[i];
+            m_ahFeedbackWorkers[i] = NULL;
+        }
+    }
+    LeaveCriticalSection(&m_csWorkers);
+    DWORD dwStart = GetTickCount();
+    BOOL bTerminated = FALSE;
+    for (int i = 0; i < nWorkers; ++i) {
+        DWORD dwElapsed = GetTickCount() - dwStart;
+        DWORD dwLeft = dwElapsed < FEEDBACK_WORKER_WAIT_MS ? FEEDBACK_WORKER_WAIT_MS - dwElapsed : 0;
+        if (WaitForSingleObject(ahWorkers[i], dwLeft) != WAIT_OBJECT_0) {
+            TerminateThread(ahWorkers[i], 0);
+            WaitForSingleObject(ahWorkers[i], FEEDBACK_WORKER_WAIT_MS);
+            bTerminated = TRUE;
+        }
+        CloseHandle(ahWorkers[i]);
+    }
+    // A worker ended from outside cannot clear its own busy flag; none of them runs any more.
+    if (bTerminated) {
+        InterlockedExchange(&s_bPulseLedBusy, 0);
+        InterlockedExchange(&s_bFrontLedBusy, 0);
+    }
+}

@@ -1,0 +1,50 @@
+// imager_setting.h: the general settings record IMAGER_SETTING and the decode being delivered,
+// DECODE_RESULT.
+#ifndef CONTROLLER_IMAGER_SETTING_H
+#define CONTROLLER_IMAGER_SETTING_H
+
+#include "platform/winapi.h"
+
+#define SOUND_PATH_UNITS 512
+
+// Receive types (nReceiveType).
+enum RECEIVE_TYPE {
+    RECEIVE_MESSAGE = 0,
+    RECEIVE_KEYSTROKES = 1,
+    RECEIVE_PASTE = 2
+};
+
+// Feedback types (nSoundTypeGood, nSoundTypeBad).
+enum FEEDBACK_TYPE {
+    FEEDBACK_NONE = 0,
+    FEEDBACK_WAVE = 1,
+    FEEDBACK_PULSE = 2,
+    FEEDBACK_PULSE_AND_WAVE = 3
+};
+
+typedef struct IMAGER_SETTING {
+    BYTE cSuffix2;
+    BYTE cSuffix1;
+    BYTE cPrefix2;
+    BYTE cPrefix1;
+    INT nReceiveType;
+    INT nTimeOut;       // milliseconds, written to the engine at open
+    INT nSoundTypeGood;
+    INT nSoundTypeBad;
+    WCHAR szSoundPathGood[SOUND_PATH_UNITS];
+    WCHAR szSoundPathBad[SOUND_PATH_UNITS];
+    BYTE bReserved;
+    INT nKeyDelay;      // milliseconds after each emulated keystroke
+} IMAGER_SETTING;
+
+C_ASSERT(sizeof(IMAGER_SETTING) == 2076);
+
+typedef struct DECODE_RESULT {
+    INT nSymbology;     // delivered symbology id
+    WCHAR *pszText;     // the controller's text buffer (DECODE_TEXT_UNITS units)
+    INT nLength;        // length in bytes of the raw decoded data
+} DECODE_RESULT;
+
+#define DECODE_TEXT_UNITS 4096
+
+#endif

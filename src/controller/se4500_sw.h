@@ -1,0 +1,123 @@
+// se4500_sw.h: CSE4500_SW, the imager controller — one per process, reached by the exports through
+// the application object and by the library's own threads through theSW. It owns the attachment,
+// the command object between Open and Close, the general settings, the delivery of decodes and the
+// feedback workers.
+#ifndef CONTROLLER_SE4500_SW_H
+#define CONTROLLER_SE4500_SW_H
+
+#include "JQ_Barcode2D_SE4500.h"
+#include "controller/imager_setting.h"
+#include "controller/settings_store.h"
+#include "engine/attach/se4500_pw.h"
+#include "engine/command/se4500_command.h"
+#include "platform/winapi.h"
+
+C_ASSERT(sizeof(ModuleSetting) == 168);
+C_ASSERT(sizeof(ModuleDetailSetting) == 276);
+C_ASSERT(sizeof(IMAGER_VERSION_INFO) == 1288);
+
+// Preview states (m_enPreviewState).
+enum PREVIEW_STATE {
+    PREVIEW_IDLE = 1,
+    PREVIEW_RUNNING = 2,
+    PREVIEW_CAPTURING = 4
+};
+
+// Feedback worker threads alive at once that Close can wait for.
+#define FEEDBACK_WORKER_SLOTS 16
+
+class CSE4500_SW {
+public:
+    // The controller singleton: constructed on the first call.
+    static CSE4500_SW *GetInstance();
+    ~CSE4500_SW();
+
+    // ---- lifecycle -----------------------------------------------------------------------------
+    // Attach outcome: ATTACH_OK (-1) opened, else ATTACH_NO_DRIVER, ATTACH_NO_SCANNER, ATTACH_FAILED.
+    int Open(BOOL bStartMonitor);
+    void Close(BOOL bStopMonitor);
+    BOOL ScanStart(UINT_PTR uScanCallback);
+    BOOL ScanStop();
+    BOOL IsOpened() const;
+
+    // ---- delivery (runs on the decode worker) --------------------------------------------------
+    static void DecodeResultRoutine(int bGood);
+    void ProcDecodeMessage(int bGood);
+    static INT MapSymbology(BYTE bCodeType);
+    static void CharToVirtualKey(BYTE c, BYTE *pbVirtualKey, BOOL *pbShift);
+
+    // ---- feedback ------------------------------------------------------------------------------
+    void PlayFeedback(int bGood);
+    void PlayFeedbackSound(int bGood);
+    void StartLedPulse(int nMilliseconds);
+    static void SetNotificationLed(UINT nLed, INT nOffOnBlink);
+
+    // ---- settings (behind the general-settings exports) ----------------------------------------
+    IMAGER_SETTING &Setting() { return m_Setting; }
+    HWND GetWindow() const { return m_hWnd; }
+    void SetWindow(HWND hWnd) { m_hWnd = hWnd; }
+    UINT GetCodePage() const { return m_nCodePage; }
+    // The command object while the engine is open and awake, else NULL.
+    CSE4500_COMMAND *OpenCommand() { return m_bOpened ? m_pCommand : NULL; }
+
+    // ---- symbology blocks and single parameters ------------------------------------------------
+    BOOL SetModuleParam(int nParam, int nValue);
+    BOOL GetModuleParam(int nParam, int *pnValue);
+    BOOL SaveModuleSettins(ModuleSetting setting);
+    BOOL LoadModuleSetting(ModuleSetting *pSetting);
+    BOOL SaveModuleDetailSettins(ModuleDetailSetting setting);
+    BOOL LoadModuleDetailSetting(ModuleDetailSetting *pSetting);
+    BOOL SaveModuleSettingFile(ModuleSetting setting);
+    BOOL LoadModuleSettingFile(ModuleSetting *pSetting);
+    BOOL SaveModuleDetailSettingFile(ModuleDetailSetting setting);
+    BOOL LoadModuleDetailSettingFile(ModuleDetailSetting *pSetting);
+    BOOL SetSymboleAllEnable();
+    BOOL SetSymboleAllDisable();
+    // One setup group (SETUP_GROUP_ID): one address / value per value of the group, in value order.
+    BOOL GetSetup(int nGroup, int *const apnValues[]);
+    BOOL SetSetup(int nGroup, const int anValues[]);
+    const ModuleSetting &WorkingModuleSetting() const { return m_ModuleSetting; }
+    const ModuleDetailSetting &WorkingModuleDetailSetting() const { return m_ModuleDetailSetting; }
+    const SettingsStore &Store() const { return m_SettingStore; }
+
+private:
+    CSE4500_SW();
+    void ReadCodePage();
+    void InitModuleSettings();
+    BOOL SetAllEnableSlots(BOOL bEnable);
+    void SendPair(BYTE bFirst, BYTE bSecond);
+    void TypeCharacter(BYTE c);
+    void PasteText(const WCHAR *pszText);
+    void ActivateShellWindow();
+    void ShellWindowPause();
+    void StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker);
+    void WaitForFeedbackWorkers();
+    static DWORD WINAPI PulseLedThread(LPVOID pParam);
+    static DWORD WINAPI TreadFrontLed(LPVOID pParam);
+
+    volatile LONG m_bOpened;            // 1 while the engine is open and awake
+    CSE4500_PW m_PW;
+    HWND m_hWnd;                        // receives WM_IMAGER_DECODE in receive type 0
+    CSE4500_COMMAND *m_pCommand;        // exists exactly between Open and Close
+    UINT_PTR m_pScanCallback;           // 0 or 1: deliver by receive type; else a callback address
+    DECODE_RESULT m_DecodeResult;
+    IMAGER_SETTING m_Setting;
+    SettingsStore m_SettingStore;
+    ModuleSetting m_ModuleSetting;
+    ModuleDetailSetting m_ModuleDetailSetting;
+    volatile LONG m_nPulseTime;         // on-time of the LED 0 pulse worker, milliseconds
+    volatile LONG m_enPreviewState;
+    UINT m_nCodePage;
+    volatile LONG m_nSession;           // counts Closes: a delivery notices one made by its callback
+
+    CRITICAL_SECTION m_csWorkers;       // guards m_ahFeedbackWorkers
+    HANDLE m_ahFeedbackWorkers[FEEDBACK_WORKER_SLOTS];
+
+    CSE4500_SW(const CSE4500_SW &);
+    CSE4500_SW &operator=(const CSE4500_SW &);
+};
+
+// The controller, for the library's own threads.
+extern CSE4500_SW *theSW;
+
+#endif

@@ -1,0 +1,243 @@
+// parameters.cpp: engine parameters, the two decode timeouts, aimer and illumination, all-symbology
+// switches and the engine identity.
+#include "engine/command/se4500_command.h"
+
+#include <string.h>
+
+#include "diag/dll_log.h"
+#include "util/wide_text.h"
+
+// Engine parameter numbers used here.
+static const int PARAM_DECODE_TIMEOUT = 136;
+static const int PARAM_SAME_SYMBOL_TIMEOUT = 137;
+// The engine counts both timeouts in tenths of a second and reports values from 5 to 99.
+static const int TIMEOUT_UNIT_MS = 100;
+static const int TIMEOUT_MIN = 5;
+static const int TIMEOUT_MAX = 99;
+
+static const DWORD PROPERTY_BUFFER_SIZE = 128;
+
+// Offsets in the identity record (IMAGER_VERSION_INFO).
+struct ENGINE_INFO_TEXT {
+    DWORD dwProperty;
+    size_t nOffset;
+    DWORD nUnits;
+};
+static const ENGINE_INFO_TEXT s_EngineInfoTexts[] = {
+    {2, 0, 128},
+    {1, 256, 128},
+    {7, 512, 256},
+    {6, 1024, 128},
+};
+static const size_t ENGINE_INFO_SCANNER_LOW = 1280;
+static const size_t ENGINE_INFO_SCANNER_HIGH = 1284;
+
+static DWORD ReadLittleEndian32(const BYTE *p)
+{
+    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+
+BOOL CSE4500_COMMAND::GetParameters(DWORD hScanner, DWORD *pIds, DWORD dwCount, BYTE *pOut, DWORD dwOutSize)
+{
+    SDL_PARAM_READ_REQUEST request;
+    request.dwScanner = hScanner;
+    request.pParamIds = pIds;
+    request.dwCount = dwCount;
+    DWORD dwReturned = 0;
+    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_GET_PARAMETERS, &request, sizeof(request), pOut, dwOutSize,
+                               &dwReturned, NULL);
+    if (!bOk)
+        DllLog(TEXT("GetParameters() FAIL\r\n"));
+    return bOk;
+}
+
+BOOL CSE4500_COMMAND::SetParameters(DWORD hScanner, BYTE *pRecords, DWORD dwByteCount)
+{
+    SDL_PARAM_WRITE_REQUEST request;
+    request.dwScanner = hScanner;
+    request.pRecords = pRecords;
+    request.dwByteCount = dwByteCount;
+    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_SET_PARAMETERS, &request, sizeof(request), NULL, 0, NULL, NULL);
+    if (!bOk)
+        DllLog(TEXT("SetParameters(() FAIL\r\n"));
+    return bOk;
+}
+
+int CSE4500_COMMAND::GetPropertys(DWORD hScanner, DWORD dwProperty, BYTE *pOut, DWORD dwOutSize)
+{
+    SDL_PROPERTY_REQUEST request;
+    request.dwScanner = hScanner;
+    request.dwProperty = dwProperty;
+    DWORD dwReturned = 0;
+    if (!DeviceIoControl(m_hDriver, IOCTL_SDL_GET_PROPERTIES, &request, sizeof(request), pOut, dwOutSize,
+                         &dwReturned, NULL)) {
+        DllLog(TEXT("GetPropertys() FAIL\r\n"));
+        return -1;
+    }
+    return (int)dwReturned;
+}
+
+// Reads one parameter record into abRecord; TRUE when the request succeeded.
+BOOL CSE4500_COMMAND::ReadParameterRecord(int nParam, BYTE abRecord[8])
+{
+    memset(abRecord, 0, 8);
+    DWORD dwId = (DWORD)nParam;
+    return GetParameters(m_hScanner, &dwId, 1, abRecord, 8);
+}
+
+int CSE4500_COMMAND::GetParamSize(int nParam)
+{
+    BYTE abRecord[8];
+    if (!ReadParameterRecord(nParam, abRecord) || ReadLittleEndian32(abRecord) != (DWORD)nParam)
+        return -1;
+    return abRecord[4];
+}
+
+int CSE4500_COMMAND::GetParam(int nParam)
+{
+    BYTE abRecord[8];
+    if (!ReadParameterRecord(nParam, abRecord)) {
+        DllLog(TEXT("GetParameters FALSE\r\n"));
+        return -1;
+    }
+    if (ReadLittleEndian32(abRecord) != (DWORD)nParam) {
+        DllLog(TEXT("[%d ]nParamBuf[0] != nParamID\r\n"), nParam);
+        return -1;
+    }
+    if (abRecord[4] == 2)
+        return abRecord[6] * 256 + abRecord[5];
+    return abRecord[5];
+}
+
+BOOL CSE4500_COMMAND::SetParam(int nParam, int nValue)
+{
+    int nSize = 1;
+    if (nParam > 0)
+        nSize = GetParamSize(nParam);
+    // The engine reports the size it keeps the value in; without one there is nothing to write.
+    if (nSize <= 0)
+        return FALSE;
+    // Room for any size the one-byte field can report; value bytes beyond the second stay zero.
+    BYTE abRecord[SDL_PARAM_RECORD_HEADER + 255];
+    memset(abRecord, 0, sizeof(abRecord));
+    abRecord[0] = (BYTE)(nParam & 0xFF);
+    abRecord[1] = (BYTE)((nParam >> 8) & 0xFF);
+    abRecord[2] = (BYTE)((nParam >> 16) & 0xFF);
+    abRecord[3] = (BYTE)((nParam >> 24) & 0xFF);
+    abRecord[4] = (BYTE)nSize;
+    abRecord[5] = (BYTE)(nValue & 0xFF);
+    abRecord[6] = (BYTE)((nValue >> 8) & 0xFF);
+    BOOL bOk = SetParameters(m_hScanner, abRecord, (DWORD)nSize + SDL_PARAM_RECORD_HEADER);
+    if (!bOk)
+        DllLog(TEXT("SETPARAM FALSE : [%d] [%d]\r\n"), nParam, nValue);
+    return bOk;
+}
+
+BOOL CSE4500_COMMAND::SetTimeOut(int nMilliseconds)
+{
+    DllLog(TEXT("SET TIME OUT : %d\r\n"), nMilliseconds);
+    return SetParam(PARAM_DECODE_TIMEOUT, nMilliseconds / TIMEOUT_UNIT_MS);
+}
+
+BOOL CSE4500_COMMAND::GetTimeOut(int *pnMilliseconds)
+{
+    int nValue = GetParam(PARAM_DECODE_TIMEOUT);
+    if (nValue < TIMEOUT_MIN || nValue > TIMEOUT_MAX) {
+        *pnMilliseconds = -1;
+        return FALSE;
+    }
+    DllLog(TEXT("GET TIME OUT : %d\r\n"), nValue);
+    *pnMilliseconds = nValue * TIMEOUT_UNIT_MS;
+    return TRUE;
+}
+
+BOOL CSE4500_COMMAND::SetSameSymbolTimeOut(int nMilliseconds)
+{
+    DllLog(TEXT("SET SAME SYM OUT : %d\r\n"), nMilliseconds);
+    return SetParam(PARAM_SAME_SYMBOL_TIMEOUT, nMilliseconds / TIMEOUT_UNIT_MS);
+}
+
+BOOL CSE4500_COMMAND::GetSameSymbolTimeOut(int *pnMilliseconds)
+{
+    int nValue = GetParam(PARAM_SAME_SYMBOL_TIMEOUT);
+    if (nValue < TIMEOUT_MIN || nValue > TIMEOUT_MAX) {
+        *pnMilliseconds = -1;
+        return FALSE;
+    }
+    DllLog(TEXT("GET SAME SYM OUT : %d\r\n"), nValue);
+    *pnMilliseconds = nValue * TIMEOUT_UNIT_MS;
+    return TRUE;
+}
+
+BOOL CSE4500_COMMAND::ControlScanner(DWORD dwControl, BOOL bOn)
+{
+    SDL_CONTROL_REQUEST request;
+    request.dwScanner = m_hScanner;
+    request.dwControl = dwControl;
+    request.dwState = bOn ? 1 : 0;
+    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_CONTROL_SCANNER, &request, sizeof(request), NULL, 0, NULL, NULL);
+    if (!bOk)
+        DllLog(TEXT("ControlScanner() FAIL\r\n"));
+    return bOk;
+}
+
+BOOL CSE4500_COMMAND::SetSymbologyAllEnable()
+{
+    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_ENABLE_ALL_SYMBOLOGIES, &m_hScanner, sizeof(m_hScanner), NULL, 0,
+                               NULL, NULL);
+    if (bOk)
+        DllLog(TEXT("SetSymbologyAllEnable() SUCCESS\r\n"));
+    else
+        DllLog(TEXT("SetSymbologyAllEnable() FAIL [%d]\r\n"), -1);
+    return bOk;
+}
+
+BOOL CSE4500_COMMAND::SetSymbologyAllDisable()
+{
+    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_DISABLE_ALL_SYMBOLOGIES, &m_hScanner, sizeof(m_hScanner), NULL,
+                               0, NULL, NULL);
+    if (bOk)
+        DllLog(TEXT("SetSymbologyAllDisable() SUCCESS\r\n"));
+    else
+        DllLog(TEXT("SetSymbologyAllDisable() FAIL\r\n"));
+    return bOk;
+}
+
+BOOL CSE4500_COMMAND::GetPropertyString(DWORD dwProperty, WCHAR *pszText, DWORD nTextUnits, BOOL bWide)
+{
+    BYTE abText[PROPERTY_BUFFER_SIZE];
+    memset(abText, 0, sizeof(abText));
+    if (GetPropertys(m_hScanner, dwProperty, abText, PROPERTY_BUFFER_SIZE) == -1)
+        return TRUE;
+    // The driver does not terminate the text: at most 127 bytes of it are taken.
+    abText[PROPERTY_BUFFER_SIZE - 1] = 0;
+    if (bWide) {
+        int nUnits = MultiByteToWideChar(CP_UTF8, 0, (LPCSTR)abText, -1, pszText, (int)nTextUnits);
+        if (nUnits <= 0)
+            pszText[nTextUnits - 1] = 0;
+        WideTrim(pszText);
+        DllLog(TEXT("[%s]\r\n"), pszText);
+    } else {
+        for (DWORD i = 0; i < PROPERTY_BUFFER_SIZE && abText[i] != 0; ++i)
+            DllLog(TEXT("[%d] [%hc] "), abText[i], (char)abText[i]);
+        DllLog(TEXT("\r\n"));
+    }
+    return TRUE;
+}
+
+BOOL CSE4500_COMMAND::GetEngineInfo(BYTE *pRecord)
+{
+    DWORD dwScanner = 0;
+    DWORD dwReturned = 0;
+    if (!DeviceIoControl(m_hDriver, IOCTL_SDL_GET_SCANNER, NULL, 0, &dwScanner, sizeof(dwScanner), &dwReturned, NULL))
+        return FALSE;
+    DWORD dwLow = dwScanner & 0xFFFF;
+    DWORD dwHigh = (dwScanner >> 16) & 0xFFFF;
+    memcpy(pRecord + ENGINE_INFO_SCANNER_LOW, &dwLow, sizeof(dwLow));
+    memcpy(pRecord + ENGINE_INFO_SCANNER_HIGH, &dwHigh, sizeof(dwHigh));
+    for (size_t i = 0; i < sizeof(s_EngineInfoTexts) / sizeof(s_EngineInfoTexts[0]); ++i) {
+        GetPropertyString(s_EngineInfoTexts[i].dwProperty, (WCHAR *)(pRecord + s_EngineInfoTexts[i].nOffset),
+                          s_EngineInfoTexts[i].nUnits, TRUE);
+    }
+    return TRUE;
+}
