@@ -1,0 +1,81 @@
+// load_test.cpp: loading and unloading the library module itself — the driver debug settings
+// written at every load, and an unload while open that must close first.
+#include "support/library_fixture.h"
+
+#include <filesystem>
+
+using namespace libtest;
+
+namespace {
+
+const LPCWSTR kDebugKey = TEXT("Software\\Motorola Scanner\\Software Decode");
+
+class LoadTest : public LibraryTest {
+protected:
+    HMODULE Load() {
+        HMODULE module = LoadLibraryW(TEXT("JQ_Barcode2D_SE4500.dll"));
+        EXPECT_NE(module, nullptr) << "error " << GetLastError();
+        return module;
+    }
+    template <typename Fn> Fn Export(HMODULE module, const char *name) {
+        auto proc = reinterpret_cast<Fn>(GetProcAddress(module, name));
+        EXPECT_NE(proc, nullptr) << name;
+        return proc;
+    }
+};
+
+struct MarkerCase {
+    bool serial;
+    bool file;
+    DWORD mode;
+};
+
+TEST_F(LoadTest, EveryLoadWritesTheDriverDebugSettingsFromTheMarkerFiles) {
+    const MarkerCase cases[] = {{false, false, 0}, {true, true, 1}, {true, false, 1}, {false, true, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "serial " << c.serial << " file " << c.file);
+        jqplat::ResetRegistry(); // the key does not exist: the load creates it
+        std::filesystem::remove(root->path() + "/DumpSerial.dat");
+        std::filesystem::remove(root->path() + "/DumpFile.dat");
+        if (c.serial) WriteDeviceFile(u"\\DumpSerial.dat", {'x'});
+        if (c.file) WriteDeviceFile(u"\\DumpFile.dat", {});
+
+        HMODULE module = Load();
+        ASSERT_NE(module, nullptr);
+        auto file = GetReg(kDebugKey, TEXT("DebugFile"));
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(file->type, DWORD(REG_SZ));
+        // The whole 256-unit buffer: the name, then zero units.
+        Bytes expected(512, 0);
+        const char name[] = "SDLDebugLog.txt";
+        for (size_t i = 0; i + 1 < sizeof(name); ++i) expected[2 * i] = BYTE(name[i]);
+        EXPECT_EQ(file->data, expected);
+        auto level = GetReg(kDebugKey, TEXT("DebugLevel"));
+        ASSERT_TRUE(level.has_value());
+        EXPECT_EQ(level->type, DWORD(REG_DWORD));
+        EXPECT_EQ(level->data, (Bytes{0x60, 0, 0, 0}));
+        auto mode = GetReg(kDebugKey, TEXT("DebugMode"));
+        ASSERT_TRUE(mode.has_value());
+        EXPECT_EQ(mode->data, (Bytes{BYTE(c.mode), 0, 0, 0}));
+        EXPECT_TRUE(FreeLibrary(module));
+    }
+}
+
+TEST_F(LoadTest, UnloadWhileScanningClosesFirst) {
+    engine.SetManualSessions(true); // the scan waits until the unload ends it
+    HMODULE module = Load();
+    ASSERT_NE(module, nullptr);
+    auto open = Export<int(JQIMAGER_CALL *)(HWND)>(module, "JQImagerOpen");
+    auto scanStart = Export<int(JQIMAGER_CALL *)(UINT_PTR)>(module, "JQImagerScanStart");
+    ASSERT_EQ(open(nullptr), JQIMAGER_OK);
+    ASSERT_EQ(scanStart(0), JQIMAGER_OK);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 2000));
+    EXPECT_EQ(engine.OpenHandles(), 1u);
+
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(engine.JournalOf(IOCTL_SDL_DISCONNECT).size(), 1u);
+    EXPECT_EQ(engine.OpenHandles(), 0u);
+    EXPECT_FALSE(engine.SessionActive());
+}
+
+} // namespace

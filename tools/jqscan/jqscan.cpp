@@ -1,0 +1,251 @@
+// jqscan.cpp: the console tool — opens the emulated SE4500 engine through the library and shows
+// what an application receives and what the device shows (driver traffic, keystrokes, the focused
+// field, the clipboard, LEDs and sounds); also reads and changes the symbology settings.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "JQ_Barcode2D_SE4500.h"
+#include "emulator/sdl_emulator.h"
+#include "engine/sdl/sdl_protocol.h"
+#include "platform/emulation.h"
+#include "platform/winapi.h"
+#include "jqscan_common.h"
+
+namespace jqscan {
+
+static void Usage() {
+    std::puts(
+        "usage: jqscan                       open the emulated engine, report what happened, close\n"
+        "       jqscan scan [options] SYMBOL...\n"
+        "           SYMBOL   TYPE:TEXT, TYPE a symbology name (code128, ean13, qr, ... see 'jqscan types')\n"
+        "                    or an engine code type (0x03); TEXT the data, \\xNN for a byte\n"
+        "           --mode callback|message|keys|paste   how the application receives (default callback)\n"
+        "           --prefix1 N --prefix2 N --suffix1 N --suffix2 N   framing characters (decimal or 0xNN)\n"
+        "           --delay MS                           pause after each keystroke\n"
+        "           --multi                              one multi-decode session for all symbols\n"
+        "           --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n"
+        "       jqscan types                 the symbology names jqscan knows\n"
+        "       jqscan version               the engine identity record\n"
+        "       jqscan settings              every setup group: engine values beside the stored blocks\n"
+        "       jqscan settings set GROUP VALUE...\n"
+        "       jqscan settings enable-all | disable-all\n"
+        "The emulated device's files live under JQ_DEVICE_ROOT (default ~/.local/share/jq_device).");
+}
+
+// ---- driver traffic ------------------------------------------------------------------------------
+
+std::string Hex(DWORD value, int digits) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%0*X", digits, value);
+    return buffer;
+}
+
+std::string HexBytes(const std::vector<BYTE> &bytes) {
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i) text += ' ';
+        text += Hex(bytes[i], 2);
+    }
+    return text.empty() ? "-" : text;
+}
+
+std::optional<long> ParseNumber(const std::string &text) {
+    if (text.empty()) return std::nullopt;
+    char *end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 0);
+    if (end == nullptr || *end != '\0') return std::nullopt;
+    return value;
+}
+
+static bool IsParameterRequest(DWORD code) {
+    return code == IOCTL_SDL_GET_PARAMETERS || code == IOCTL_SDL_SET_PARAMETERS;
+}
+
+static DWORD Le32(const std::vector<BYTE> &b, size_t at) {
+    if (b.size() < at + 4) return 0;
+    return DWORD(b[at]) | DWORD(b[at + 1]) << 8 | DWORD(b[at + 2]) << 16 | DWORD(b[at + 3]) << 24;
+}
+
+static std::string Describe(const jqemu::JournalEntry &e) {
+    std::ostringstream s;
+    const char *name = jqemu::RequestName(e.code);
+    s << (name ? name : "request 0x" + Hex(e.code, 6));
+    switch (e.code) {
+    case IOCTL_SDL_GET_SCANNER:
+        if (e.result) s << "  -> scanner 0x" << Hex(Le32(e.output, 0), 8);
+        break;
+    case IOCTL_SDL_CONNECT: {
+        SDL_CONNECT_REQUEST r{};
+        if (e.input.size() >= sizeof(r)) std::memcpy(&r, e.input.data(), sizeof(r));
+        s << "  scanner 0x" << Hex(r.dwScanner, 8) << ", non-frame event " << r.hNonFrameEvent
+          << ", frame-ready event " << r.hFrameReadyEvent;
+        break;
+    }
+    case IOCTL_SDL_SET_PARAMETERS:
+    case IOCTL_SDL_SEND_COMMAND:
+        s << "  payload " << HexBytes(e.payload);
+        break;
+    case IOCTL_SDL_GET_PARAMETERS:
+        s << "  parameter " << Le32(e.payload, 0) << " -> " << HexBytes(std::vector<BYTE>(
+                                                                     e.output.begin(), e.output.begin() + e.bytesReturned));
+        break;
+    default:
+        if (!e.input.empty()) s << "  in " << HexBytes(e.input);
+        break;
+    }
+    if (!e.result) s << "  FAILED (error " << e.error << (e.note.empty() ? "" : ", " + e.note) << ")";
+    return s.str();
+}
+
+// Prints the journal; runs of parameter requests (the settings synchronisation) fold into one
+// line unless 'all' is set.
+void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
+    if (journal.empty()) {
+        std::puts("  (none)");
+        return;
+    }
+    auto start = journal.front().time;
+    for (size_t i = 0; i < journal.size();) {
+        const auto &e = journal[i];
+        auto at = std::chrono::duration_cast<std::chrono::milliseconds>(e.time - start).count();
+        size_t run = i;
+        while (!all && run < journal.size() && IsParameterRequest(journal[run].code)) ++run;
+        if (run - i > 6) {
+            size_t reads = 0, writes = 0, failed = 0;
+            for (size_t k = i; k < run; ++k) {
+                (journal[k].code == IOCTL_SDL_GET_PARAMETERS ? reads : writes)++;
+                if (!journal[k].result) ++failed;
+            }
+            std::printf("  #%-4u +%4lldms  %zu parameter reads, %zu parameter writes%s (symbology settings)\n",
+                        e.sequence, (long long)at, reads, writes,
+                        failed ? (", " + std::to_string(failed) + " refused").c_str() : "");
+            i = run;
+            continue;
+        }
+        std::printf("  #%-4u +%4lldms  %s\n", e.sequence, (long long)at, Describe(e).c_str());
+        ++i;
+    }
+}
+
+static void PrintDebugSettings() {
+    std::puts("Driver debug settings written when the library loaded "
+              "(HKLM\\Software\\Motorola Scanner\\Software Decode):");
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Motorola Scanner\\Software Decode", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS) {
+        std::puts("  (the key is missing)");
+        return;
+    }
+    WCHAR file[300] = {};
+    DWORD size = sizeof(file), type = 0;
+    if (RegQueryValueExW(key, u"DebugFile", nullptr, &type, reinterpret_cast<BYTE *>(file), &size) == ERROR_SUCCESS)
+        std::printf("  DebugFile  = \"%s\" (%u bytes stored)\n", jqplat::ToUtf8(file).c_str(), size);
+    DWORD value = 0;
+    size = sizeof(value);
+    if (RegQueryValueExW(key, u"DebugLevel", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size) == ERROR_SUCCESS)
+        std::printf("  DebugLevel = %u (0x%X)\n", value, value);
+    size = sizeof(value);
+    if (RegQueryValueExW(key, u"DebugMode", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size) == ERROR_SUCCESS) {
+        const char *meaning = value == 1 ? "serial debug dump (\\DumpSerial.dat found)"
+                              : value == 2 ? "file debug dump (\\DumpFile.dat found)"
+                                           : "no debug dump (neither \\DumpSerial.dat nor \\DumpFile.dat found)";
+        std::printf("  DebugMode  = %u, %s\n", value, meaning);
+    }
+    RegCloseKey(key);
+}
+
+static const char *OpenMeaning(int result) {
+    switch (result) {
+    case JQIMAGER_OK: return "opened";
+    case JQIMAGER_NO_DRIVER: return "the driver device SDL0: cannot be opened";
+    case JQIMAGER_NO_ENGINE: return "the driver reports no scan engine";
+    case JQIMAGER_ATTACH_FAILED: return "attaching to the scan engine failed";
+    default: return "unexpected result";
+    }
+}
+
+// Activates the emulator as a device does at boot; false (with a message) when it cannot.
+bool ActivateEngine() {
+    if (jqemu::engine().Activate() == nullptr) {
+        std::fprintf(stderr, "jqscan: the engine emulator could not be activated as SDL0: (error %u)\n",
+                     GetLastError());
+        return false;
+    }
+    return true;
+}
+
+int OpenOrReport(HWND window) {
+    int result = JQImagerOpen(window);
+    if (result != JQIMAGER_OK)
+        std::printf("JQImagerOpen = %d: %s\n", result, OpenMeaning(result));
+    return result;
+}
+
+static int RunDefault() {
+    std::printf("Device root: %s\n", jqplat::DeviceRoot().c_str());
+    PrintDebugSettings();
+    if (!ActivateEngine()) return 1;
+    std::puts("Engine emulator activated as SDL0: (HKLM\\Drivers\\BuiltIn\\SDL, Dll jqemulator.dll, Index 0)");
+    jqemu::engine().ClearJournal();
+    int result = JQImagerOpen(nullptr);
+    std::printf("\nJQImagerOpen(NULL) = %d: %s\n", result, OpenMeaning(result));
+    std::puts("Driver requests sent:");
+    PrintRequests(jqemu::engine().Journal(), false);
+    if (result != JQIMAGER_OK) return 1;
+
+    jqemu::engine().ClearJournal();
+    JQImagerClose();
+    std::puts("\nJQImagerClose() = 1");
+    std::puts("Driver requests sent:");
+    PrintRequests(jqemu::engine().Journal(), false);
+    std::printf("Driver handles still open: %u\n", jqemu::engine().OpenHandles());
+    return 0;
+}
+
+// ---- version -------------------------------------------------------------------------------------
+
+static int RunVersion() {
+    if (!ActivateEngine() || OpenOrReport(nullptr) != JQIMAGER_OK) return 1;
+    IMAGER_VERSION_INFO info{};
+    int result = JQImagerGetVersion(&info);
+    std::printf("JQImagerGetVersion = %d\n", result);
+    std::printf("  property 2 (offset 0)    \"%s\"\n", jqplat::ToUtf8(info.szProperty2).c_str());
+    std::printf("  property 1 (offset 256)  \"%s\"\n", jqplat::ToUtf8(info.szProperty1).c_str());
+    std::printf("  property 7 (offset 512)  \"%s\"\n", jqplat::ToUtf8(info.szProperty7).c_str());
+    std::printf("  property 6 (offset 1024) \"%s\"\n", jqplat::ToUtf8(info.szProperty6).c_str());
+    std::printf("  scanner handle           0x%04X%04X (high 0x%04X at 1284, low 0x%04X at 1280)\n",
+                info.dwScannerHandleHigh, info.dwScannerHandleLow, info.dwScannerHandleHigh,
+                info.dwScannerHandleLow);
+    JQImagerClose();
+    return result == JQIMAGER_OK ? 0 : 1;
+}
+
+} // namespace jqscan
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return jqscan::RunDefault();
+    const std::string &command = args[0];
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "-h" || command == "--help" || command == "help") {
+        jqscan::Usage();
+        return 0;
+    }
+    if (command == "version") return jqscan::RunVersion();
+    if (command == "types") return jqscan::RunTypes();
+    if (command == "scan") return jqscan::RunScan(rest);
+    if (command == "settings") return jqscan::RunSettings(rest);
+    std::fprintf(stderr, "jqscan: unknown command '%s'\n", command.c_str());
+    jqscan::Usage();
+    return 2;
+}

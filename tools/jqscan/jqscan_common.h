@@ -1,0 +1,34 @@
+// jqscan_common.h: what jqscan's commands share — text helpers, driver-traffic printing, and
+// bringing up the emulated engine.
+#ifndef TOOLS_JQSCAN_JQSCAN_COMMON_H
+#define TOOLS_JQSCAN_JQSCAN_COMMON_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "emulator/sdl_emulator.h"
+#include "platform/winapi.h"
+
+namespace jqscan {
+
+std::string Hex(DWORD value, int digits);
+std::string HexBytes(const std::vector<BYTE> &bytes);
+// Decimal, 0x hex or 0 octal; nothing for anything else.
+std::optional<long> ParseNumber(const std::string &text);
+
+// Prints the requests with their times; runs of parameter requests fold into one line unless all.
+void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all);
+// Activates the engine emulator as SDL0:; false, with a message on stderr, when it cannot.
+bool ActivateEngine();
+// JQImagerOpen(window); prints the failure in plain words.
+int OpenOrReport(HWND window);
+
+// The commands. Each returns the process exit code.
+int RunScan(const std::vector<std::string> &args);
+int RunTypes();
+int RunSettings(const std::vector<std::string> &args);
+
+} // namespace jqscan
+
+#endif
