@@ -12,7 +12,14 @@
 
 #include <pthread.h>
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/winapi.h"
 
@@ -36,6 +43,102 @@ DWORD TickCount();
 // UTF-16 helpers for the emulation's own use.
 std::u16string Wide(const WCHAR *text);         // NULL gives an empty string
 std::u16string Wide(const WCHAR *text, size_t n);
+
+// ---- the kernel part's own shared pieces (handles, waits, threads, modules, devices) -----------
+
+// A value space for handles of one kind: values are tag<<24 | serial*4, never 0, never
+// INVALID_HANDLE_VALUE, not small integers, and not reused until the 4M values of the tag wrap, so
+// that a stale handle is refused instead of reaching a newer object. Lookups copy the shared_ptr
+// out, so no table lock is held while an object is used or destroyed.
+template <class T> class HandleTable {
+  public:
+    explicit HandleTable(uint32_t tag) : base_(uintptr_t(tag) << 24) {}
+
+    uintptr_t Insert(std::shared_ptr<T> object) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (;;) {
+            next_ = (next_ + 1) & 0x3FFFFFu;
+            if (next_ == 0) continue;
+            uintptr_t value = base_ | (uintptr_t(next_) << 2);
+            if (objects_.emplace(value, object).second) return value;
+        }
+    }
+    std::shared_ptr<T> Find(uintptr_t value) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = objects_.find(value);
+        return it == objects_.end() ? nullptr : it->second;
+    }
+    std::shared_ptr<T> Remove(uintptr_t value) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = objects_.find(value);
+        if (it == objects_.end()) return nullptr;
+        std::shared_ptr<T> object = std::move(it->second);
+        objects_.erase(it);
+        return object;
+    }
+    template <class F> void ForEach(F f) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto &entry : objects_) f(entry.first, entry.second);
+    }
+
+  private:
+    uintptr_t base_;
+    mutable std::mutex mutex_;
+    std::unordered_map<uintptr_t, std::shared_ptr<T>> objects_;
+    uint32_t next_ = 0;
+};
+
+enum class ObjectKind { Event, Thread, File, Device };
+
+// Everything CloseHandle accepts. Destruction (when the last handle closes and no call still uses
+// the object) releases what the object holds: a file descriptor, a driver open context.
+struct KernelObject {
+    explicit KernelObject(ObjectKind k) : kind(k) {}
+    virtual ~KernelObject() = default;
+    const ObjectKind kind;
+};
+
+HANDLE InsertHandle(std::shared_ptr<KernelObject> object);
+// NULL when the handle is not open; the current-thread pseudo handle resolves to the thread.
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
+template <class T> std::shared_ptr<T> LookupHandleOf(HANDLE handle, ObjectKind kind) {
+    std::shared_ptr<KernelObject> object = LookupHandle(handle);
+    if (!object || object->kind != kind) return nullptr;
+    return std::static_pointer_cast<T>(object);
+}
+
+// Objects the waits accept. Their state and waiter lists are guarded by the one kernel lock, so a
+// wait on several objects sees a consistent picture and a signal hands itself to exactly the
+// waiters it releases (lowest index first for a waiter, first come first served among waiters).
+struct Waiter;
+struct Waitable : KernelObject {
+    Waitable(ObjectKind k, bool manual) : KernelObject(k), manualReset(manual) {}
+    bool manualReset;
+    bool signalled = false;                     // guarded by KernelLock
+    std::vector<std::pair<Waiter *, DWORD>> waiters; // guarded by KernelLock: (waiter, its index)
+};
+pthread_mutex_t *KernelLock();
+// With KernelLock held: sets the object (manual: stays set and releases all waiters; auto:
+// releases one waiter, else stays set until a wait consumes it).
+void SignalLocked(Waitable *object);
+// With KernelLock held: releases current waiters as PulseEvent does and leaves the object reset.
+void PulseLocked(Waitable *object);
+
+// The current thread's object (made on first use for threads CreateThread did not start).
+std::shared_ptr<KernelObject> CurrentThreadObject();
+
+// Opens a module by its Windows name through the module search (emulation.h); NULL when not found.
+// 'hostPath' receives the file that was loaded.
+void *OpenModuleFile(const std::u16string &name, std::string *hostPath);
+
+// "SDL0:"-style names (letters, one digit, a colon) are devices, not files.
+bool IsDeviceName(const std::u16string &name);
+// CreateFileW for a device name: the driver's Open, or INVALID_HANDLE_VALUE with the error set.
+HANDLE OpenDeviceHandle(const std::u16string &name, DWORD access, DWORD share);
+
+// ASCII and Latin-1 / Cyrillic case folding for names the emulation compares case-insensitively.
+char16_t FoldCase(char16_t c);
+std::u16string FoldCase(std::u16string_view text);
 
 } // namespace jqplat::detail
 

@@ -52,6 +52,28 @@ struct StreamDriver {
 HANDLE RegisterStreamDriver(std::u16string_view prefix, DWORD index, const StreamDriver &driver,
                             std::u16string_view context);
 
+// The emulation carries a loopback stream driver: module "jqplatform.dll", prefix "LBK", so that a
+// registry key { Dll = "jqplatform.dll", Prefix = "LBK" } activates through the whole module path.
+// Its IOControl codes: Echo copies the input to the output; InitContext answers the context string
+// Init received (UTF-16, terminated); BusContext the lpvParam pointer Init received; LiveDevices
+// the number of loopback devices initialised and not yet deinitialised (a LONG). Too small an
+// output buffer fails with ERROR_INSUFFICIENT_BUFFER and the needed size in *pdwActualOut.
+constexpr DWORD kLoopbackEcho = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x900, METHOD_BUFFERED, FILE_ANY_ACCESS);
+constexpr DWORD kLoopbackInitContext = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x901, METHOD_BUFFERED, FILE_ANY_ACCESS);
+constexpr DWORD kLoopbackBusContext = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x902, METHOD_BUFFERED, FILE_ANY_ACCESS);
+constexpr DWORD kLoopbackLiveDevices = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x903, METHOD_BUFFERED, FILE_ANY_ACCESS);
+
+// ---- faults -------------------------------------------------------------------------------------
+// Makes file writes fail part-way, as a full or failing medium does. Writes to files whose Windows
+// CE path ends with 'cePathSuffix' (compared case-insensitively, '/' read as '\'; empty: every
+// file) go through until 'bytesAllowed' more bytes are stored; the write that crosses the limit
+// stores only the bytes up to it, reports them in *lpNumberOfBytesWritten and fails with 'error'
+// (e.g. ERROR_DISK_FULL). Once: the rule then disarms. Persistent: every later write to a matching
+// file fails at once with nothing stored, until ClearFileFaults. A new call replaces the rule.
+void FailFileWritesAfter(std::u16string_view cePathSuffix, DWORD bytesAllowed, DWORD error,
+                         bool persistent = false);
+void ClearFileFaults();
+
 // ---- journals -----------------------------------------------------------------------------------
 struct DebugLine {
     DWORD time;       // GetTickCount at the call

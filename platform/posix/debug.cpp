@@ -1,0 +1,78 @@
+// debug.cpp: NKDbgPrintfW / OutputDebugStringW and the debug-output journal of the emulation.
+#include "internal.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/emulation.h"
+
+namespace jqplat {
+namespace detail {
+namespace {
+
+// The journal keeps the newest lines only, so a long jqscan session does not grow without bound.
+constexpr size_t kJournalLimit = 20000;
+
+std::mutex &JournalMutex() {
+    static std::mutex m;
+    return m;
+}
+std::deque<DebugLine> &Journal() {
+    static std::deque<DebugLine> journal;
+    return journal;
+}
+
+bool ToStderr() {
+    static const bool enabled = [] {
+        const char *value = std::getenv("JQ_DEBUG_STDERR");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return enabled;
+}
+
+void Append(std::u16string text) {
+    if (ToStderr()) {
+        std::string utf8 = ToUtf8(text);
+        std::fprintf(stderr, "%s%s", utf8.c_str(), (!utf8.empty() && utf8.back() == '\n') ? "" : "\n");
+    }
+    {
+        std::lock_guard<std::mutex> lock(JournalMutex());
+        Journal().push_back(DebugLine{TickCount(), GetCurrentThreadId(), std::move(text)});
+        if (Journal().size() > kJournalLimit) Journal().pop_front();
+    }
+    JournalChanged();
+}
+
+} // namespace
+
+void ClearDebugJournal() {
+    std::lock_guard<std::mutex> lock(JournalMutex());
+    Journal().clear();
+}
+
+} // namespace detail
+
+std::vector<DebugLine> DebugOutput() {
+    std::lock_guard<std::mutex> lock(detail::JournalMutex());
+    return std::vector<DebugLine>(detail::Journal().begin(), detail::Journal().end());
+}
+
+} // namespace jqplat
+
+PLATFORM_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
+    jqplat::detail::Append(jqplat::detail::Wide(lpOutputString));
+}
+
+// The kernel formats into a bounded buffer too; longer text is cut, not refused.
+PLATFORM_API void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...) {
+    WCHAR buffer[1024];
+    va_list args;
+    va_start(args, lpszFmt);
+    int n = _vsnwprintf(buffer, sizeof buffer / sizeof buffer[0], lpszFmt ? lpszFmt : u"", args);
+    va_end(args);
+    size_t length = (n < 0 || size_t(n) >= sizeof buffer / sizeof buffer[0]) ? sizeof buffer / sizeof buffer[0] : size_t(n);
+    jqplat::detail::Append(std::u16string(buffer, length));
+}

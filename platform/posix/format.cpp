@@ -1,0 +1,285 @@
+// format.cpp: wide printf of the emulation with the Microsoft meaning of the conversions.
+//
+// %s / %c take the width of the function (wide), %hs / %hc narrow, %S / %C the opposite width,
+// %ls / %lc / %ws / %wc wide. 'l' is 32 bits as on Windows (LONG, DWORD); 'll' and 'I64' 64 bits;
+// 'I', 'z', 't' pointer-sized. %p prints the pointer as upper-case hex digits of the pointer's
+// width. Narrow text is read as UTF-8 when it is valid UTF-8, else one byte per character (Latin-1).
+// %n is not supported: its argument is consumed and nothing is stored.
+#include "internal.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/emulation.h"
+
+namespace {
+
+// Collects output, storing only what fits in the caller's capacity and counting the rest.
+struct Sink {
+    WCHAR *buffer;
+    size_t capacity;
+    size_t length = 0;
+    void Put(char16_t c) {
+        if (length < capacity) buffer[length] = c;
+        ++length;
+    }
+    void Put(const char16_t *text, size_t n) {
+        for (size_t i = 0; i < n; ++i) Put(text[i]);
+    }
+    void Repeat(char16_t c, size_t n) {
+        for (size_t i = 0; i < n; ++i) Put(c);
+    }
+};
+
+struct Spec {
+    bool left = false, plus = false, space = false, zero = false, alt = false;
+    int width = 0;
+    int precision = -1;
+    enum Length { None, Char, Short, Long32, Long64, Ptr, Wide, LongDouble } length = None;
+};
+
+std::u16string Narrow(const char *text, size_t n) {
+    std::string_view bytes(text, n);
+    std::u16string utf = jqplat::FromUtf8(bytes);
+    if (utf.find(u'\xFFFD') == std::u16string::npos || std::string_view(text, n).find("\xEF\xBF\xBD") != std::string_view::npos)
+        return utf;
+    std::u16string latin;
+    for (unsigned char b : bytes) latin += char16_t(b);
+    return latin;
+}
+
+void Pad(Sink &out, const Spec &spec, const char16_t *body, size_t n) {
+    size_t width = spec.width > 0 ? size_t(spec.width) : 0;
+    size_t fill = width > n ? width - n : 0;
+    if (!spec.left) out.Repeat(spec.zero ? u'0' : u' ', fill);
+    out.Put(body, n);
+    if (spec.left) out.Repeat(u' ', fill);
+}
+
+void Integer(Sink &out, Spec spec, char conv, uint64_t magnitude, bool negative) {
+    unsigned base = (conv == 'o') ? 8 : (conv == 'x' || conv == 'X') ? 16 : 10;
+    const char *digitsOf = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    char16_t digits[32];
+    size_t n = 0;
+    for (uint64_t v = magnitude; v != 0; v /= base) digits[n++] = char16_t(digitsOf[v % base]);
+    size_t minDigits = spec.precision >= 0 ? size_t(spec.precision) : 1;
+    std::u16string body;
+    if (negative) body += u'-';
+    else if ((conv == 'd' || conv == 'i') && spec.plus) body += u'+';
+    else if ((conv == 'd' || conv == 'i') && spec.space) body += u' ';
+    if (spec.alt && magnitude != 0 && base == 16) body += conv == 'X' ? u"0X" : u"0x";
+    size_t prefix = body.size();
+    size_t zeros = minDigits > n ? minDigits - n : 0;
+    if (spec.alt && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != u'0')) zeros = 1;
+    body.append(zeros, u'0');
+    while (n > 0) body += digits[--n];
+    // '0' pads between the sign / prefix and the digits, unless a precision or '-' was given.
+    if (spec.zero && !spec.left && spec.precision < 0 && spec.width > 0 && size_t(spec.width) > body.size())
+        body.insert(prefix, size_t(spec.width) - body.size(), u'0');
+    spec.zero = false;
+    Pad(out, spec, body.data(), body.size());
+}
+
+int64_t SignedArg(va_list *args, Spec::Length length) {
+    switch (length) {
+    case Spec::Char: return (signed char)va_arg(*args, int);
+    case Spec::Short: return (short)va_arg(*args, int);
+    case Spec::Long64: return va_arg(*args, long long);
+    case Spec::Ptr: return (int64_t)va_arg(*args, intptr_t);
+    default: return va_arg(*args, int); // 'l' is 32 bits, as LONG is
+    }
+}
+
+uint64_t UnsignedArg(va_list *args, Spec::Length length) {
+    switch (length) {
+    case Spec::Char: return (unsigned char)va_arg(*args, unsigned);
+    case Spec::Short: return (unsigned short)va_arg(*args, unsigned);
+    case Spec::Long64: return va_arg(*args, unsigned long long);
+    case Spec::Ptr: return (uint64_t)va_arg(*args, uintptr_t);
+    default: return va_arg(*args, unsigned);
+    }
+}
+
+void Floating(Sink &out, const Spec &spec, char conv, va_list *args) {
+    char format[32];
+    int n = std::snprintf(format, sizeof format, "%%%s%s%s%s%s*.*%s%c", spec.left ? "-" : "", spec.plus ? "+" : "",
+                          spec.space ? " " : "", spec.zero ? "0" : "", spec.alt ? "#" : "",
+                          spec.length == Spec::LongDouble ? "L" : "", conv);
+    (void)n;
+    char text[512];
+    int precision = spec.precision;
+    if (spec.length == Spec::LongDouble)
+        std::snprintf(text, sizeof text, format, spec.width, precision, va_arg(*args, long double));
+    else
+        std::snprintf(text, sizeof text, format, spec.width, precision, va_arg(*args, double));
+    for (const char *p = text; *p; ++p) out.Put(char16_t((unsigned char)*p));
+}
+
+void Format(Sink &out, const WCHAR *format, va_list *args) {
+    for (const WCHAR *p = format; *p;) {
+        if (*p != u'%') {
+            out.Put(*p++);
+            continue;
+        }
+        ++p;
+        Spec spec;
+        for (;; ++p) {
+            if (*p == u'-') spec.left = true;
+            else if (*p == u'+') spec.plus = true;
+            else if (*p == u' ') spec.space = true;
+            else if (*p == u'0') spec.zero = true;
+            else if (*p == u'#') spec.alt = true;
+            else break;
+        }
+        if (*p == u'*') {
+            spec.width = va_arg(*args, int);
+            if (spec.width < 0) {
+                spec.left = true;
+                spec.width = -spec.width;
+            }
+            ++p;
+        } else {
+            while (*p >= u'0' && *p <= u'9') spec.width = spec.width * 10 + (*p++ - u'0');
+        }
+        if (*p == u'.') {
+            ++p;
+            spec.precision = 0;
+            if (*p == u'*') {
+                spec.precision = va_arg(*args, int);
+                if (spec.precision < 0) spec.precision = -1; // as if omitted
+                ++p;
+            } else {
+                while (*p >= u'0' && *p <= u'9') spec.precision = spec.precision * 10 + (*p++ - u'0');
+            }
+        }
+        if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') { spec.length = Spec::Long64; p += 3; }
+        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') { spec.length = Spec::None; p += 3; }
+        else if (p[0] == u'h' && p[1] == u'h') { spec.length = Spec::Char; p += 2; }
+        else if (p[0] == u'l' && p[1] == u'l') { spec.length = Spec::Long64; p += 2; }
+        else if (*p == u'h') { spec.length = Spec::Short; ++p; }
+        else if (*p == u'l') { spec.length = Spec::Long32; ++p; }
+        else if (*p == u'w') { spec.length = Spec::Wide; ++p; }
+        else if (*p == u'I' || *p == u'z' || *p == u't') { spec.length = Spec::Ptr; ++p; }
+        else if (*p == u'j') { spec.length = Spec::Long64; ++p; }
+        else if (*p == u'L') { spec.length = Spec::LongDouble; ++p; }
+        if (*p == 0) break; // a lone '%' at the end prints nothing
+        const char16_t conv = *p++;
+        // 'h' makes strings and characters narrow, 'l' / 'w' wide; otherwise %s follows the
+        // function (wide) and %S the opposite.
+        const bool narrowText = spec.length == Spec::Short ||
+                                ((conv == u'S' || conv == u'C') && spec.length != Spec::Long32 && spec.length != Spec::Wide);
+        switch (conv) {
+        case u'd':
+        case u'i': {
+            int64_t v = SignedArg(args, spec.length);
+            Integer(out, spec, 'd', v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v), v < 0);
+            break;
+        }
+        case u'u':
+        case u'o':
+        case u'x':
+        case u'X':
+            Integer(out, spec, char(conv), UnsignedArg(args, spec.length), false);
+            break;
+        case u'p': {
+            Spec ptr;
+            ptr.left = spec.left;
+            ptr.width = spec.width;
+            ptr.precision = int(2 * sizeof(void *));
+            Integer(out, ptr, 'X', uint64_t(uintptr_t(va_arg(*args, void *))), false);
+            break;
+        }
+        case u'c':
+        case u'C': {
+            int v = va_arg(*args, int);
+            char16_t c = narrowText ? char16_t((unsigned char)v) : char16_t(v);
+            Spec s = spec;
+            s.precision = -1;
+            Pad(out, s, &c, 1);
+            break;
+        }
+        case u's':
+        case u'S': {
+            std::u16string text;
+            if (narrowText) {
+                const char *s = va_arg(*args, const char *);
+                if (!s) s = "(null)";
+                size_t n = spec.precision >= 0 ? strnlen(s, size_t(spec.precision)) : std::strlen(s);
+                text = Narrow(s, n);
+            } else {
+                const WCHAR *s = va_arg(*args, const WCHAR *);
+                if (!s) s = u"(null)";
+                size_t n = 0;
+                while (s[n] && (spec.precision < 0 || n < size_t(spec.precision))) ++n;
+                text.assign(s, n);
+            }
+            Pad(out, spec, text.data(), text.size());
+            break;
+        }
+        case u'e':
+        case u'E':
+        case u'f':
+        case u'F':
+        case u'g':
+        case u'G':
+        case u'a':
+        case u'A':
+            Floating(out, spec, char(conv), args);
+            break;
+        case u'n':
+            (void)va_arg(*args, void *);
+            break;
+        case u'%':
+            out.Put(u'%');
+            break;
+        default:
+            out.Put(conv); // unknown conversions print themselves
+            break;
+        }
+    }
+}
+
+} // namespace
+
+// _vsnwprintf as the Microsoft CRT documents it: with len the length of the full text, len < count
+// stores it and a terminator; len == count stores it without a terminator and returns len;
+// len > count stores count units, no terminator, and returns -1. A NULL buffer with count 0 returns
+// the length the text needs.
+PLATFORM_API int __cdecl _vsnwprintf(WCHAR *buffer, size_t nCount, const WCHAR *format, va_list args) {
+    if (!format || (!buffer && nCount != 0)) return -1;
+    Sink out{buffer, buffer ? nCount : 0};
+    va_list copy;
+    va_copy(copy, args);
+    Format(out, format, &copy);
+    va_end(copy);
+    if (!buffer) return int(out.length);
+    if (out.length < nCount) {
+        buffer[out.length] = 0;
+        return int(out.length);
+    }
+    return out.length == nCount ? int(out.length) : -1;
+}
+
+PLATFORM_API int __cdecl _snwprintf(WCHAR *buffer, size_t nCount, const WCHAR *format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = _vsnwprintf(buffer, nCount, format, args);
+    va_end(args);
+    return n;
+}
+
+// wsprintfW writes at most 1024 units including the terminator, as user32's does, and always
+// terminates; it returns the units stored without the terminator.
+PLATFORM_API int WINAPIV wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
+    const size_t kLimit = 1024;
+    va_list args;
+    va_start(args, format);
+    int n = _vsnwprintf(buffer, kLimit, format, args);
+    va_end(args);
+    if (n < 0 || size_t(n) >= kLimit) {
+        buffer[kLimit - 1] = 0;
+        n = int(kLimit - 1);
+    }
+    return n;
+}

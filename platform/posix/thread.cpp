@@ -1,0 +1,217 @@
+// thread.cpp: CreateThread and the thread calls of the emulation, with termination by cancellation.
+//
+// Threads started here run with POSIX cancellation disabled; only the emulation's blocking points
+// (BlockingWait) enable it, so TerminateThread (pthread_cancel) ends a thread only where it holds no
+// emulation lock. The unwinding runs destructors and cleanup handlers on its way out; the thread's
+// start frame catches it, records the exit code and signals the handle, then lets it finish.
+#include "internal.h"
+
+#include <cxxabi.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace jqplat::detail;
+
+namespace {
+
+struct Thread : Waitable {
+    Thread() : Waitable(ObjectKind::Thread, true) {}
+    DWORD id = 0;
+    LPTHREAD_START_ROUTINE start = nullptr;
+    LPVOID param = nullptr;
+    bool created = false;        // started by CreateThread (has a pthread that can be cancelled)
+    pthread_t pthread{};
+    std::shared_ptr<Thread> self; // the running thread's own reference, dropped when it ends
+
+    // guarded by mutex
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+    DWORD suspendCount = 0;
+    bool finished = false;
+    bool ending = false;   // TerminateThread or ExitThread chose the exit code
+    DWORD exitCode = STILL_ACTIVE;
+    std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
+};
+
+std::atomic<DWORD> g_nextThreadId{0x00010000};
+
+DWORD NewThreadId() { return g_nextThreadId.fetch_add(4); }
+
+thread_local DWORD t_threadId = 0;
+thread_local std::shared_ptr<Thread> t_thread;
+
+bool NotSuspended(void *arg) { return static_cast<Thread *>(arg)->suspendCount == 0; }
+
+// Records the end of the thread and releases its waiters; the code chosen by TerminateThread or
+// ExitThread wins over the routine's own.
+void Finish(Thread *thread, DWORD routineCode) {
+    pthread_mutex_lock(&thread->mutex);
+    if (!thread->ending) thread->exitCode = routineCode;
+    thread->finished = true;
+    pthread_mutex_unlock(&thread->mutex);
+    pthread_mutex_lock(KernelLock());
+    SignalLocked(thread);
+    pthread_mutex_unlock(KernelLock());
+}
+
+void *ThreadMain(void *arg) {
+    std::shared_ptr<Thread> thread = std::move(static_cast<Thread *>(arg)->self);
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    t_threadId = thread->id;
+    t_thread = thread;
+    DWORD code = 0;
+    try {
+        pthread_mutex_lock(&thread->mutex);
+        BlockingWait(&thread->mutex, &thread->cond, INFINITE, NotSuspended, thread.get());
+        pthread_mutex_unlock(&thread->mutex);
+        code = thread->start(thread->param);
+    } catch (abi::__forced_unwind &) {
+        // TerminateThread or ExitThread: the stack is unwinding; finish before letting it end.
+        Finish(thread.get(), 0);
+        t_thread.reset();
+        throw;
+    }
+    Finish(thread.get(), code);
+    t_thread.reset();
+    return nullptr;
+}
+
+std::shared_ptr<Thread> FindThread(HANDLE h) {
+    std::shared_ptr<Thread> thread = LookupHandleOf<Thread>(h, ObjectKind::Thread);
+    if (!thread) SetLastError(ERROR_INVALID_HANDLE);
+    return thread;
+}
+
+} // namespace
+
+namespace jqplat::detail {
+
+std::shared_ptr<KernelObject> CurrentThreadObject() {
+    if (!t_thread) {
+        // A thread the emulation did not start (main, std::thread): an object for its priority
+        // and pseudo handle; it cannot be terminated or waited for to end.
+        t_thread = std::make_shared<Thread>();
+        t_thread->id = GetCurrentThreadId();
+    }
+    return t_thread;
+}
+
+} // namespace jqplat::detail
+
+PLATFORM_API DWORD WINAPI GetCurrentThreadId(void) {
+    if (t_threadId == 0) t_threadId = NewThreadId();
+    return t_threadId;
+}
+
+PLATFORM_API DWORD WINAPI GetCurrentProcessId(void) { return DWORD(getpid()); }
+
+PLATFORM_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSize,
+                                        LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                                        DWORD dwCreationFlags, LPDWORD lpThreadId) {
+    if (!lpStartAddress) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    auto thread = std::make_shared<Thread>();
+    thread->id = NewThreadId();
+    thread->start = lpStartAddress;
+    thread->param = lpParameter;
+    thread->created = true;
+    thread->suspendCount = (dwCreationFlags & CREATE_SUSPENDED) ? 1 : 0;
+    thread->self = thread;
+    HANDLE handle = InsertHandle(thread);
+
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    if (dwStackSize != 0) pthread_attr_setstacksize(&attr, std::max<SIZE_T>(dwStackSize, 64 * 1024));
+    // The thread takes over 'self' before anyone else can touch the object's pthread field.
+    pthread_mutex_lock(&thread->mutex);
+    int rc = pthread_create(&thread->pthread, &attr, ThreadMain, thread.get());
+    pthread_mutex_unlock(&thread->mutex);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        thread->self.reset();
+        CloseHandle(handle);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    if (lpThreadId) *lpThreadId = thread->id;
+    return handle;
+}
+
+PLATFORM_API DWORD WINAPI ResumeThread(HANDLE hThread) {
+    std::shared_ptr<Thread> thread = FindThread(hThread);
+    if (!thread) return 0xFFFFFFFFu;
+    pthread_mutex_lock(&thread->mutex);
+    DWORD previous = thread->suspendCount;
+    if (previous > 0 && --thread->suspendCount == 0) pthread_cond_broadcast(&thread->cond);
+    pthread_mutex_unlock(&thread->mutex);
+    return previous;
+}
+
+PLATFORM_API BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
+    std::shared_ptr<Thread> thread = FindThread(hThread);
+    if (!thread) return FALSE;
+    if (!lpExitCode) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    pthread_mutex_lock(&thread->mutex);
+    *lpExitCode = thread->finished ? thread->exitCode : STILL_ACTIVE;
+    pthread_mutex_unlock(&thread->mutex);
+    return TRUE;
+}
+
+PLATFORM_API BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority) {
+    std::shared_ptr<Thread> thread = FindThread(hThread);
+    if (!thread) return FALSE;
+    if (nPriority < THREAD_PRIORITY_TIME_CRITICAL || nPriority > THREAD_PRIORITY_IDLE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Kept, not applied: host scheduling classes need privileges a developer machine lacks.
+    thread->priority = nPriority;
+    return TRUE;
+}
+
+PLATFORM_API int WINAPI GetThreadPriority(HANDLE hThread) {
+    std::shared_ptr<Thread> thread = FindThread(hThread);
+    if (!thread) return THREAD_PRIORITY_ERROR_RETURN;
+    return thread->priority;
+}
+
+PLATFORM_API void WINAPI ExitThread(DWORD dwExitCode) {
+    if (t_thread && t_thread->created) {
+        pthread_mutex_lock(&t_thread->mutex);
+        if (!t_thread->ending) {
+            t_thread->ending = true;
+            t_thread->exitCode = dwExitCode;
+        }
+        pthread_mutex_unlock(&t_thread->mutex);
+    }
+    pthread_exit(nullptr);
+}
+
+PLATFORM_API BOOL WINAPI TerminateThread(HANDLE hThread, DWORD dwExitCode) {
+    std::shared_ptr<Thread> thread = FindThread(hThread);
+    if (!thread) return FALSE;
+    if (thread.get() == t_thread.get()) ExitThread(dwExitCode);
+    if (!thread->created) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    pthread_mutex_lock(&thread->mutex);
+    if (!thread->finished && !thread->ending) {
+        thread->ending = true;
+        thread->exitCode = dwExitCode;
+        // The thread is alive until it sets 'finished' under this mutex, so the id is valid here.
+        // Cancellation is deferred and disabled outside the blocking points: it acts at the next one.
+        pthread_cancel(thread->pthread);
+    }
+    pthread_mutex_unlock(&thread->mutex);
+    return TRUE;
+}

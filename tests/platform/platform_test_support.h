@@ -1,0 +1,119 @@
+// platform_test_support.h: small helpers shared by the platform conformance tests (Win32 calls
+// only, so that the same tests build against real Win32 and against the Linux emulation).
+#ifndef TESTS_PLATFORM_TEST_SUPPORT_H
+#define TESTS_PLATFORM_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/winapi.h"
+
+#ifndef _WIN32
+#include <stdlib.h>
+#include <filesystem>
+#include "platform/emulation.h"
+#endif
+
+namespace jqtest {
+
+// WCHAR text as Win32 sees it (wchar_t on Windows, char16_t on Linux); literals are TEXT("...").
+using WString = std::basic_string<WCHAR>;
+
+// Closes a kernel handle at the end of a scope.
+class Handle {
+  public:
+    explicit Handle(HANDLE h = NULL) : h_(h) {}
+    ~Handle() { reset(); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    HANDLE get() const { return h_; }
+    operator HANDLE() const { return h_; }
+    bool valid() const { return h_ != NULL && h_ != INVALID_HANDLE_VALUE; }
+    void reset(HANDLE h = NULL) {
+        if (valid()) CloseHandle(h_);
+        h_ = h;
+    }
+    HANDLE release() {
+        HANDLE h = h_;
+        h_ = NULL;
+        return h;
+    }
+
+  private:
+    HANDLE h_;
+};
+
+// A name no other test run uses (named kernel objects are process-wide, on Windows system-wide).
+inline WString UniqueName(LPCWSTR stem) {
+    static LONG counter = 0;
+    WCHAR text[128];
+    _snwprintf(text, 128, TEXT("%s_%lu_%ld"), stem, GetCurrentProcessId(), InterlockedIncrement(&counter));
+    return text;
+}
+
+// Milliseconds a call took.
+template <class F> DWORD Elapsed(F f) {
+    DWORD start = GetTickCount();
+    f();
+    return GetTickCount() - start;
+}
+
+// Ends a thread with TerminateThread once it has said it is about to block, and checks that it
+// ends promptly with the given code. 'blocking' is the thread's routine; it must SetEvent(*param)
+// just before it blocks.
+inline void ExpectTerminatedPromptly(LPTHREAD_START_ROUTINE blocking, HANDLE aboutToBlock, DWORD code) {
+    Handle thread(CreateThread(NULL, 0, blocking, aboutToBlock, 0, NULL));
+    ASSERT_TRUE(thread.valid());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(aboutToBlock, 5000));
+    // The thread is blocked (or about to): it must not end on its own.
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 50));
+    ASSERT_TRUE(TerminateThread(thread, code));
+    DWORD took = Elapsed([&] { EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000)); });
+    EXPECT_LT(took, 2000u);
+    DWORD exitCode = 0;
+    ASSERT_TRUE(GetExitCodeThread(thread, &exitCode));
+    EXPECT_EQ(code, exitCode);
+}
+
+// A folder for file tests, as a Windows CE path. On Linux each test gets a fresh device root.
+class FileFolder {
+  public:
+    FileFolder() {
+#ifdef _WIN32
+        WCHAR temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        base_ = WString(temp) + UniqueName(TEXT("jqtest"));
+#else
+        char pattern[] = "/tmp/jq_platform_test_XXXXXX";
+        hostRoot_ = mkdtemp(pattern);
+        jqplat::SetDeviceRoot(hostRoot_);
+        base_ = TEXT("\\work");
+#endif
+        CreateDirectoryW(base_.c_str(), NULL);
+    }
+    ~FileFolder() {
+#ifdef _WIN32
+        // Tests remove what they create; the folder goes when empty.
+        RemoveDirectoryW(base_.c_str());
+#else
+        std::error_code ignored;
+        std::filesystem::remove_all(hostRoot_, ignored);
+#endif
+    }
+    WString Path(LPCWSTR name) const { return base_ + TEXT("\\") + name; }
+    const WString &Base() const { return base_; }
+#ifndef _WIN32
+    const std::string &HostRoot() const { return hostRoot_; }
+#endif
+
+  private:
+    WString base_;
+#ifndef _WIN32
+    std::string hostRoot_;
+#endif
+};
+
+} // namespace jqtest
+
+#endif
