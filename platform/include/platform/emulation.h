@@ -16,6 +16,8 @@
 
 #include "platform/winapi.h"
 
+// The emulation library is built with hidden visibility; everything declared here is exported.
+#pragma GCC visibility push(default)
 namespace jqplat {
 
 // ---- text -------------------------------------------------------------------------------------
@@ -134,5 +136,6 @@ void ResetRegistry();
 void ResetDesktop(); // destroys every window, empties queues, the clipboard and the key state
 
 } // namespace jqplat
+#pragma GCC visibility pop
 
 #endif
