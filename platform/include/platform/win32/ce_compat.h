@@ -1,0 +1,288 @@
+/* ce_compat.h: <windows.h> plus the Windows CE calls desktop Windows lacks, for src/ built as a desktop DLL.
+ *
+ * Written from the Windows CE documentation. Implemented by the jqplatform DLL (platform/win32), of
+ * which every process holds one copy, as it holds one coredll on the device.
+ *
+ * What lives here:
+ *  - CE-only kernel calls: EventModify, SetEventData / GetEventData, point-to-point message queues,
+ *    power notifications (fed by an emulated power source that tests drive), notification LEDs,
+ *    NKDbgPrintfW, GetProcAddressW, the device manager (ActivateDeviceEx / DeactivateDevice).
+ *  - Redirections (#define NAME JqCeNAME) of desktop calls whose CE meaning differs or that the
+ *    emulation must see:
+ *      CreateFileW / DeviceIoControl / CloseHandle   "SDL0:"-style names reach the activated stream
+ *                                                    driver; CE paths ("\Nand\x") map under the
+ *                                                    device root folder; host paths pass through
+ *      DeleteFileW, MoveFileW, MoveFileExW, GetFileAttributesW, CreateDirectoryW   same path mapping
+ *      GetModuleFileNameW(NULL, ...)                 the main program's CE path inside the root
+ *      CreateEventW                                  remembers names, for the event data
+ *      Reg*W with HKEY_LOCAL_MACHINE                 the device's HKLM: a per-process key under
+ *                                                    HKEY_CURRENT_USER, so that tests start clean
+ *                                                    and need no administrator rights
+ *      keybd_event                                   flag 4 is KEYEVENTF_SILENT on CE but
+ *                                                    KEYEVENTF_UNICODE on the desktop: stripped
+ *      PostMessageW, SetClipboardData, PlaySoundW,
+ *      OutputDebugStringW                            journaled (platform/emulation.h), then real
+ *    Code that must reach the real desktop call defines JQ_CE_COMPAT_NO_REDIRECT before including.
+ */
+#ifndef PLATFORM_WIN32_CE_COMPAT_H
+#define PLATFORM_WIN32_CE_COMPAT_H
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+
+#include <windows.h>
+#include <winioctl.h>
+#include <mmsystem.h>
+#include <objbase.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <wchar.h>
+
+#ifdef __cplusplus
+#define JQ_CE_EXTERN_C extern "C"
+#else
+#define JQ_CE_EXTERN_C extern
+#endif
+#ifdef JQPLATFORM_BUILDING
+#define JQ_CE_API JQ_CE_EXTERN_C __declspec(dllexport)
+#else
+#define JQ_CE_API JQ_CE_EXTERN_C __declspec(dllimport)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- threads ----------------------------------------------------------------------------------
+ * src/ names priorities by their constants, which on the desktop carry desktop values. CE's extra
+ * level between "lowest" and "idle" has no desktop counterpart in the normal priority class. */
+#ifndef THREAD_PRIORITY_ABOVE_IDLE
+#define THREAD_PRIORITY_ABOVE_IDLE THREAD_PRIORITY_LOWEST
+#endif
+
+/* ---- events -------------------------------------------------------------------------------- */
+#define EVENT_PULSE 1
+#define EVENT_RESET 2
+#define EVENT_SET 3
+
+JQ_CE_API BOOL WINAPI EventModify(HANDLE hEvent, DWORD func);
+/* The data word belongs to the event object. Desktop Windows has none, so it is kept beside the
+ * event: for a named event in a small named memory section that every handle of that name (in any
+ * process) shares; for an unnamed event per handle, so a DuplicateHandle copy does not see it.
+ * Only events made through the CreateEventW below are known; GetEventData of another handle is 0. */
+JQ_CE_API BOOL WINAPI SetEventData(HANDLE hEvent, DWORD dwData);
+JQ_CE_API DWORD WINAPI GetEventData(HANDLE hEvent);
+JQ_CE_API HANDLE WINAPI JqCeCreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                                         BOOL bInitialState, LPCWSTR lpName);
+
+/* ---- modules ------------------------------------------------------------------------------- */
+JQ_CE_API FARPROC WINAPI GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName);
+JQ_CE_API DWORD WINAPI JqCeGetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+
+/* ---- debug output -------------------------------------------------------------------------- */
+JQ_CE_API void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...);
+JQ_CE_API void WINAPI JqCeOutputDebugStringW(LPCWSTR lpOutputString);
+
+/* ---- point-to-point message queues --------------------------------------------------------- */
+#define MSGQUEUE_NOPRECOMMIT 0x00000001u
+#define MSGQUEUE_ALLOW_BROKEN 0x00000002u
+#define MSGQUEUE_MSGALERT 0x00000001u
+
+typedef struct MSGQUEUEOPTIONS_OS {
+    DWORD dwSize;       /* sizeof(MSGQUEUEOPTIONS) */
+    DWORD dwFlags;      /* MSGQUEUE_NOPRECOMMIT, MSGQUEUE_ALLOW_BROKEN */
+    DWORD dwMaxMessages; /* 0: no limit */
+    DWORD cbMaxMessage; /* largest message in bytes */
+    BOOL bReadAccess;   /* TRUE: this handle reads, FALSE: it writes */
+} MSGQUEUEOPTIONS, *LPMSGQUEUEOPTIONS, *PMSGQUEUEOPTIONS;
+
+/* Queue handles are real (event) handles: the read end is signalled while a message waits, the
+ * write end while there is room, so the ordinary waits accept them. Named queues are shared inside
+ * the process only. CloseMsgQueue and CloseHandle both release a queue handle. */
+JQ_CE_API HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS lpOptions);
+JQ_CE_API HANDLE WINAPI OpenMsgQueue(HANDLE hSrcProc, HANDLE hMsgQ, LPMSGQUEUEOPTIONS lpOptions);
+JQ_CE_API BOOL WINAPI ReadMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbBufferSize,
+                                   LPDWORD lpNumberOfBytesRead, DWORD dwTimeout, DWORD *pdwFlags);
+JQ_CE_API BOOL WINAPI WriteMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbDataSize, DWORD dwTimeout,
+                                    DWORD dwFlags);
+JQ_CE_API BOOL WINAPI CloseMsgQueue(HANDLE hMsgQ);
+
+/* ---- power notifications ------------------------------------------------------------------- */
+#define PBT_TRANSITION 0x00000001u
+#define PBT_RESUME 0x00000002u
+#define PBT_POWERSTATUSCHANGE 0x00000004u
+#define PBT_POWERINFOCHANGE 0x00000008u
+#define POWER_NOTIFY_ALL 0xFFFFFFFFu
+
+#define POWER_STATE_ON 0x00010000u
+#define POWER_STATE_OFF 0x00020000u
+#define POWER_STATE_CRITICAL 0x00040000u
+#define POWER_STATE_BOOT 0x00080000u
+#define POWER_STATE_IDLE 0x00100000u
+#define POWER_STATE_SUSPEND 0x00200000u
+#define POWER_STATE_UNATTENDED 0x00400000u
+#define POWER_STATE_RESET 0x00800000u
+#define POWER_STATE_USERIDLE 0x01000000u
+#define POWER_STATE_BACKLIGHTON 0x02000000u
+#define POWER_STATE_PASSWORD 0x10000000u
+
+typedef struct _POWER_BROADCAST {
+    DWORD Message;            /* PBT_... */
+    DWORD Flags;              /* PBT_TRANSITION: the POWER_STATE_... bits */
+    DWORD Length;             /* bytes of SystemPowerState, terminator included */
+    WCHAR SystemPowerState[1]; /* PBT_TRANSITION: the state's name */
+} POWER_BROADCAST, *PPOWER_BROADCAST;
+
+/* hMsgQ is the read end of a queue; the system writes POWER_BROADCAST messages into it. Returns
+ * the registration for StopPowerNotifications, NULL on failure. */
+JQ_CE_API HANDLE WINAPI RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags);
+JQ_CE_API BOOL WINAPI StopPowerNotifications(HANDLE h);
+
+/* ---- notification LEDs --------------------------------------------------------------------- */
+#define NLED_COUNT_INFO_ID 0
+#define NLED_SUPPORTS_INFO_ID 1
+#define NLED_SETTINGS_INFO_ID 2
+
+typedef struct NLED_COUNT_INFO {
+    UINT cLeds;
+} NLED_COUNT_INFO;
+
+typedef struct NLED_SUPPORTS_INFO {
+    UINT LedNum;
+    LONG lCycleAdjust;
+    BOOL fAdjustTotalCycleTime;
+    BOOL fAdjustOnTime;
+    BOOL fAdjustOffTime;
+    BOOL fMetaCycleOn;
+    BOOL fMetaCycleOff;
+} NLED_SUPPORTS_INFO;
+
+typedef struct NLED_SETTINGS_INFO {
+    UINT LedNum;
+    INT OffOnBlink;       /* 0 off, 1 on, 2 blink */
+    LONG TotalCycleTime;  /* microseconds */
+    LONG OnTime;
+    LONG OffTime;
+    INT MetaCycleOn;
+    INT MetaCycleOff;
+} NLED_SETTINGS_INFO, *PNLED_SETTINGS_INFO;
+
+/* No LED blinks on the desktop: settings are journaled with their time (platform/emulation.h). */
+#define JQ_CE_LED_COUNT 4
+JQ_CE_API BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput);
+JQ_CE_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);
+
+/* ---- keyboard, messages, clipboard, sounds ------------------------------------------------- */
+/* CE: key event without the key click. Desktop Windows gives this bit to KEYEVENTF_UNICODE. */
+#define KEYEVENTF_SILENT 0x0004u
+
+JQ_CE_API void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
+JQ_CE_API BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+/* CE's clipboard takes a LocalAlloc block; the desktop wants a movable global one. The block is
+ * copied into one and, as the clipboard owns what it is given, freed. */
+JQ_CE_API HANDLE WINAPI JqCeSetClipboardData(UINT uFormat, HANDLE hMem);
+JQ_CE_API BOOL WINAPI JqCePlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound);
+
+/* ---- the device manager -------------------------------------------------------------------- */
+/* The stream-driver entry points as the device manager calls them. */
+typedef DWORD_PTR (*PFN_STREAM_INIT)(LPCWSTR pContext, LPCVOID lpvBusContext);
+typedef BOOL (*PFN_STREAM_DEINIT)(DWORD_PTR hDeviceContext);
+typedef DWORD_PTR (*PFN_STREAM_OPEN)(DWORD_PTR hDeviceContext, DWORD AccessCode, DWORD ShareMode);
+typedef BOOL (*PFN_STREAM_CLOSE)(DWORD_PTR hOpenContext);
+typedef BOOL (*PFN_STREAM_IOCONTROL)(DWORD_PTR hOpenContext, DWORD dwCode, PBYTE pBufIn, DWORD dwLenIn,
+                                     PBYTE pBufOut, DWORD dwLenOut, PDWORD pdwActualOut);
+
+/* Reads HKLM\<lpszDevKey> (the device's HKLM, see above) values "Dll", "Prefix", "Index"; loads the
+ * module (from the folders given to jqplat::AddModuleSearchFolder first, as "x.dll" or "libx.dll"),
+ * resolves <Prefix>_Init ... _IOControl, calls Init with the key path and lpvParam, and makes the
+ * device "<Prefix><Index>:". Returns the handle DeactivateDevice takes; NULL on failure. */
+JQ_CE_API HANDLE WINAPI ActivateDeviceEx(LPCWSTR lpszDevKey, LPCVOID lpRegEnts, DWORD cRegEnts, LPVOID lpvParam);
+JQ_CE_API BOOL WINAPI DeactivateDevice(HANDLE hDevice);
+
+JQ_CE_API HANDLE WINAPI JqCeCreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                                        LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                                        DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                                        HANDLE hTemplateFile);
+JQ_CE_API BOOL WINAPI JqCeDeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
+                                          DWORD nInBufferSize, LPVOID lpOutBuffer, DWORD nOutBufferSize,
+                                          LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped);
+JQ_CE_API BOOL WINAPI JqCeCloseHandle(HANDLE hObject);
+
+/* ---- files at CE paths --------------------------------------------------------------------- */
+JQ_CE_API BOOL WINAPI JqCeDeleteFileW(LPCWSTR lpFileName);
+JQ_CE_API BOOL WINAPI JqCeMoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
+JQ_CE_API BOOL WINAPI JqCeMoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
+JQ_CE_API DWORD WINAPI JqCeGetFileAttributesW(LPCWSTR lpFileName);
+JQ_CE_API BOOL WINAPI JqCeCreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+
+/* ---- registry: HKEY_LOCAL_MACHINE is the device's ------------------------------------------ */
+JQ_CE_API LONG WINAPI JqCeRegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
+                                          DWORD dwOptions, REGSAM samDesired,
+                                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
+                                          LPDWORD lpdwDisposition);
+JQ_CE_API LONG WINAPI JqCeRegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                        PHKEY phkResult);
+JQ_CE_API LONG WINAPI JqCeRegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved,
+                                           LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+JQ_CE_API LONG WINAPI JqCeRegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                         const BYTE *lpData, DWORD cbData);
+JQ_CE_API LONG WINAPI JqCeRegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
+JQ_CE_API LONG WINAPI JqCeRegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
+
+#ifdef __cplusplus
+}
+#endif
+
+#ifndef JQ_CE_COMPAT_NO_REDIRECT
+#undef CreateEventW
+#define CreateEventW JqCeCreateEventW
+#undef CreateFileW
+#define CreateFileW JqCeCreateFileW
+#undef DeviceIoControl
+#define DeviceIoControl JqCeDeviceIoControl
+#undef CloseHandle
+#define CloseHandle JqCeCloseHandle
+#undef DeleteFileW
+#define DeleteFileW JqCeDeleteFileW
+#undef MoveFileW
+#define MoveFileW JqCeMoveFileW
+#undef MoveFileExW
+#define MoveFileExW JqCeMoveFileExW
+#undef GetFileAttributesW
+#define GetFileAttributesW JqCeGetFileAttributesW
+#undef CreateDirectoryW
+#define CreateDirectoryW JqCeCreateDirectoryW
+#undef GetModuleFileNameW
+#define GetModuleFileNameW JqCeGetModuleFileNameW
+#undef OutputDebugStringW
+#define OutputDebugStringW JqCeOutputDebugStringW
+#undef keybd_event
+#define keybd_event JqCeKeybdEvent
+#undef PostMessageW
+#define PostMessageW JqCePostMessageW
+#undef SetClipboardData
+#define SetClipboardData JqCeSetClipboardData
+#undef PlaySoundW
+#define PlaySoundW JqCePlaySoundW
+#undef RegCreateKeyExW
+#define RegCreateKeyExW JqCeRegCreateKeyExW
+#undef RegOpenKeyExW
+#define RegOpenKeyExW JqCeRegOpenKeyExW
+#undef RegQueryValueExW
+#define RegQueryValueExW JqCeRegQueryValueExW
+#undef RegSetValueExW
+#define RegSetValueExW JqCeRegSetValueExW
+#undef RegDeleteValueW
+#define RegDeleteValueW JqCeRegDeleteValueW
+#undef RegDeleteKeyW
+#define RegDeleteKeyW JqCeRegDeleteKeyW
+#endif
+
+#endif

@@ -1,0 +1,131 @@
+// desktop.cpp: keystrokes, posted messages and the clipboard on the real desktop, journaled, and ResetDesktop.
+#include "internal.h"
+
+#include <vector>
+
+namespace jqplat::detail {
+namespace {
+
+SRWLOCK g_lock = SRWLOCK_INIT;
+std::vector<KeyEvent> g_keys;
+std::vector<PostedMessage> g_posted;
+std::vector<ClipboardData> g_clipboard;
+
+void Clear() {
+    Hold hold(g_lock);
+    g_keys.clear();
+    g_posted.clear();
+    g_clipboard.clear();
+}
+
+struct Register {
+    Register() { RegisterJournalClearer(Clear); }
+} g_register;
+
+BOOL CALLBACK DestroyThreadWindow(HWND hwnd, LPARAM) {
+    DestroyWindow(hwnd);
+    return TRUE;
+}
+
+} // namespace
+} // namespace jqplat::detail
+
+using namespace jqplat;
+using namespace jqplat::detail;
+
+JQ_EXPORT std::vector<jqplat::KeyEvent> jqplat::KeyJournal() {
+    Hold hold(g_lock);
+    return g_keys;
+}
+
+JQ_EXPORT std::vector<jqplat::PostedMessage> jqplat::PostedMessages() {
+    Hold hold(g_lock);
+    return g_posted;
+}
+
+JQ_EXPORT std::vector<jqplat::ClipboardData> jqplat::ClipboardJournal() {
+    Hold hold(g_lock);
+    return g_clipboard;
+}
+
+JQ_EXPORT void jqplat::ResetDesktop() {
+    // Only the owning thread may destroy a window: this thread's windows go; other threads' are
+    // asked to close. Then this thread's queue, the clipboard and the modifier keys are cleared.
+    EnumThreadWindows(GetCurrentThreadId(), DestroyThreadWindow, 0);
+    MSG msg;
+    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+    }
+    if (OpenClipboard(NULL)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    static const BYTE modifiers[] = {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT,
+                                     VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU};
+    for (BYTE vk : modifiers)
+        if (GetAsyncKeyState(vk) & 0x8000) keybd_event(vk, (BYTE)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC), KEYEVENTF_KEYUP, 0);
+    NotifyChange();
+}
+
+extern "C" {
+
+void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo) {
+    {
+        Hold hold(g_lock);
+        g_keys.push_back(KeyEvent{bVk, bScan, dwFlags, dwExtraInfo, GetTickCount(), GetCurrentThreadId()});
+    }
+    // CE's KEYEVENTF_SILENT means "no key click"; to the desktop the same bit is KEYEVENTF_UNICODE,
+    // which would type the scan code as a character. The desktop clicks no keys anyway.
+    keybd_event(bVk, bScan, dwFlags & ~(DWORD)KEYEVENTF_SILENT, dwExtraInfo);
+    JournalChanged();
+}
+
+BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    DWORD to = hWnd ? GetWindowThreadProcessId(hWnd, NULL) : GetCurrentThreadId();
+    // Documented desktop behaviour: a NULL window posts to the calling thread's queue.
+    BOOL posted = PostMessageW(hWnd, Msg, wParam, lParam);
+    DWORD error = GetLastError();
+    {
+        Hold hold(g_lock);
+        g_posted.push_back(PostedMessage{hWnd, Msg, wParam, lParam, GetTickCount(), GetCurrentThreadId(),
+                                         IsWindow(hWnd) || !hWnd ? to : 0, posted});
+    }
+    JournalChanged();
+    SetLastError(error);
+    return posted;
+}
+
+HANDLE WINAPI JqCeSetClipboardData(UINT uFormat, HANDLE hMem) {
+    if (!hMem) return SetClipboardData(uFormat, NULL); // delayed rendering, as given
+    SIZE_T size = LocalSize(hMem);
+    HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    if (!global) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    void *to = GlobalLock(global);
+    memcpy(to, hMem, size);
+    std::u16string text;
+    if (uFormat == CF_UNICODETEXT) {
+        const WCHAR *w = static_cast<const WCHAR *>(hMem);
+        size_t n = 0;
+        while (n < size / sizeof(WCHAR) && w[n]) ++n;
+        text.assign(reinterpret_cast<const char16_t *>(w), n);
+    }
+    GlobalUnlock(global);
+    HANDLE result = SetClipboardData(uFormat, global);
+    if (!result) {
+        DWORD error = GetLastError();
+        GlobalFree(global);
+        SetLastError(error);
+        return NULL;
+    }
+    LocalFree(hMem); // the clipboard owns what it was given
+    {
+        Hold hold(g_lock);
+        g_clipboard.push_back(ClipboardData{uFormat, text, GetTickCount()});
+    }
+    JournalChanged();
+    return hMem;
+}
+
+} // extern "C"

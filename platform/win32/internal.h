@@ -1,0 +1,85 @@
+// internal.h: what the areas of the Windows compat layer share among themselves (not for src/, tests or tools).
+//
+// Locks are SRW locks and condition variables of Win32 itself, never held while a driver, a window
+// procedure or another area runs, so that TerminateThread of a thread blocked in one of our waits
+// leaves nothing locked (a sleeping SleepConditionVariableSRW does not hold its lock).
+#ifndef PLATFORM_WIN32_INTERNAL_H
+#define PLATFORM_WIN32_INTERNAL_H
+
+#ifndef JQPLATFORM_BUILDING
+#define JQPLATFORM_BUILDING
+#endif
+#define JQ_CE_COMPAT_NO_REDIRECT
+#include "platform/emulation.h"
+
+#include <string>
+
+// The C++ half (platform/emulation.h, platform/win32/power_source.h) is declared without export
+// markings, as on Linux; its definitions here carry them, so that the DLL exports only its API.
+#define JQ_EXPORT __declspec(dllexport)
+
+namespace jqplat::detail {
+
+// A scoped exclusive hold of an SRW lock.
+class Hold {
+public:
+    explicit Hold(SRWLOCK &lock) : m_lock(lock) { AcquireSRWLockExclusive(&m_lock); }
+    ~Hold() { ReleaseSRWLockExclusive(&m_lock); }
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+
+private:
+    SRWLOCK &m_lock;
+};
+
+// Every journal append calls this; it wakes jqplat::WaitFor.
+void JournalChanged();
+
+// Registers a function that ClearJournals calls (each area clears its own journals).
+void RegisterJournalClearer(void (*clear)());
+
+// WCHAR (wchar_t here) and the emulation's char16_t texts hold the same UTF-16 units.
+inline std::u16string U16(const WCHAR *text) {
+    return text ? std::u16string(reinterpret_cast<const char16_t *>(text)) : std::u16string();
+}
+inline std::wstring W(std::u16string_view text) {
+    return std::wstring(reinterpret_cast<const wchar_t *>(text.data()), text.size());
+}
+std::string Utf8(const std::wstring &text);
+std::wstring FromUtf8W(const std::string &text);
+
+// The host path a CE path stands for (see platform/emulation.h HostPath), as a wide string.
+// Host paths (drive letter, "\\" prefix) and device names are not CE paths: 'isCePath' is false.
+struct MappedPath {
+    bool isCePath;   // false: pass the name to the real call unchanged
+    bool ok;         // false: a CE path that leaves the device root
+    std::wstring host;
+};
+MappedPath MapPath(const WCHAR *name);
+
+// CreateFileW of a file: host paths as given, CE paths under the device root.
+HANDLE OpenFileAtPath(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                      DWORD flags, HANDLE hTemplate);
+
+// "SDL0:"-style device names: three letters, a digit, a colon.
+bool IsDeviceName(const WCHAR *name);
+
+// Handles that an area hands out under a real handle identity; CloseHandle asks each in turn.
+bool CloseDeviceHandle(HANDLE h);
+bool CloseQueueHandle(HANDLE h);
+void ForgetEvent(HANDLE h);
+
+// The device's HKEY_LOCAL_MACHINE (a key under HKEY_CURRENT_USER, see ce_compat.h).
+HKEY DeviceMachineKey();
+inline HKEY MapRootKey(HKEY key) { return key == HKEY_LOCAL_MACHINE ? DeviceMachineKey() : key; }
+
+// Writes a message into a queue as the system does (the power source); false when it did not fit.
+bool SystemWriteQueue(HANDLE readEnd, const void *data, DWORD size);
+
+// The folder holding this DLL.
+std::wstring ModuleFolder(HMODULE module);
+extern HMODULE g_self;
+
+} // namespace jqplat::detail
+
+#endif

@@ -1,0 +1,111 @@
+// notify.cpp: notification LEDs (journal only: a desktop has none) and sounds (journaled, then played).
+#include "internal.h"
+
+#include <vector>
+
+namespace jqplat::detail {
+namespace {
+
+SRWLOCK g_lock = SRWLOCK_INIT;
+std::vector<LedEvent> g_leds;
+std::vector<SoundEvent> g_sounds;
+
+void Clear() {
+    Hold hold(g_lock);
+    g_leds.clear();
+    g_sounds.clear();
+}
+
+struct Register {
+    Register() { RegisterJournalClearer(Clear); }
+} g_register;
+
+} // namespace
+} // namespace jqplat::detail
+
+using namespace jqplat;
+using namespace jqplat::detail;
+
+JQ_EXPORT std::vector<jqplat::LedEvent> jqplat::LedJournal() {
+    Hold hold(g_lock);
+    return g_leds;
+}
+
+JQ_EXPORT std::vector<jqplat::SoundEvent> jqplat::SoundJournal() {
+    Hold hold(g_lock);
+    return g_sounds;
+}
+
+extern "C" {
+
+BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput) {
+    if (!pOutput) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    switch (nInfoId) {
+    case NLED_COUNT_INFO_ID:
+        static_cast<NLED_COUNT_INFO *>(pOutput)->cLeds = JQ_CE_LED_COUNT;
+        return TRUE;
+    case NLED_SUPPORTS_INFO_ID: {
+        NLED_SUPPORTS_INFO *info = static_cast<NLED_SUPPORTS_INFO *>(pOutput);
+        if (info->LedNum >= JQ_CE_LED_COUNT) break;
+        UINT led = info->LedNum;
+        *info = NLED_SUPPORTS_INFO{led, 1000, TRUE, TRUE, TRUE, TRUE, TRUE};
+        return TRUE;
+    }
+    case NLED_SETTINGS_INFO_ID: {
+        // The last setting journaled for that LED, or off.
+        NLED_SETTINGS_INFO *info = static_cast<NLED_SETTINGS_INFO *>(pOutput);
+        if (info->LedNum >= JQ_CE_LED_COUNT) break;
+        UINT led = info->LedNum;
+        *info = NLED_SETTINGS_INFO{led, 0, 0, 0, 0, 0, 0};
+        Hold hold(g_lock);
+        for (const auto &e : g_leds)
+            if (e.settings.LedNum == led) *info = e.settings;
+        return TRUE;
+    }
+    default:
+        break;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
+BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput) {
+    if (nDeviceId != NLED_SETTINGS_INFO_ID || !pInput) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const NLED_SETTINGS_INFO *info = static_cast<const NLED_SETTINGS_INFO *>(pInput);
+    if (info->LedNum >= JQ_CE_LED_COUNT || info->OffOnBlink < 0 || info->OffOnBlink > 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    {
+        Hold hold(g_lock);
+        g_leds.push_back(LedEvent{*info, GetTickCount()});
+    }
+    JournalChanged();
+    return TRUE;
+}
+
+BOOL WINAPI JqCePlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound) {
+    std::u16string sound;
+    bool nullName = pszSound == NULL;
+    if ((fdwSound & SND_MEMORY) == 0 && pszSound) sound = U16(pszSound);
+    {
+        Hold hold(g_lock);
+        g_sounds.push_back(SoundEvent{sound, nullName, hmod, fdwSound, GetTickCount()});
+    }
+    JournalChanged();
+    // A CE file name is a path on the device: the desktop plays the file under the device root.
+    if (pszSound && (fdwSound & SND_FILENAME)) {
+        MappedPath m = MapPath(pszSound);
+        if (m.isCePath && !m.ok) return FALSE;
+        return PlaySoundW(m.isCePath ? m.host.c_str() : pszSound, hmod, fdwSound);
+    }
+    return PlaySoundW(pszSound, hmod, fdwSound);
+}
+
+} // extern "C"
