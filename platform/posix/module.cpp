@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/emulation.h"
@@ -76,15 +77,15 @@ std::u16string ModuleFileName(const std::u16string &name) {
     return base;
 }
 
-// Creates the folders of a CE file path under the root ("\Program Files\x.exe" -> "\Program Files").
+// Creates the folders of a CE file path under the root ("\\Program Files\\x.exe" -> "Program Files"),
+// without touching the caller's last error.
 void MakeFoldersFor(const std::u16string &cePath) {
-    size_t pos = 0;
-    for (;;) {
-        size_t next = cePath.find(u'\\', pos + 1);
-        if (next == std::u16string::npos) return;
-        std::u16string folder = cePath.substr(0, next);
-        if (folder.size() > 1) CreateDirectoryW(folder.c_str(), nullptr);
-        pos = next;
+    std::optional<std::string> host = jqplat::HostPath(cePath);
+    if (!host) return;
+    std::string folder = FolderOf(*host);
+    for (size_t pos = 1; pos != std::string::npos;) {
+        pos = folder.find('/', pos + 1);
+        mkdir(folder.substr(0, pos).c_str(), 0777);
     }
 }
 
@@ -127,11 +128,18 @@ void *OpenModuleFile(const std::u16string &name, std::string *hostPath) {
     std::vector<std::string> names;
     std::string utf8 = jqplat::ToUtf8(file);
     std::u16string folded = FoldCase(file);
-    if (folded.size() > 4 && folded.compare(folded.size() - 4, 4, u".DLL") == 0) {
-        std::string stem = utf8.substr(0, utf8.size() - 4);
-        names = {utf8, "lib" + stem + ".so", stem + ".so"};
-    } else {
-        names = {utf8};
+    // Windows module names ignore case; host file names do not: the name as given, then in lower case.
+    std::string lower = utf8;
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    for (const std::string &spelling : {utf8, lower}) {
+        if (folded.size() > 4 && folded.compare(folded.size() - 4, 4, u".DLL") == 0) {
+            std::string stem = spelling.substr(0, spelling.size() - 4);
+            for (const std::string &n : {spelling, "lib" + stem + ".so", stem + ".so"})
+                if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+        } else if (std::find(names.begin(), names.end(), spelling) == names.end()) {
+            names.push_back(spelling);
+        }
     }
     std::vector<std::string> folders;
     {

@@ -1,0 +1,75 @@
+// debug_posix_test.cpp: the debug-output journal, ClearJournals and WaitFor.
+#include "platform_test_support.h"
+
+#include <thread>
+
+using jqtest::Handle;
+
+namespace {
+
+class DebugJournal : public ::testing::Test {
+  protected:
+    void SetUp() override { jqplat::ClearJournals(); }
+};
+
+TEST_F(DebugJournal, RecordsFormattedTextWithTimeAndThread) {
+    const DWORD before = GetTickCount();
+    NKDbgPrintfW(u"scan %d of %s: %hs\r\n", 3, u"five", "ok");
+    OutputDebugStringW(u"plain");
+    std::thread([] { OutputDebugStringW(u"from elsewhere"); }).join();
+    std::vector<jqplat::DebugLine> lines = jqplat::DebugOutput();
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ(u"scan 3 of five: ok\r\n", lines[0].text);
+    EXPECT_EQ(u"plain", lines[1].text);
+    EXPECT_EQ(u"from elsewhere", lines[2].text);
+    EXPECT_EQ(GetCurrentThreadId(), lines[0].threadId);
+    EXPECT_EQ(GetCurrentThreadId(), lines[1].threadId);
+    EXPECT_NE(GetCurrentThreadId(), lines[2].threadId);
+    for (const auto &line : lines) EXPECT_LE(line.time - before, GetTickCount() - before);
+    jqplat::ClearJournals();
+    EXPECT_TRUE(jqplat::DebugOutput().empty());
+}
+
+TEST_F(DebugJournal, LongFormattedTextIsCutNotLost) {
+    std::u16string longText(3000, u'x');
+    NKDbgPrintfW(u"%s", longText.c_str());
+    std::vector<jqplat::DebugLine> lines = jqplat::DebugOutput();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_GT(lines[0].text.size(), 200u);
+    EXPECT_LT(lines[0].text.size(), longText.size());
+    EXPECT_EQ(std::u16string::npos, lines[0].text.find_first_not_of(u'x'));
+}
+
+DWORD WINAPI PrintAfterSignal(LPVOID go) {
+    WaitForSingleObject(static_cast<HANDLE>(go), INFINITE);
+    OutputDebugStringW(u"done");
+    return 0;
+}
+
+TEST_F(DebugJournal, WaitForWakesOnAnAppendFromAnotherThread) {
+    Handle go(CreateEventW(NULL, FALSE, FALSE, NULL));
+    Handle thread(CreateThread(NULL, 0, PrintAfterSignal, go.get(), 0, NULL));
+    auto printed = [] { return !jqplat::DebugOutput().empty(); };
+    EXPECT_FALSE(jqplat::WaitFor(printed, 0));
+    SetEvent(go);
+    // A poll interval far longer than the bound: only the journal's wake-up can make it in time.
+    DWORD took = jqtest::Elapsed([&] { EXPECT_TRUE(jqplat::WaitFor(printed, 5000, 60000)); });
+    EXPECT_LT(took, 2000u);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+}
+
+TEST_F(DebugJournal, WaitForGivesUpAfterItsTimeoutAndPollsOtherState) {
+    DWORD took = jqtest::Elapsed([] { EXPECT_FALSE(jqplat::WaitFor([] { return false; }, 100, 10)); });
+    EXPECT_GE(took, 95u);
+    EXPECT_LT(took, 2000u);
+    // State outside the journals is seen through polling, or at once through NotifyChange.
+    LONG flag = 0;
+    std::thread setter([&] {
+        InterlockedExchange(&flag, 1);
+        jqplat::NotifyChange();
+    });
+    EXPECT_TRUE(jqplat::WaitFor([&] { return InterlockedCompareExchange(&flag, 0, 0) == 1; }, 5000, 60000));
+    setter.join();
+}
+
+} // namespace
