@@ -1,0 +1,301 @@
+// sdl_emulator.h: the control API of the SDL0: software engine — what tests and tools use to set up
+// the engine, put symbols in front of it, inject faults and read back every request it answered.
+//
+// The engine is one process-wide object, jqemu::engine(). It answers as the stream driver "SDL0:"
+// once it is activated: Activate() loads this module as a device does at boot (registry key
+// HKLM\Drivers\BuiltIn\SDL, then ActivateDeviceEx), RegisterInProcess() registers the same entry
+// points without loading anything. Clients then reach it only through CreateFileW(L"SDL0:") and
+// DeviceIoControl with the requests of src/engine/sdl/sdl_protocol.h.
+//
+// Usual order in a test:   engine().Reset();  engine().Activate() (or RegisterInProcess());
+//                          set up scene / parameters / faults;  drive the client;
+//                          read Journal(), RaisedFlags(), state;  engine().Deactivate().
+// Reset() does not deactivate; activation survives it, everything else returns to power-up.
+//
+// Threads: every member function may be called from any thread, concurrently with requests.
+// Requests run on the client's thread. Decode sessions run on one timer thread of the engine,
+// which raises the event flags and signals the client's non-frame event at the scripted times.
+// Waiting helpers are bounded and wake on jqplat::NotifyChange, which the engine calls after every
+// journal entry and flag change, so tests can also use jqplat::WaitFor on engine state.
+//
+// Choices where the driver protocol leaves room (the engine behaves as follows):
+//  - A request whose scanner handle (the first DWORD of its input) is not the current handle, or
+//    any request but GET_SCANNER while there is no scanner (handle SDL_NO_SCANNER), fails with
+//    ERROR_INVALID_PARAMETER. Input shorter than its record: ERROR_INVALID_PARAMETER; output too
+//    small for the reply: ERROR_INSUFFICIENT_BUFFER.
+//  - GET_PARAMETERS / SET_PARAMETERS with a number missing from the parameter table, or a record
+//    whose size differs from the table's, fail with ERROR_INVALID_PARAMETER and change nothing;
+//    the journal entry's note names the record.
+//  - Multi-decode is on when parameter 901 is non-zero; 900, when non-zero, is the number of
+//    symbols after which the session completes. 902 is kept but has no effect on decoding.
+//  - Decode time is parameter 136 x 100 ms, taken at START_SESSION; symbols that appear at or
+//    after it are not seen. Parameter 137 x 100 ms is the same-symbol window of multi-decode.
+//  - READ_DECODE_DATA for an index at or past the decode count succeeds as a request and stores
+//    status SDL_STAT_INVALIDARG, size 0. A result larger than the record's capacity stores
+//    SDL_STAT_BUFFERTOOSMALL, writes no data and stores the size it would need; a NULL data
+//    pointer stores SDL_STAT_NOBUFFER.
+//  - CONNECT keeps both events; flags raised while not connected stay pending, unsignalled.
+//    DISCONNECT forgets the events and ends a running session.
+//  - START_SESSION while a session runs restarts it. START_SESSION clears the previous results.
+//    STOP_SESSION and RESET_SCANNER end it; results stay readable until the next start.
+//    RESET_SCANNER also switches aimer and illumination off; parameters are kept.
+//  - SEND_COMMAND keeps the packet (LastCommand()), leaves the reply buffer untouched and returns
+//    0 bytes; its fourth field must be SDL_COMMAND_CONSTANT.
+//  - Snapshot and video sessions start and stop but deliver no frames yet; READ_IMAGE_DATA fails
+//    with ERROR_NOT_SUPPORTED.
+#ifndef EMULATOR_SDL_EMULATOR_H
+#define EMULATOR_SDL_EMULATOR_H
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/winapi.h"
+
+// CMake defines jqemulator_EXPORTS while building the module itself.
+#if defined(_WIN32)
+#if defined(jqemulator_EXPORTS)
+#define JQEMU_API __declspec(dllexport)
+#else
+#define JQEMU_API __declspec(dllimport)
+#endif
+#else
+#define JQEMU_API __attribute__((visibility("default")))
+#endif
+
+// The stream-driver entry points the device manager calls (exported undecorated, C linkage).
+extern "C" {
+JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext);
+JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext);
+JQEMU_API DWORD_PTR SDL_Open(DWORD_PTR hDeviceContext, DWORD AccessCode, DWORD ShareMode);
+JQEMU_API BOOL SDL_Close(DWORD_PTR hOpenContext);
+JQEMU_API BOOL SDL_IOControl(DWORD_PTR hOpenContext, DWORD dwCode, PBYTE pBufIn, DWORD dwLenIn,
+                             PBYTE pBufOut, DWORD dwLenOut, PDWORD pdwActualOut);
+}
+
+namespace jqemu {
+
+// ---- the engine's fixed tables ----------------------------------------------------------------
+
+// The request's name from SDL_REQUEST_TABLE ("IOCTL_SDL_CONNECT"), or nullptr for other codes.
+JQEMU_API const char *RequestName(DWORD code);
+
+// One row of the parameter table: every parameter number the engine knows.
+struct ParameterInfo {
+    DWORD number;
+    BYTE size;           // 1 or 2 bytes
+    DWORD defaultValue;  // power-up value
+    bool enable;         // a symbology enable parameter (ENABLE/DISABLE_ALL_SYMBOLOGIES set it)
+};
+JQEMU_API const std::vector<ParameterInfo> &ParameterTable();
+JQEMU_API const ParameterInfo *FindParameter(DWORD number); // nullptr when unknown
+
+// The enable parameter that gates a code type, or nothing for code types that are always decoded.
+JQEMU_API std::optional<DWORD> EnableParameterOf(BYTE codeType);
+
+// The engine's identity property numbers (1, 2, 6, 7); PropertyDefault gives the power-up text
+// (property 7 has blanks around it, as engines report it).
+JQEMU_API std::vector<DWORD> PropertyNumbers();
+JQEMU_API std::optional<std::string> PropertyDefault(DWORD number);
+
+inline std::vector<BYTE> Bytes(std::string_view text) { return std::vector<BYTE>(text.begin(), text.end()); }
+
+// ---- what the engine sees and reports ---------------------------------------------------------
+
+// A symbol in front of the engine. It appears 'appearances' times, first at appearAtMs after the
+// start of a decode session, then every everyMs. The scene stays in place across sessions.
+struct Symbol {
+    BYTE codeType;            // the engine's code type byte (0x01 Code 39, 0x03 Code 128, ...)
+    std::vector<BYTE> data;
+    DWORD appearAtMs = 5;
+    DWORD appearances = 1;
+    DWORD everyMs = 100;
+    BYTE prefix = 0;          // the second byte of a result
+};
+
+// A stored decode result, readable by READ_DECODE_DATA at its index.
+struct DecodeResult {
+    BYTE codeType;
+    std::vector<BYTE> data;
+    BYTE prefix = 0;
+};
+
+// What READ_DECODE_DATA stores for one index instead of the truth (a driver that lies). Data are
+// still written when they fit; then the given fields replace status, size or the data pointer.
+struct ResultOverride {
+    std::optional<LONG> status;
+    std::optional<DWORD> size;
+    bool clearPointer = false;  // store pData = NULL in the reply record
+};
+
+// One raise of event flags, in order (several bits raised together form one entry).
+struct FlagRaise {
+    DWORD bits;
+    DWORD tick;  // GetTickCount
+};
+
+// ---- faults -----------------------------------------------------------------------------------
+
+// A countdown: let 'passFirst' matching requests through, then hit 'times' of them (or every one
+// after that when persistent). 'error' is the Win32 error a failed request sets.
+struct FaultPlan {
+    DWORD passFirst = 0;
+    DWORD times = 1;
+    bool persistent = false;
+    DWORD error = ERROR_INVALID_FUNCTION;
+
+    static FaultPlan Once(DWORD error = ERROR_INVALID_FUNCTION) { return Times(1, error); }
+    static FaultPlan Times(DWORD n, DWORD error = ERROR_INVALID_FUNCTION) {
+        FaultPlan p;
+        p.times = n;
+        p.error = error;
+        return p;
+    }
+    static FaultPlan Always(DWORD error = ERROR_INVALID_FUNCTION) {
+        FaultPlan p;
+        p.persistent = true;
+        p.error = error;
+        return p;
+    }
+    FaultPlan After(DWORD passes) const {
+        FaultPlan p = *this;
+        p.passFirst = passes;
+        return p;
+    }
+};
+
+// ---- the journal ------------------------------------------------------------------------------
+
+// One request as the engine saw it. An entry is added when the request arrives (so a request that
+// never answers is visible) and completed when it returns.
+struct JournalEntry {
+    DWORD sequence;                                  // 1, 2, ... since Reset / ClearJournal
+    DWORD tick;                                      // GetTickCount at arrival
+    std::chrono::steady_clock::time_point time;      // at arrival
+    DWORD threadId;                                  // GetCurrentThreadId of the caller
+    DWORD code;                                      // request code
+    std::vector<BYTE> input;                         // the input buffer
+    std::vector<BYTE> output;                        // the output buffer after the call, whole
+    DWORD bytesReturned = 0;
+    BOOL result = FALSE;
+    DWORD error = 0;                                 // last error set on failure, else 0
+    bool completed = false;                          // false while blocked (or ended by TerminateThread)
+    // What the record's pointer points to: the parameter records of SET_PARAMETERS, the id list of
+    // GET_PARAMETERS, the packet of SEND_COMMAND, the bytes stored by READ_DECODE_DATA.
+    std::vector<BYTE> payload;
+    // For records that carry a buffer (SET_DECODE_BUFFER, SET_IMAGE_BUFFER, READ_DECODE_DATA):
+    // the pointer and size as given by the caller.
+    const void *pointer = nullptr;
+    DWORD pointerSize = 0;
+    std::string note;                                // why the engine refused, when it did
+};
+
+// ---- the engine -------------------------------------------------------------------------------
+
+class Engine;
+// The process-wide engine, made at first use and never destroyed (its timer thread stops when the
+// last device instance is deinitialised, so the module can be unloaded).
+JQEMU_API Engine &engine();
+
+class JQEMU_API Engine {
+public:
+    // -- activation --
+    // Writes HKLM\Drivers\BuiltIn\SDL (Dll = this module, Prefix "SDL", Index 0), makes this
+    // module's folder a driver search folder and calls ActivateDeviceEx. Returns the device
+    // handle, or NULL (GetLastError as ActivateDeviceEx left it). Idempotent while active.
+    HANDLE Activate();
+    // Registers the entry points in-process as "SDL0:" (no module load). NULL when taken.
+    HANDLE RegisterInProcess();
+    // Deactivates what Activate or RegisterInProcess made. FALSE when nothing was active.
+    BOOL Deactivate();
+    // Power-up state: parameters and properties to defaults, scanner handle 0x00010001, not
+    // connected, no session, no scene, no faults, no flags, results and journal cleared; requests
+    // blocked by HangRequest are released. Activation and open handles are kept.
+    void Reset();
+
+    // -- identity --
+    static constexpr DWORD kDefaultScannerHandle = 0x00010001u;
+    void SetScannerHandle(DWORD handle);  // SDL_NO_SCANNER: GET_SCANNER answers it, all else fails
+    DWORD ScannerHandle() const;
+    bool SetProperty(DWORD number, std::string utf8);  // false for a property the engine lacks
+    std::optional<std::string> Property(DWORD number) const;
+
+    // -- parameters (the control side bypasses parameter faults) --
+    std::optional<DWORD> Parameter(DWORD number) const;
+    bool SetParameter(DWORD number, DWORD value);  // false when unknown or too wide for its size
+
+    // -- the scene --
+    void SetScene(std::vector<Symbol> symbols);
+    void AddSymbol(Symbol symbol);
+    void ClearScene();
+    // Manual sessions raise nothing by themselves (no decode, no timeout): the test scripts them
+    // with RaiseFlags / SetResults. Default off.
+    void SetManualSessions(bool manual);
+
+    // -- engine state as the driver keeps it --
+    bool Connected() const;
+    HANDLE NonFrameEvent() const;
+    HANDLE FrameReadyEvent() const;
+    bool Aimer() const;
+    bool Illumination() const;
+    DWORD ScanMode() const;
+    bool SessionActive() const;
+    DWORD SessionsStarted() const;  // START_SESSION requests that started a session
+    std::pair<const void *, DWORD> DecodeBuffer() const;  // SET_DECODE_BUFFER pointer and size
+    std::pair<const void *, DWORD> ImageBuffer() const;
+    std::vector<BYTE> LastCommand() const;  // packet of the last SEND_COMMAND
+    DWORD OpenHandles() const;              // SDL_Open minus SDL_Close
+
+    // -- scripting flags and results --
+    void RaiseFlags(DWORD bits);            // adds bits and signals the non-frame event
+    DWORD PendingFlags() const;
+    std::vector<FlagRaise> RaisedFlags() const;  // since Reset
+    void SetResults(std::vector<DecodeResult> results);  // also sets the decode count to their number
+    std::vector<DecodeResult> Results() const;
+    void SetDecodeCount(DWORD count);       // may disagree with the results held
+    void OverrideResult(DWORD index, ResultOverride how);
+    void SetErrorCode(DWORD code);          // READ_ERROR_CODE answers it
+    // Raise SDL_DRV_EVENT_SCANNER_RESET this long after every STOP_SESSION (nothing: never).
+    void SetLateReset(std::optional<DWORD> afterMs);
+
+    // -- faults --
+    // Each call replaces an earlier plan for the same request code or parameter number.
+    // The request with this code fails (FALSE, plan.error) on the plan's countdown. Covers
+    // "connect refused" (IOCTL_SDL_CONNECT) and "start-session refused N times"
+    // (IOCTL_SDL_START_SESSION, FaultPlan::Times(N, ...)).
+    void FailRequest(DWORD code, FaultPlan plan);
+    // SET_PARAMETERS / GET_PARAMETERS naming this parameter fail with plan.error (nothing written).
+    void RefuseParameterWrite(DWORD number, FaultPlan plan);
+    void RefuseParameterRead(DWORD number, FaultPlan plan);
+    // Requests with this code block (in WaitForSingleObject on an event of the engine) on the
+    // plan's countdown until ReleaseHungRequests, then answer normally; plan.error is unused.
+    // A blocked caller can be ended with TerminateThread; the engine keeps no lock while it waits.
+    // The journal shows a blocked request as an entry with completed == false.
+    void HangRequest(DWORD code, FaultPlan plan);
+    void ReleaseHungRequests();  // frees every blocked request and drops the hang plans
+    void ClearFaults();
+
+    // -- the journal --
+    std::vector<JournalEntry> Journal() const;
+    std::vector<JournalEntry> JournalOf(DWORD code) const;
+    // True once 'times' requests with this code have arrived, waiting at most timeoutMs.
+    bool WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const;
+    void ClearJournal();
+
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    struct Impl;  // the driver side, private to this module
+
+private:
+    friend Engine &engine();
+    Engine();
+    ~Engine();
+    Impl *impl_;
+};
+
+} // namespace jqemu
+
+#endif

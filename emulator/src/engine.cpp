@@ -1,0 +1,971 @@
+// engine.cpp: the SDL0: engine — its state, the requests it answers, decode sessions on its timer
+// thread, fault countdowns, the request journal, and the stream-driver entry points.
+//
+// Locking: one mutex guards all state. Nothing that can block or that takes the emulation's own
+// locks (SetEvent, WaitForSingleObject, NotifyChange) runs while it is held: events to signal are
+// collected in an outbox and signalled after unlocking. A request that hangs waits in
+// WaitForSingleObject with no lock held, so TerminateThread of its caller leaves the engine usable.
+#include "emulator/sdl_emulator.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+#include "engine/sdl/sdl_protocol.h"
+#include "platform/emulation.h"
+
+namespace jqemu {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A FaultPlan and how far its countdown has run.
+struct Countdown {
+    FaultPlan plan;
+    DWORD passed = 0;
+    DWORD hits = 0;
+
+    // Called once per matching request: true when this one is hit.
+    bool Strike() {
+        if (passed < plan.passFirst) {
+            ++passed;
+            return false;
+        }
+        if (plan.persistent || hits < plan.times) {
+            ++hits;
+            return true;
+        }
+        return false;
+    }
+};
+
+// What a request answers; filled under the lock, delivered after it.
+struct Reply {
+    BOOL ok = TRUE;
+    DWORD error = 0;
+    DWORD bytes = 0;
+    std::string note;
+    std::vector<BYTE> stored;  // READ_DECODE_DATA: the bytes written to the caller's buffer
+};
+
+Reply Failure(DWORD error, std::string note = std::string()) {
+    Reply r;
+    r.ok = FALSE;
+    r.error = error;
+    r.note = std::move(note);
+    return r;
+}
+
+template <typename T>
+bool ReadRecord(const BYTE *in, DWORD len, T &record) {
+    if (in == nullptr || len < sizeof(T)) return false;
+    std::memcpy(&record, in, sizeof(T));
+    return true;
+}
+
+void PutDword(BYTE *out, DWORD value) {
+    for (int i = 0; i < 4; ++i) out[i] = BYTE(value >> (8 * i));
+}
+
+DWORD GetLe(const BYTE *p, size_t n) {
+    DWORD v = 0;
+    for (size_t i = 0; i < n; ++i) v |= DWORD(p[i]) << (8 * i);
+    return v;
+}
+
+std::string Hex(DWORD v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", v);
+    return text;
+}
+
+// Longest id list or packet the journal copies; a larger count is refused as a bad record.
+constexpr DWORD kMaxPayload = 1u << 20;
+
+struct Appearance {
+    DWORD atMs;
+    size_t symbol;  // index into Session::symbols
+};
+
+struct Session {
+    bool active = false;
+    DWORD mode = SDL_SCAN_MODE_DECODE;
+    Clock::time_point start;
+    DWORD decodeMs = 0;
+    bool multi = false;
+    DWORD target = 0;    // multi-decode: complete after this many (0: after the last symbol)
+    DWORD windowMs = 0;  // multi-decode: same-symbol window
+    std::vector<Symbol> symbols;
+    std::vector<Appearance> schedule;  // enabled appearances before the decode time, in time order
+    size_t next = 0;
+    struct Reported {
+        BYTE codeType;
+        std::vector<BYTE> data;
+        DWORD atMs;
+    };
+    std::vector<Reported> reported;
+};
+
+} // namespace
+
+struct Engine::Impl {
+    mutable std::mutex m;
+
+    DWORD scanner = Engine::kDefaultScannerHandle;
+    std::map<DWORD, std::string> properties;
+    std::map<DWORD, DWORD> parameters;
+
+    bool connected = false;
+    HANDLE hNonFrame = nullptr;
+    HANDLE hFrameReady = nullptr;
+    bool aimer = false;
+    bool illumination = false;
+    DWORD scanMode = SDL_SCAN_MODE_DECODE;
+    std::pair<const void *, DWORD> decodeBuffer{nullptr, 0};
+    std::pair<const void *, DWORD> imageBuffer{nullptr, 0};
+    std::vector<BYTE> lastCommand;
+    DWORD openHandles = 0;
+
+    DWORD pending = 0;
+    std::vector<FlagRaise> raised;
+    DWORD errorCode = 0;
+
+    std::vector<DecodeResult> results;
+    DWORD decodeCount = 0;
+    std::map<DWORD, ResultOverride> overrides;
+
+    std::vector<Symbol> scene;
+    bool manual = false;
+    Session session;
+    DWORD sessionsStarted = 0;
+    std::optional<DWORD> lateResetMs;
+    std::vector<Clock::time_point> lateResets;  // due times of pending late resets
+
+    std::map<DWORD, Countdown> requestFaults;
+    std::map<DWORD, Countdown> writeFaults;
+    std::map<DWORD, Countdown> readFaults;
+    std::map<DWORD, Countdown> hangs;
+    HANDLE release = nullptr;  // manual-reset; set once to free the requests hung on it
+
+    std::vector<JournalEntry> journal;
+    DWORD nextSequence = 1;
+    DWORD journalEpoch = 0;  // bumped by every clear, so that a late request cannot complete a newer entry
+
+    int devices = 0;  // SDL_Init minus SDL_Deinit
+    std::thread timer;
+    bool timerStop = false;
+    std::condition_variable wake;
+
+    std::vector<HANDLE> outbox;  // events to signal once the lock is released
+    bool changed = false;        // NotifyChange once the lock is released
+
+    Impl() {
+        release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        PowerUpLocked();
+    }
+
+    // ---- helpers run with the lock held ----
+
+    void PowerUpLocked() {
+        scanner = Engine::kDefaultScannerHandle;
+        properties.clear();
+        for (DWORD n : PropertyNumbers()) properties[n] = *PropertyDefault(n);
+        parameters.clear();
+        for (const ParameterInfo &p : ParameterTable()) parameters[p.number] = p.defaultValue;
+        connected = false;
+        hNonFrame = hFrameReady = nullptr;
+        aimer = illumination = false;
+        scanMode = SDL_SCAN_MODE_DECODE;
+        decodeBuffer = imageBuffer = {nullptr, 0};
+        lastCommand.clear();
+        pending = 0;
+        raised.clear();
+        errorCode = 0;
+        results.clear();
+        decodeCount = 0;
+        overrides.clear();
+        scene.clear();
+        manual = false;
+        session = Session();
+        sessionsStarted = 0;
+        lateResetMs.reset();
+        lateResets.clear();
+        ClearFaultsLocked();
+        ClearJournalLocked();
+    }
+
+    void ClearJournalLocked() {
+        journal.clear();
+        nextSequence = 1;
+        ++journalEpoch;
+        changed = true;
+    }
+
+    void ClearFaultsLocked() {
+        requestFaults.clear();
+        writeFaults.clear();
+        readFaults.clear();
+        hangs.clear();
+    }
+
+    void RaiseLocked(DWORD bits) {
+        if (bits == 0) return;
+        pending |= bits;
+        raised.push_back({bits, GetTickCount()});
+        if (hNonFrame != nullptr) outbox.push_back(hNonFrame);
+        changed = true;
+    }
+
+    // Signals what the locked section collected, with the lock released.
+    void Flush(std::unique_lock<std::mutex> &lock) {
+        std::vector<HANDLE> events;
+        events.swap(outbox);
+        bool notify = changed;
+        changed = false;
+        lock.unlock();
+        for (HANDLE h : events) SetEvent(h);
+        if (notify) jqplat::NotifyChange();
+    }
+
+    void EnsureTimerLocked() {
+        if (!timer.joinable()) {
+            timerStop = false;
+            timer = std::thread([this] { TimerLoop(); });
+        }
+        wake.notify_all();
+    }
+
+    void StopTimer(std::unique_lock<std::mutex> &lock) {
+        if (!timer.joinable()) return;
+        timerStop = true;
+        wake.notify_all();
+        std::thread t = std::move(timer);
+        lock.unlock();
+        t.join();
+        lock.lock();
+        timerStop = false;
+    }
+
+    void EndSessionLocked() {
+        session.active = false;
+        changed = true;
+    }
+
+    void StartSessionLocked(Clock::time_point now) {
+        session = Session();
+        session.active = true;
+        session.mode = scanMode;
+        session.start = now;
+        ++sessionsStarted;
+        results.clear();
+        decodeCount = 0;
+        changed = true;
+        if (scanMode != SDL_SCAN_MODE_DECODE) return;  // imaging sessions deliver no frames yet
+        session.decodeMs = parameters[136] * 100;
+        session.multi = parameters[901] != 0;
+        session.target = parameters[900];
+        session.windowMs = parameters[137] * 100;
+        session.symbols = scene;
+        for (size_t i = 0; i < session.symbols.size(); ++i) {
+            const Symbol &s = session.symbols[i];
+            std::optional<DWORD> gate = EnableParameterOf(s.codeType);
+            if (gate && parameters[*gate] == 0) continue;  // switched off: never decoded
+            for (DWORD k = 0; k < s.appearances; ++k) {
+                DWORD at = s.appearAtMs + k * s.everyMs;
+                if (at < session.decodeMs) session.schedule.push_back({at, i});
+            }
+        }
+        std::stable_sort(session.schedule.begin(), session.schedule.end(),
+                         [](const Appearance &a, const Appearance &b) { return a.atMs < b.atMs; });
+        EnsureTimerLocked();
+    }
+
+    void StoreResultLocked(const Symbol &s) {
+        results.push_back({s.codeType, s.data, s.prefix});
+        decodeCount = DWORD(results.size());
+    }
+
+    // Multi-decode: has this symbol been reported within the same-symbol window before 'atMs'?
+    bool SuppressedLocked(const Symbol &s, DWORD atMs) {
+        for (Session::Reported &r : session.reported)
+            if (r.codeType == s.codeType && r.data == s.data) {
+                if (atMs - r.atMs < session.windowMs) return true;
+                r.atMs = atMs;
+                return false;
+            }
+        session.reported.push_back({s.codeType, s.data, atMs});
+        return false;
+    }
+
+    // Plays the session and the late resets up to 'now'.
+    void AdvanceLocked(Clock::time_point now) {
+        for (auto it = lateResets.begin(); it != lateResets.end();) {
+            if (now >= *it) {
+                RaiseLocked(SDL_DRV_EVENT_SCANNER_RESET);
+                it = lateResets.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        Session &s = session;
+        if (!s.active || s.mode != SDL_SCAN_MODE_DECODE || manual) return;
+        DWORD elapsed = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now - s.start).count());
+        while (s.next < s.schedule.size() && s.schedule[s.next].atMs <= elapsed) {
+            if (!s.multi) {
+                // Single decode: every symbol that appears first, at the same time, is read at once.
+                DWORD at = s.schedule[s.next].atMs;
+                while (s.next < s.schedule.size() && s.schedule[s.next].atMs == at)
+                    StoreResultLocked(s.symbols[s.schedule[s.next++].symbol]);
+                EndSessionLocked();
+                RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
+                return;
+            }
+            const Appearance a = s.schedule[s.next++];
+            const Symbol &sym = s.symbols[a.symbol];
+            if (SuppressedLocked(sym, a.atMs)) continue;
+            StoreResultLocked(sym);
+            RaiseLocked(SDL_DRV_EVENT_MULTISCAN);
+            if (s.target != 0 && decodeCount >= s.target) {
+                EndSessionLocked();
+                RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
+                return;
+            }
+        }
+        if (s.multi && s.next == s.schedule.size() && decodeCount > 0) {
+            EndSessionLocked();
+            RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
+            return;
+        }
+        if (elapsed >= s.decodeMs) {
+            EndSessionLocked();
+            RaiseLocked(decodeCount > 0 ? SDL_DRV_EVENT_DECODE_COMPLETE : SDL_DRV_EVENT_DECODE_TIMEOUT);
+        }
+    }
+
+    std::optional<Clock::time_point> NextDueLocked() const {
+        std::optional<Clock::time_point> due;
+        auto consider = [&due](Clock::time_point t) {
+            if (!due || t < *due) due = t;
+        };
+        for (Clock::time_point t : lateResets) consider(t);
+        const Session &s = session;
+        if (s.active && s.mode == SDL_SCAN_MODE_DECODE && !manual) {
+            DWORD at = s.decodeMs;
+            if (s.next < s.schedule.size()) at = std::min(at, s.schedule[s.next].atMs);
+            consider(s.start + std::chrono::milliseconds(at));
+        }
+        return due;
+    }
+
+    void TimerLoop() {
+        std::unique_lock<std::mutex> lock(m);
+        while (!timerStop) {
+            AdvanceLocked(Clock::now());
+            if (!outbox.empty() || changed) {
+                Flush(lock);
+                lock.lock();
+                continue;
+            }
+            std::optional<Clock::time_point> due = NextDueLocked();
+            if (due)
+                wake.wait_until(lock, *due);
+            else
+                wake.wait(lock);
+        }
+    }
+
+    // ---- the journal ----
+
+    DWORD BeginLocked(DWORD code, const BYTE *in, DWORD inLen, const BYTE *out, DWORD outLen, DWORD tick,
+                      DWORD threadId, Clock::time_point at) {
+        JournalEntry e;
+        e.sequence = nextSequence++;
+        e.tick = tick;
+        e.time = at;
+        e.threadId = threadId;
+        e.code = code;
+        if (in != nullptr) e.input.assign(in, in + inLen);
+        // The bytes the record points to, copied now: the caller may reuse them after the call.
+        switch (code) {
+        case IOCTL_SDL_SET_PARAMETERS: {
+            SDL_PARAM_WRITE_REQUEST r;
+            if (ReadRecord(in, inLen, r) && r.pRecords != nullptr && r.dwByteCount <= kMaxPayload)
+                e.payload.assign(r.pRecords, r.pRecords + r.dwByteCount);
+            break;
+        }
+        case IOCTL_SDL_GET_PARAMETERS: {
+            SDL_PARAM_READ_REQUEST r;
+            if (ReadRecord(in, inLen, r) && r.pParamIds != nullptr && r.dwCount <= kMaxPayload / 4) {
+                const BYTE *ids = reinterpret_cast<const BYTE *>(r.pParamIds);
+                e.payload.assign(ids, ids + 4 * r.dwCount);
+            }
+            break;
+        }
+        case IOCTL_SDL_SEND_COMMAND: {
+            SDL_COMMAND_REQUEST r;
+            if (ReadRecord(in, inLen, r) && r.pPacket != nullptr && r.dwLength <= kMaxPayload)
+                e.payload.assign(r.pPacket, r.pPacket + r.dwLength);
+            break;
+        }
+        case IOCTL_SDL_SET_DECODE_BUFFER:
+        case IOCTL_SDL_SET_IMAGE_BUFFER: {
+            SDL_BUFFER_REQUEST r;
+            if (ReadRecord(in, inLen, r)) {
+                e.pointer = r.pBuffer;
+                e.pointerSize = r.dwSize;
+            }
+            break;
+        }
+        case IOCTL_SDL_READ_DECODE_DATA: {
+            SDL_DECODE_DATA r;
+            if (ReadRecord(out, outLen, r)) {
+                e.pointer = r.pData;
+                e.pointerSize = r.dwSize;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        journal.push_back(std::move(e));
+        changed = true;
+        return journal.back().sequence;
+    }
+
+    void CompleteLocked(DWORD sequence, const BYTE *out, DWORD outLen, const Reply &r) {
+        for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
+            if (it->sequence != sequence) continue;
+            if (out != nullptr) it->output.assign(out, out + outLen);
+            it->bytesReturned = r.bytes;
+            it->result = r.ok;
+            it->error = r.ok ? 0 : r.error;
+            it->note = r.note;
+            if (!r.stored.empty()) it->payload = r.stored;
+            it->completed = true;
+            changed = true;
+            return;
+        }
+    }
+
+    // ---- the requests ----
+
+    Reply DispatchLocked(DWORD code, const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
+        auto fault = requestFaults.find(code);
+        if (fault != requestFaults.end() && fault->second.Strike())
+            return Failure(fault->second.plan.error, "fault injected");
+
+        if (code == IOCTL_SDL_GET_SCANNER) {
+            if (out == nullptr || outLen < 4) return Failure(ERROR_INSUFFICIENT_BUFFER);
+            PutDword(out, scanner);
+            Reply r;
+            r.bytes = 4;
+            return r;
+        }
+        if (RequestName(code) == nullptr) return Failure(ERROR_INVALID_FUNCTION, "unknown request");
+        DWORD handle = 0;
+        if (in == nullptr || inLen < 4) return Failure(ERROR_INVALID_PARAMETER, "no scanner handle");
+        std::memcpy(&handle, in, 4);
+        if (scanner == SDL_NO_SCANNER) return Failure(ERROR_INVALID_PARAMETER, "no scanner");
+        if (handle != scanner) return Failure(ERROR_INVALID_PARAMETER, "wrong scanner handle " + Hex(handle));
+
+        switch (code) {
+        case IOCTL_SDL_CLEAR_EVENT_FLAGS: {
+            SDL_CLEAR_FLAGS_REQUEST r;
+            if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
+            pending &= ~r.dwMask;
+            changed = true;
+            return Reply();
+        }
+        case IOCTL_SDL_CONNECT: {
+            SDL_CONNECT_REQUEST r;
+            if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
+            connected = true;
+            hNonFrame = r.hNonFrameEvent;
+            hFrameReady = r.hFrameReadyEvent;
+            changed = true;
+            return Reply();
+        }
+        case IOCTL_SDL_CONTROL_SCANNER: {
+            SDL_CONTROL_REQUEST r;
+            if (!ReadRecord(in, inLen, r) || r.dwState > 1) return Failure(ERROR_INVALID_PARAMETER);
+            if (r.dwControl == SDL_CONTROL_AIMER)
+                aimer = r.dwState != 0;
+            else if (r.dwControl == SDL_CONTROL_ILLUMINATION)
+                illumination = r.dwState != 0;
+            else
+                return Failure(ERROR_INVALID_PARAMETER, "unknown control " + std::to_string(r.dwControl));
+            changed = true;
+            return Reply();
+        }
+        case IOCTL_SDL_DISCONNECT:
+            connected = false;
+            hNonFrame = hFrameReady = nullptr;
+            if (session.active) EndSessionLocked();
+            changed = true;
+            return Reply();
+        case IOCTL_SDL_GET_PARAMETERS:
+            return GetParametersLocked(in, inLen, out, outLen);
+        case IOCTL_SDL_GET_PROPERTIES: {
+            SDL_PROPERTY_REQUEST r;
+            if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
+            auto p = properties.find(r.dwProperty);
+            if (p == properties.end())
+                return Failure(ERROR_INVALID_PARAMETER, "unknown property " + std::to_string(r.dwProperty));
+            if (out == nullptr || outLen < p->second.size()) return Failure(ERROR_INSUFFICIENT_BUFFER);
+            std::memcpy(out, p->second.data(), p->second.size());
+            Reply reply;
+            reply.bytes = DWORD(p->second.size());
+            return reply;
+        }
+        case IOCTL_SDL_READ_DECODE_DATA:
+            return ReadDecodeDataLocked(out, outLen);
+        case IOCTL_SDL_READ_ERROR_CODE:
+            return DwordReply(out, outLen, errorCode);
+        case IOCTL_SDL_READ_EVENT_FLAGS:
+            return DwordReply(out, outLen, pending);
+        case IOCTL_SDL_GET_DECODE_COUNT:
+            return DwordReply(out, outLen, decodeCount);
+        case IOCTL_SDL_READ_IMAGE_DATA:
+            return Failure(ERROR_NOT_SUPPORTED, "no imaging yet");
+        case IOCTL_SDL_RESET_SCANNER:
+            if (session.active) EndSessionLocked();
+            aimer = illumination = false;
+            changed = true;
+            return Reply();
+        case IOCTL_SDL_SEND_COMMAND: {
+            SDL_COMMAND_REQUEST r;
+            if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
+            if (r.dwConstant != SDL_COMMAND_CONSTANT)
+                return Failure(ERROR_INVALID_PARAMETER, "fourth field " + std::to_string(r.dwConstant));
+            if ((r.pPacket == nullptr && r.dwLength != 0) || r.dwLength > kMaxPayload)
+                return Failure(ERROR_INVALID_PARAMETER, "bad packet");
+            lastCommand.assign(r.pPacket, r.pPacket + r.dwLength);
+            changed = true;
+            return Reply();
+        }
+        case IOCTL_SDL_SET_DECODE_BUFFER:
+        case IOCTL_SDL_SET_IMAGE_BUFFER: {
+            SDL_BUFFER_REQUEST r;
+            if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
+            (code == IOCTL_SDL_SET_DECODE_BUFFER ? decodeBuffer : imageBuffer) = {r.pBuffer, r.dwSize};
+            changed = true;
+            return Reply();
+        }
+        case IOCTL_SDL_SET_PARAMETERS:
+            return SetParametersLocked(in, inLen);
+        case IOCTL_SDL_SET_SCAN_MODE: {
+            SDL_SCAN_MODE_REQUEST r;
+            if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
+            if (r.dwMode < SDL_SCAN_MODE_DECODE || r.dwMode > SDL_SCAN_MODE_VIDEO)
+                return Failure(ERROR_INVALID_PARAMETER, "scan mode " + std::to_string(r.dwMode));
+            scanMode = r.dwMode;
+            changed = true;
+            return Reply();
+        }
+        case IOCTL_SDL_START_SESSION:
+            StartSessionLocked(Clock::now());
+            return Reply();
+        case IOCTL_SDL_STOP_SESSION:
+            if (session.active) EndSessionLocked();
+            if (lateResetMs) {
+                lateResets.push_back(Clock::now() + std::chrono::milliseconds(*lateResetMs));
+                EnsureTimerLocked();
+            }
+            return Reply();
+        case IOCTL_SDL_DISABLE_ALL_SYMBOLOGIES:
+        case IOCTL_SDL_ENABLE_ALL_SYMBOLOGIES:
+            for (const ParameterInfo &p : ParameterTable())
+                if (p.enable) parameters[p.number] = code == IOCTL_SDL_ENABLE_ALL_SYMBOLOGIES ? 1 : 0;
+            changed = true;
+            return Reply();
+        default:
+            return Failure(ERROR_INVALID_FUNCTION, "unknown request");
+        }
+    }
+
+    static Reply DwordReply(BYTE *out, DWORD outLen, DWORD value) {
+        if (out == nullptr || outLen < 4) return Failure(ERROR_INSUFFICIENT_BUFFER);
+        PutDword(out, value);
+        Reply r;
+        r.bytes = 4;
+        return r;
+    }
+
+    Reply GetParametersLocked(const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
+        SDL_PARAM_READ_REQUEST r;
+        if (!ReadRecord(in, inLen, r) || (r.pParamIds == nullptr && r.dwCount != 0) || r.dwCount > kMaxPayload / 4)
+            return Failure(ERROR_INVALID_PARAMETER, "bad id list");
+        std::vector<BYTE> reply;
+        for (DWORD i = 0; i < r.dwCount; ++i) {
+            DWORD number = r.pParamIds[i];
+            const ParameterInfo *info = FindParameter(number);
+            if (info == nullptr) return Failure(ERROR_INVALID_PARAMETER, "unknown parameter " + std::to_string(number));
+            auto refusal = readFaults.find(number);
+            if (refusal != readFaults.end() && refusal->second.Strike())
+                return Failure(refusal->second.plan.error, "read of parameter " + std::to_string(number) + " refused");
+            BYTE record[SDL_PARAM_RECORD_HEADER + 2];
+            PutDword(record, number);
+            record[4] = info->size;
+            DWORD value = parameters[number];
+            for (BYTE k = 0; k < info->size; ++k) record[SDL_PARAM_RECORD_HEADER + k] = BYTE(value >> (8 * k));
+            reply.insert(reply.end(), record, record + SDL_PARAM_RECORD_HEADER + info->size);
+        }
+        if (reply.size() > outLen || (out == nullptr && !reply.empty())) return Failure(ERROR_INSUFFICIENT_BUFFER);
+        if (!reply.empty()) std::memcpy(out, reply.data(), reply.size());
+        Reply ok;
+        ok.bytes = DWORD(reply.size());
+        return ok;
+    }
+
+    Reply SetParametersLocked(const BYTE *in, DWORD inLen) {
+        SDL_PARAM_WRITE_REQUEST r;
+        if (!ReadRecord(in, inLen, r) || (r.pRecords == nullptr && r.dwByteCount != 0) || r.dwByteCount > kMaxPayload)
+            return Failure(ERROR_INVALID_PARAMETER, "bad record list");
+        // Check every record before writing any: the request is all or nothing.
+        std::vector<std::pair<DWORD, DWORD>> writes;
+        for (DWORD pos = 0; pos < r.dwByteCount;) {
+            if (r.dwByteCount - pos < SDL_PARAM_RECORD_HEADER)
+                return Failure(ERROR_INVALID_PARAMETER, "truncated record at byte " + std::to_string(pos));
+            const BYTE *rec = r.pRecords + pos;
+            DWORD number = GetLe(rec, 4);
+            BYTE size = rec[4];
+            const ParameterInfo *info = FindParameter(number);
+            if (info == nullptr) return Failure(ERROR_INVALID_PARAMETER, "unknown parameter " + std::to_string(number));
+            if (size != info->size)
+                return Failure(ERROR_INVALID_PARAMETER, "parameter " + std::to_string(number) + " size " +
+                                                            std::to_string(size) + ", table " +
+                                                            std::to_string(info->size));
+            if (r.dwByteCount - pos - SDL_PARAM_RECORD_HEADER < size)
+                return Failure(ERROR_INVALID_PARAMETER, "truncated record at byte " + std::to_string(pos));
+            writes.push_back({number, GetLe(rec + SDL_PARAM_RECORD_HEADER, size)});
+            pos += SDL_PARAM_RECORD_HEADER + size;
+        }
+        for (const auto &w : writes) {
+            auto refusal = writeFaults.find(w.first);
+            if (refusal != writeFaults.end() && refusal->second.Strike())
+                return Failure(refusal->second.plan.error, "write of parameter " + std::to_string(w.first) + " refused");
+        }
+        for (const auto &w : writes) parameters[w.first] = w.second;
+        changed = true;
+        return Reply();
+    }
+
+    Reply ReadDecodeDataLocked(BYTE *out, DWORD outLen) {
+        SDL_DECODE_DATA rec;
+        if (!ReadRecord(out, outLen, rec)) return Failure(ERROR_INSUFFICIENT_BUFFER);
+        Reply reply;
+        DWORD index = rec.dwIndex;
+        DWORD capacity = rec.dwSize;
+        if (index >= decodeCount || index >= results.size()) {
+            rec.lStatus = SDL_STAT_INVALIDARG;
+            rec.dwSize = 0;
+        } else {
+            const DecodeResult &res = results[index];
+            DWORD need = DWORD(2 + res.data.size());
+            if (rec.pData == nullptr) {
+                rec.lStatus = SDL_STAT_NOBUFFER;
+                rec.dwSize = 0;
+            } else if (need > capacity) {
+                rec.lStatus = SDL_STAT_BUFFERTOOSMALL;
+                rec.dwSize = need;
+            } else {
+                rec.pData[0] = res.codeType;
+                rec.pData[1] = res.prefix;
+                if (!res.data.empty()) std::memcpy(rec.pData + 2, res.data.data(), res.data.size());
+                reply.stored.assign(rec.pData, rec.pData + need);
+                rec.lStatus = SDL_STAT_SUCCESS;
+                rec.dwSize = need;
+            }
+        }
+        auto o = overrides.find(index);
+        if (o != overrides.end()) {
+            if (o->second.status) rec.lStatus = *o->second.status;
+            if (o->second.size) rec.dwSize = *o->second.size;
+            if (o->second.clearPointer) rec.pData = nullptr;
+        }
+        std::memcpy(out, &rec, sizeof rec);
+        reply.bytes = sizeof rec;
+        return reply;
+    }
+
+    BOOL Request(DWORD code, PBYTE in, DWORD inLen, PBYTE out, DWORD outLen, PDWORD actual) {
+        // Thread id and time before locking: they are platform calls.
+        DWORD threadId = GetCurrentThreadId();
+        DWORD tick = GetTickCount();
+        Clock::time_point at = Clock::now();
+        std::unique_lock<std::mutex> lock(m);
+        DWORD sequence = BeginLocked(code, in, inLen, out, outLen, tick, threadId, at);
+        DWORD epoch = journalEpoch;
+        HANDLE hangOn = nullptr;
+        auto hang = hangs.find(code);
+        if (hang != hangs.end() && hang->second.Strike()) hangOn = release;
+        if (hangOn != nullptr) {
+            Flush(lock);  // the journal shows the request before it blocks
+            WaitForSingleObject(hangOn, INFINITE);
+            lock.lock();
+        }
+        Reply reply = DispatchLocked(code, in, inLen, out, outLen);
+        if (epoch == journalEpoch) CompleteLocked(sequence, out, outLen, reply);
+        Flush(lock);
+        if (actual != nullptr) *actual = reply.bytes;
+        if (!reply.ok) SetLastError(reply.error);
+        return reply.ok;
+    }
+};
+
+// ---- the control API ----------------------------------------------------------------------------
+
+namespace {
+// Runs 'f' on the state with the lock held, then signals what it raised.
+template <typename F>
+auto Locked(Engine::Impl &impl, F f) {
+    std::unique_lock<std::mutex> lock(impl.m);
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        impl.Flush(lock);
+    } else {
+        auto result = f();
+        impl.Flush(lock);
+        return result;
+    }
+}
+} // namespace
+
+namespace {
+Engine::Impl *g_impl = nullptr;  // the one engine's state, for the entry points
+} // namespace
+
+Engine::Engine() : impl_(new Impl) { g_impl = impl_; }
+Engine::~Engine() { delete impl_; }
+
+Engine &engine() {
+    static Engine *instance = new Engine;  // never destroyed: drivers may outlive static teardown
+    return *instance;
+}
+
+static Engine::Impl &DriverState() {
+    engine();
+    return *g_impl;
+}
+
+void Engine::Reset() {
+    HANDLE fresh = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE old = Locked(*impl_, [&] {
+        impl_->PowerUpLocked();
+        HANDLE previous = impl_->release;
+        impl_->release = fresh;
+        return previous;
+    });
+    // Requests hung on the old event run on; the event is kept because they may still be entering
+    // their wait.
+    SetEvent(old);
+}
+
+void Engine::SetScannerHandle(DWORD handle) {
+    Locked(*impl_, [&] { impl_->scanner = handle; impl_->changed = true; });
+}
+DWORD Engine::ScannerHandle() const {
+    return Locked(*impl_, [&] { return impl_->scanner; });
+}
+bool Engine::SetProperty(DWORD number, std::string utf8) {
+    return Locked(*impl_, [&] {
+        auto p = impl_->properties.find(number);
+        if (p == impl_->properties.end()) return false;
+        p->second = std::move(utf8);
+        return true;
+    });
+}
+std::optional<std::string> Engine::Property(DWORD number) const {
+    return Locked(*impl_, [&]() -> std::optional<std::string> {
+        auto p = impl_->properties.find(number);
+        if (p == impl_->properties.end()) return std::nullopt;
+        return p->second;
+    });
+}
+
+std::optional<DWORD> Engine::Parameter(DWORD number) const {
+    return Locked(*impl_, [&]() -> std::optional<DWORD> {
+        auto p = impl_->parameters.find(number);
+        if (p == impl_->parameters.end()) return std::nullopt;
+        return p->second;
+    });
+}
+bool Engine::SetParameter(DWORD number, DWORD value) {
+    const ParameterInfo *info = FindParameter(number);
+    if (info == nullptr || (info->size == 1 && value > 0xFF) || (info->size == 2 && value > 0xFFFF)) return false;
+    Locked(*impl_, [&] { impl_->parameters[number] = value; impl_->changed = true; });
+    return true;
+}
+
+void Engine::SetScene(std::vector<Symbol> symbols) {
+    Locked(*impl_, [&] { impl_->scene = std::move(symbols); });
+}
+void Engine::AddSymbol(Symbol symbol) {
+    Locked(*impl_, [&] { impl_->scene.push_back(std::move(symbol)); });
+}
+void Engine::ClearScene() {
+    Locked(*impl_, [&] { impl_->scene.clear(); });
+}
+void Engine::SetManualSessions(bool manual) {
+    Locked(*impl_, [&] {
+        impl_->manual = manual;
+        impl_->wake.notify_all();
+    });
+}
+
+bool Engine::Connected() const { return Locked(*impl_, [&] { return impl_->connected; }); }
+HANDLE Engine::NonFrameEvent() const { return Locked(*impl_, [&] { return impl_->hNonFrame; }); }
+HANDLE Engine::FrameReadyEvent() const { return Locked(*impl_, [&] { return impl_->hFrameReady; }); }
+bool Engine::Aimer() const { return Locked(*impl_, [&] { return impl_->aimer; }); }
+bool Engine::Illumination() const { return Locked(*impl_, [&] { return impl_->illumination; }); }
+DWORD Engine::ScanMode() const { return Locked(*impl_, [&] { return impl_->scanMode; }); }
+bool Engine::SessionActive() const { return Locked(*impl_, [&] { return impl_->session.active; }); }
+DWORD Engine::SessionsStarted() const { return Locked(*impl_, [&] { return impl_->sessionsStarted; }); }
+std::pair<const void *, DWORD> Engine::DecodeBuffer() const {
+    return Locked(*impl_, [&] { return impl_->decodeBuffer; });
+}
+std::pair<const void *, DWORD> Engine::ImageBuffer() const {
+    return Locked(*impl_, [&] { return impl_->imageBuffer; });
+}
+std::vector<BYTE> Engine::LastCommand() const { return Locked(*impl_, [&] { return impl_->lastCommand; }); }
+DWORD Engine::OpenHandles() const { return Locked(*impl_, [&] { return impl_->openHandles; }); }
+
+void Engine::RaiseFlags(DWORD bits) {
+    Locked(*impl_, [&] { impl_->RaiseLocked(bits); });
+}
+DWORD Engine::PendingFlags() const { return Locked(*impl_, [&] { return impl_->pending; }); }
+std::vector<FlagRaise> Engine::RaisedFlags() const { return Locked(*impl_, [&] { return impl_->raised; }); }
+void Engine::SetResults(std::vector<DecodeResult> results) {
+    Locked(*impl_, [&] {
+        impl_->results = std::move(results);
+        impl_->decodeCount = DWORD(impl_->results.size());
+    });
+}
+std::vector<DecodeResult> Engine::Results() const { return Locked(*impl_, [&] { return impl_->results; }); }
+void Engine::SetDecodeCount(DWORD count) {
+    Locked(*impl_, [&] { impl_->decodeCount = count; });
+}
+void Engine::OverrideResult(DWORD index, ResultOverride how) {
+    Locked(*impl_, [&] { impl_->overrides[index] = how; });
+}
+void Engine::SetErrorCode(DWORD code) {
+    Locked(*impl_, [&] { impl_->errorCode = code; });
+}
+void Engine::SetLateReset(std::optional<DWORD> afterMs) {
+    Locked(*impl_, [&] {
+        impl_->lateResetMs = afterMs;
+        if (!afterMs) impl_->lateResets.clear();
+    });
+}
+
+void Engine::FailRequest(DWORD code, FaultPlan plan) {
+    Locked(*impl_, [&] { impl_->requestFaults[code] = Countdown{plan}; });
+}
+void Engine::RefuseParameterWrite(DWORD number, FaultPlan plan) {
+    Locked(*impl_, [&] { impl_->writeFaults[number] = Countdown{plan}; });
+}
+void Engine::RefuseParameterRead(DWORD number, FaultPlan plan) {
+    Locked(*impl_, [&] { impl_->readFaults[number] = Countdown{plan}; });
+}
+void Engine::HangRequest(DWORD code, FaultPlan plan) {
+    Locked(*impl_, [&] { impl_->hangs[code] = Countdown{plan}; });
+}
+void Engine::ReleaseHungRequests() {
+    HANDLE fresh = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE old = Locked(*impl_, [&] {
+        impl_->hangs.clear();
+        HANDLE previous = impl_->release;
+        impl_->release = fresh;
+        return previous;
+    });
+    SetEvent(old);
+}
+void Engine::ClearFaults() {
+    Locked(*impl_, [&] { impl_->ClearFaultsLocked(); });
+}
+
+std::vector<JournalEntry> Engine::Journal() const { return Locked(*impl_, [&] { return impl_->journal; }); }
+std::vector<JournalEntry> Engine::JournalOf(DWORD code) const {
+    return Locked(*impl_, [&] {
+        std::vector<JournalEntry> entries;
+        for (const JournalEntry &e : impl_->journal)
+            if (e.code == code) entries.push_back(e);
+        return entries;
+    });
+}
+bool Engine::WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const {
+    return jqplat::WaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(impl_->m);
+            size_t seen = size_t(std::count_if(impl_->journal.begin(), impl_->journal.end(),
+                                               [&](const JournalEntry &e) { return e.code == code; }));
+            return seen >= times;
+        },
+        timeoutMs);
+}
+void Engine::ClearJournal() {
+    Locked(*impl_, [&] { impl_->ClearJournalLocked(); });
+}
+
+} // namespace jqemu
+
+// ---- the stream-driver entry points ---------------------------------------------------------------
+// The device and open contexts are the engine's address: there is one engine per process, and any
+// number of opens share it, as the device's single driver instance does.
+
+extern "C" {
+
+JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
+    jqemu::Engine::Impl &impl = jqemu::DriverState();
+    std::lock_guard<std::mutex> lock(impl.m);
+    ++impl.devices;
+    return reinterpret_cast<DWORD_PTR>(&impl);
+}
+
+JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext) {
+    jqemu::Engine::Impl &impl = jqemu::DriverState();
+    std::unique_lock<std::mutex> lock(impl.m);
+    if (hDeviceContext != reinterpret_cast<DWORD_PTR>(&impl) || impl.devices == 0) return FALSE;
+    // The module may be unloaded next: no thread of it may be left running.
+    if (--impl.devices == 0) impl.StopTimer(lock);
+    return TRUE;
+}
+
+JQEMU_API DWORD_PTR SDL_Open(DWORD_PTR hDeviceContext, DWORD AccessCode, DWORD ShareMode) {
+    jqemu::Engine::Impl &impl = jqemu::DriverState();
+    std::lock_guard<std::mutex> lock(impl.m);
+    ++impl.openHandles;
+    return reinterpret_cast<DWORD_PTR>(&impl);
+}
+
+JQEMU_API BOOL SDL_Close(DWORD_PTR hOpenContext) {
+    jqemu::Engine::Impl &impl = jqemu::DriverState();
+    std::lock_guard<std::mutex> lock(impl.m);
+    if (impl.openHandles == 0) return FALSE;
+    --impl.openHandles;
+    return TRUE;
+}
+
+JQEMU_API BOOL SDL_IOControl(DWORD_PTR hOpenContext, DWORD dwCode, PBYTE pBufIn, DWORD dwLenIn, PBYTE pBufOut,
+                             DWORD dwLenOut, PDWORD pdwActualOut) {
+    jqemu::Engine::Impl &impl = jqemu::DriverState();
+    if (hOpenContext != reinterpret_cast<DWORD_PTR>(&impl)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    try {
+        return impl.Request(dwCode, pBufIn, dwLenIn, pBufOut, dwLenOut, pdwActualOut);
+    } catch (const std::exception &) {
+        // Only std exceptions (allocation): the forced unwind of TerminateThread must pass through.
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,139 @@
+// tables.cpp: the engine's fixed data — its parameter table, which enable parameter gates each code
+// type, its identity properties, and request names taken from the protocol's request table.
+#include "emulator/sdl_emulator.h"
+
+#include <algorithm>
+
+#include "engine/sdl/sdl_protocol.h"
+
+namespace jqemu {
+
+const char *RequestName(DWORD code) {
+    switch (code) {
+#define JQEMU_NAME_(name, function) \
+    case name:                      \
+        return #name;
+        SDL_REQUEST_TABLE(JQEMU_NAME_)
+#undef JQEMU_NAME_
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+// The one parameter table: number, size in bytes, power-up value, enable parameter or not.
+// The enable block comes first in the order the library's settings block keeps it, then the
+// detail block, then the general decode and attach-time parameters. Most 1D symbologies and the
+// common 2D ones are on at power-up; postal codes and rarely used symbologies are off. The
+// length parameters 18..23 are kept in two bytes, as this engine's firmware keeps them.
+constexpr bool E = true;   // enable parameter
+constexpr bool D = false;  // anything else
+const ParameterInfo kParameters[] = {
+    // enable block (42)
+    {83, 1, 0, E},  {4, 1, 1, E},   {3, 1, 1, E},   {1, 1, 1, E},   {2, 1, 1, E},   {12, 1, 0, E},
+    {8, 1, 1, E},   {14, 1, 1, E},  {84, 1, 1, E},  {0, 1, 1, E},   {13, 1, 0, E},  {408, 1, 0, E},
+    {10, 1, 0, E},  {9, 1, 1, E},   {7, 1, 1, E},   {5, 1, 0, E},   {6, 1, 1, E},   {581, 1, 0, E},
+    {618, 1, 0, E}, {11, 1, 0, E},
+    // postal codes, off at power-up
+    {291, 1, 0, E}, {290, 1, 0, E}, {326, 1, 0, E}, {91, 1, 0, E},  {611, 1, 0, E}, {90, 1, 0, E},
+    {89, 1, 0, E},  {592, 1, 0, E},
+    {338, 1, 1, E}, {340, 1, 1, E}, {339, 1, 1, E}, {342, 1, 0, E}, {341, 1, 0, E}, {371, 1, 0, E},
+    {574, 1, 1, E}, {123, 1, 0, E}, {292, 1, 1, E}, {294, 1, 1, E}, {227, 1, 0, E}, {573, 1, 1, E},
+    {15, 1, 1, E},  {293, 1, 1, E},
+    // detail block (69)
+    {16, 1, 0, D},  {80, 1, 10, D}, {40, 1, 0, D},  {41, 1, 0, D},  {42, 1, 0, D},  {34, 1, 1, D},
+    {35, 1, 1, D},  {36, 1, 1, D},  {37, 1, 1, D},  {38, 1, 1, D},  {39, 1, 1, D},  {576, 1, 0, D},
+    {85, 1, 0, D},  {730, 1, 0, D}, {617, 1, 0, D}, {209, 1, 0, D}, {210, 1, 0, D}, {577, 1, 0, D},
+    {578, 1, 0, D}, {223, 1, 0, D},
+    {18, 2, 2, D},  {19, 2, 55, D}, // Code 39 lengths
+    {86, 1, 0, D},  {231, 1, 0, D}, {48, 1, 0, D},  {43, 1, 0, D},  {17, 1, 0, D},  {28, 1, 4, D},
+    {29, 1, 55, D}, {52, 1, 0, D},  {47, 1, 0, D},  {26, 1, 4, D},  {27, 1, 55, D}, {24, 1, 4, D},
+    {25, 1, 55, D}, {54, 1, 0, D},  {55, 1, 0, D},
+    {20, 2, 14, D}, {21, 2, 0, D},  {22, 2, 12, D}, {23, 2, 0, D},  // 2 of 5 lengths
+    {49, 1, 0, D},  {44, 1, 0, D},  {82, 1, 0, D},  {619, 1, 0, D}, {620, 1, 0, D}, {621, 1, 0, D},
+    {622, 1, 0, D}, {623, 1, 0, D}, {30, 1, 4, D},  {31, 1, 55, D}, {50, 1, 0, D},  {46, 1, 0, D},
+    {51, 1, 1, D},  {586, 1, 0, D}, {718, 1, 0, D}, {96, 1, 0, D},  {95, 1, 0, D},  {728, 1, 0, D},
+    {397, 1, 0, D}, {344, 1, 0, D}, {427, 1, 0, D}, {589, 1, 0, D}, {588, 1, 0, D}, {537, 1, 0, D},
+    {587, 1, 0, D}, {78, 1, 0, D},  {77, 1, 0, D},  {381, 1, 0, D},
+    // decode timing and multi-decode
+    {136, 1, 30, D}, // decode time, tenths of a second
+    {137, 1, 5, D},  // same-symbol window of multi-decode, tenths of a second
+    {900, 1, 0, D},  // multi-decode: symbols to read, 0 = as many as appear
+    {901, 1, 0, D},  // multi-decode on / off
+    {902, 1, 1, D},
+    // written when the library attaches
+    {564, 1, 0, D}, {361, 1, 0, D}, {298, 1, 0, D}, {306, 1, 0, D},
+};
+
+// Code type byte -> the enable parameter that gates it; code types absent here are always decoded.
+struct CodeTypeGate {
+    BYTE codeType;
+    DWORD enableParameter;
+};
+const CodeTypeGate kCodeTypeGates[] = {
+    {0x01, 0},   // Code 39
+    {0x02, 7},   // Codabar
+    {0x03, 8},   // Code 128
+    {0x04, 5},   // Discrete 2 of 5
+    {0x06, 6},   // Interleaved 2 of 5
+    {0x07, 9},   // Code 93
+    {0x08, 1},   // UPC-A
+    {0x09, 2},   // UPC-E
+    {0x0A, 4},   // EAN-8
+    {0x0B, 3},   // EAN-13
+    {0x0C, 10},  // Code 11
+    {0x0E, 11},  // MSI
+    {0x0F, 14},  // GS1-128
+    {0x10, 12},  // UPC-E1
+    {0x11, 15},  // PDF417
+    {0x1A, 227}, // MicroPDF417
+    {0x1B, 292}, // Data Matrix
+    {0x1C, 293}, // QR Code
+    {0x1D, 294}, // Maxicode
+    {0x2D, 574}, // Aztec
+};
+
+struct PropertyText {
+    DWORD number;
+    const char *text;
+};
+const PropertyText kProperties[] = {
+    {1, "SE4500-DL0000R"},
+    {2, "14015010503347"},
+    {6, "NBRHACAK"},
+    {7, "  PAAFNS00-001-R00  "},
+};
+
+} // namespace
+
+const std::vector<ParameterInfo> &ParameterTable() {
+    static const std::vector<ParameterInfo> table(std::begin(kParameters), std::end(kParameters));
+    return table;
+}
+
+const ParameterInfo *FindParameter(DWORD number) {
+    for (const ParameterInfo &p : kParameters)
+        if (p.number == number) return &p;
+    return nullptr;
+}
+
+std::optional<DWORD> EnableParameterOf(BYTE codeType) {
+    for (const CodeTypeGate &g : kCodeTypeGates)
+        if (g.codeType == codeType) return g.enableParameter;
+    return std::nullopt;
+}
+
+std::vector<DWORD> PropertyNumbers() {
+    std::vector<DWORD> numbers;
+    for (const PropertyText &p : kProperties) numbers.push_back(p.number);
+    return numbers;
+}
+
+std::optional<std::string> PropertyDefault(DWORD number) {
+    for (const PropertyText &p : kProperties)
+        if (p.number == number) return std::string(p.text);
+    return std::nullopt;
+}
+
+} // namespace jqemu
