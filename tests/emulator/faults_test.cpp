@@ -1,0 +1,141 @@
+// faults_test.cpp: faults on demand — request failures on a countdown, a refused connect and start,
+// and a request that never answers until released or until its thread is terminated.
+#include <string>
+
+#include "sdl_client.h"
+
+namespace {
+
+using jqemu::FaultPlan;
+using sdltest::Answer;
+
+class Faults : public sdltest::EngineTest {};
+
+TEST_F(Faults, RequestFailuresFollowTheirCountdown) {
+    struct Row {
+        const char *what;
+        FaultPlan plan;
+        const char *pattern;  // one letter per request: S succeeds, F fails with plan.error
+    };
+    const Row rows[] = {
+        {"once", FaultPlan::Once(ERROR_DEVICE_NOT_AVAILABLE), "FSSS"},
+        {"once after two", FaultPlan::Once(ERROR_TIMEOUT).After(2), "SSFS"},
+        {"twice after one", FaultPlan::Times(2, ERROR_DEVICE_NOT_AVAILABLE).After(1), "SFFS"},
+        {"for good after one", FaultPlan::Always(ERROR_TIMEOUT).After(1), "SFFF"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        engine.FailRequest(IOCTL_SDL_READ_EVENT_FLAGS, row.plan);
+        std::string seen;
+        for (int i = 0; i < 4; ++i) {
+            Answer a = Plain(IOCTL_SDL_READ_EVENT_FLAGS, 4);
+            seen += a.ok ? 'S' : 'F';
+            if (!a.ok) {
+                EXPECT_EQ(a.error, row.plan.error);
+            }
+            // Other requests are never touched by the plan.
+            EXPECT_TRUE(Plain(IOCTL_SDL_GET_DECODE_COUNT, 4).ok);
+        }
+        EXPECT_EQ(seen, row.pattern);
+    }
+    engine.ClearFaults();
+    EXPECT_TRUE(Plain(IOCTL_SDL_READ_EVENT_FLAGS, 4).ok);
+}
+
+TEST_F(Faults, ConnectAndStartSessionCanBeRefused) {
+    engine.Reset();
+    engine.FailRequest(IOCTL_SDL_CONNECT, FaultPlan::Once(ERROR_DEVICE_NOT_AVAILABLE));
+    SDL_CONNECT_REQUEST connect{scanner, nonFrame, frameReady};
+    Answer refused = Request(IOCTL_SDL_CONNECT, connect);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, DWORD(ERROR_DEVICE_NOT_AVAILABLE));
+    EXPECT_FALSE(engine.Connected());
+    ASSERT_TRUE(Request(IOCTL_SDL_CONNECT, connect).ok);
+    EXPECT_TRUE(engine.Connected());
+    EXPECT_EQ(engine.NonFrameEvent(), nonFrame);
+    EXPECT_EQ(engine.FrameReadyEvent(), frameReady);
+
+    engine.FailRequest(IOCTL_SDL_START_SESSION, FaultPlan::Times(2, ERROR_DEVICE_NOT_AVAILABLE));
+    for (int i = 0; i < 2; ++i) {
+        Answer a = Plain(IOCTL_SDL_START_SESSION);
+        EXPECT_FALSE(a.ok);
+        EXPECT_EQ(a.error, DWORD(ERROR_DEVICE_NOT_AVAILABLE));
+        EXPECT_FALSE(engine.SessionActive());
+    }
+    EXPECT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
+    EXPECT_EQ(engine.SessionsStarted(), 1u);
+}
+
+// A client thread sending one request; 'ok' stays -1 until the request returns.
+struct Caller {
+    HANDLE device;
+    DWORD scanner;
+    DWORD code;
+    volatile LONG ok = -1;
+    DWORD value = 0;
+
+    static DWORD WINAPI Run(LPVOID param) {
+        Caller *c = static_cast<Caller *>(param);
+        DWORD value = 0, bytes = 0;
+        BOOL ok = DeviceIoControl(c->device, c->code, &c->scanner, sizeof c->scanner, &value, sizeof value, &bytes,
+                                  nullptr);
+        c->value = value;
+        InterlockedExchange(&c->ok, ok);
+        return 7;
+    }
+};
+
+TEST_F(Faults, HungRequestEndsWithTerminateThreadAndLeavesTheEngineUsable) {
+    engine.HangRequest(IOCTL_SDL_GET_DECODE_COUNT, FaultPlan::Once());
+    Caller caller{device, scanner, IOCTL_SDL_GET_DECODE_COUNT};
+    DWORD threadId = 0;
+    HANDLE thread = CreateThread(nullptr, 0, Caller::Run, &caller, 0, &threadId);
+    ASSERT_NE(thread, nullptr);
+
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_GET_DECODE_COUNT, 1, 2000));
+    std::vector<jqemu::JournalEntry> entries = engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].completed);
+    EXPECT_EQ(entries[0].threadId, threadId);
+    EXPECT_EQ(WaitForSingleObject(thread, 100), WAIT_TIMEOUT);  // still blocked
+
+    ASSERT_TRUE(TerminateThread(thread, 0x55));
+    ASSERT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    EXPECT_TRUE(GetExitCodeThread(thread, &exitCode));
+    EXPECT_EQ(exitCode, 0x55u);
+    EXPECT_EQ(LONG(caller.ok), -1);  // the request never returned
+    CloseHandle(thread);
+
+    // No lock of the engine was left held: it answers, signals and decodes as before.
+    EXPECT_EQ(ReadDword(IOCTL_SDL_GET_DECODE_COUNT), 0u);
+    engine.SetScene({jqemu::Symbol{0x03, jqemu::Bytes("AFTER"), 10}});
+    ASSERT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
+    EXPECT_EQ(AwaitFlags(SDL_DRV_EVENT_DECODE_COMPLETE, 2000), SDL_DRV_EVENT_DECODE_COMPLETE);
+    EXPECT_FALSE(engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT)[0].completed);
+}
+
+TEST_F(Faults, HungRequestAnswersOnceReleased) {
+    engine.RaiseFlags(SDL_DRV_EVENT_FATAL_ERROR);
+    engine.HangRequest(IOCTL_SDL_READ_EVENT_FLAGS, FaultPlan::Once().After(1));
+    EXPECT_EQ(ReadDword(IOCTL_SDL_READ_EVENT_FLAGS), SDL_DRV_EVENT_FATAL_ERROR);  // let through
+
+    Caller caller{device, scanner, IOCTL_SDL_READ_EVENT_FLAGS};
+    HANDLE thread = CreateThread(nullptr, 0, Caller::Run, &caller, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_EVENT_FLAGS, 2, 2000));
+    EXPECT_EQ(WaitForSingleObject(thread, 100), WAIT_TIMEOUT);
+    EXPECT_EQ(LONG(caller.ok), -1);
+
+    engine.RaiseFlags(SDL_DRV_EVENT_ENGINE_RESET);  // the answer reflects the state at release
+    engine.ReleaseHungRequests();
+    ASSERT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(LONG(caller.ok), TRUE);
+    EXPECT_EQ(caller.value, SDL_DRV_EVENT_FATAL_ERROR | SDL_DRV_EVENT_ENGINE_RESET);
+    jqemu::JournalEntry last = engine.JournalOf(IOCTL_SDL_READ_EVENT_FLAGS).back();
+    EXPECT_TRUE(last.completed);
+    EXPECT_EQ(last.output, (sdltest::Bytes{0x18, 0x00, 0x00, 0x00}));
+}
+
+} // namespace
