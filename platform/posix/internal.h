@@ -27,7 +27,9 @@ namespace jqplat::detail {
 
 // Waits on 'cond' with 'mutex' locked by the caller until ready(arg) is true or timeoutMs has
 // passed (INFINITE: no limit). Returns ready(arg)'s last value. The mutex is held again on return.
-// A cancellation (TerminateThread) while waiting unlocks the mutex and unwinds the thread.
+// A cancellation (TerminateThread) while waiting unlocks the mutex and unwinds the thread; one
+// already requested ends the thread at entry even when ready(arg) holds. Any condition variable
+// works (timeouts are measured on CLOCK_MONOTONIC whatever clock the variable was made with).
 bool BlockingWait(pthread_mutex_t *mutex, pthread_cond_t *cond, DWORD timeoutMs, bool (*ready)(void *),
                   void *arg);
 

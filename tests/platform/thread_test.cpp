@@ -145,6 +145,10 @@ DWORD WINAPI BlockInSleep(LPVOID) {
     Sleep(0x7FFFFFFF);
     return 1;
 }
+DWORD WINAPI PollWithoutBlocking(LPVOID) {
+    SetEvent(g_blocker.aboutToBlock);
+    for (;;) WaitForSingleObject(g_blocker.event, 0); // never blocks, but calls into the platform
+}
 DWORD WINAPI BlockInMultipleWait(LPVOID) {
     SetEvent(g_blocker.aboutToBlock);
     HANDLE two[] = {g_blocker.event, g_blocker.event};
@@ -163,6 +167,7 @@ TEST(TerminateThread, EndsABlockedThreadPromptlyAndLeavesThePlatformUsable) {
         {"blocked in WaitForSingleObject(INFINITE)", BlockInWait, 0xDEAD0001},
         {"blocked in Sleep", BlockInSleep, 0xDEAD0002},
         {"blocked in WaitForMultipleObjects", BlockInMultipleWait, 0xDEAD0003},
+        {"polling with zero timeouts", PollWithoutBlocking, 0xDEAD0004},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

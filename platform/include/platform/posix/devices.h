@@ -6,6 +6,10 @@
  * and calls its Init; the device is then reachable as "PREFIXn:" through CreateFileW (Open),
  * DeviceIoControl (IOControl) and CloseHandle (Close). DeactivateDevice calls Deinit and unloads it.
  * Contexts are pointer-sized so that a driver can hand out its own object addresses.
+ * No lock of the emulation is held while a driver entry point runs. A handle's Close runs when the
+ * handle is closed and no request on it is still inside the driver. DeactivateDevice refuses new
+ * calls at once, lets calls inside the driver return (for up to a second), then calls Deinit, which
+ * must release what handles still open hold: their later Close is not called, their requests fail.
  */
 #ifndef PLATFORM_POSIX_DEVICES_H
 #define PLATFORM_POSIX_DEVICES_H
