@@ -95,37 +95,29 @@ BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) 
 }
 
 HANDLE WINAPI JqCeSetClipboardData(UINT uFormat, HANDLE hMem) {
-    if (!hMem) return SetClipboardData(uFormat, NULL); // delayed rendering, as given
-    SIZE_T size = LocalSize(hMem);
-    HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
-    if (!global) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
-    void *to = GlobalLock(global);
-    memcpy(to, hMem, size);
+    // CE hands the clipboard a LocalAlloc block, the desktop documents a movable global one; Win32's
+    // local and global handles are one kind, and the desktop clipboard reads either through
+    // GlobalLock, copies the data and frees the block when emptied, so both pass through as given.
     std::u16string text;
-    if (uFormat == CF_UNICODETEXT) {
-        const WCHAR *w = static_cast<const WCHAR *>(hMem);
-        size_t n = 0;
-        while (n < size / sizeof(WCHAR) && w[n]) ++n;
-        text.assign(reinterpret_cast<const char16_t *>(w), n);
+    if (uFormat == CF_UNICODETEXT && hMem) {
+        if (const WCHAR *w = static_cast<const WCHAR *>(GlobalLock(hMem))) {
+            size_t units = GlobalSize(hMem) / sizeof(WCHAR), n = 0;
+            while (n < units && w[n]) ++n;
+            text.assign(reinterpret_cast<const char16_t *>(w), n);
+            GlobalUnlock(hMem);
+        }
     }
-    GlobalUnlock(global);
-    HANDLE result = SetClipboardData(uFormat, global);
-    if (!result) {
-        DWORD error = GetLastError();
-        GlobalFree(global);
+    HANDLE result = SetClipboardData(uFormat, hMem);
+    if (result) {
+        const DWORD error = GetLastError();
+        {
+            Hold hold(g_lock);
+            g_clipboard.push_back(ClipboardData{uFormat, text, GetTickCount()});
+        }
+        JournalChanged();
         SetLastError(error);
-        return NULL;
     }
-    LocalFree(hMem); // the clipboard owns what it was given
-    {
-        Hold hold(g_lock);
-        g_clipboard.push_back(ClipboardData{uFormat, text, GetTickCount()});
-    }
-    JournalChanged();
-    return hMem;
+    return result;
 }
 
 } // extern "C"

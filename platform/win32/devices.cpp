@@ -5,6 +5,14 @@
 // The handle of an opened device (and of an activated one) is a real, never signalled event of
 // ours, so it cannot collide with any kernel handle the process holds. No lock is held while a
 // driver entry point runs: a driver may block, and a blocked caller may be terminated.
+//
+// As in the Linux emulation: a device counts the calls inside its driver. DeactivateDevice takes
+// the name away and refuses new calls at once, gives calls still inside a second to return, calls
+// Deinit (which must release what open handles hold), and unloads the module once no call is
+// inside. Handles still open then fail with ERROR_DEVICE_NOT_AVAILABLE and close without reaching
+// the driver. A driver's Close runs when its handle is closed and no request still uses it.
+// Unlike Linux, TerminateThread does not unwind: a thread killed inside the driver stays counted,
+// and its module then stays loaded.
 #include "internal.h"
 
 #include <algorithm>
@@ -21,17 +29,59 @@ struct Device {
     DWORD_PTR context = 0;
     HMODULE module = NULL;     // NULL for a driver living in the process already
     HANDLE identity = NULL;
-    bool ready = false;        // Init has returned a context
-    ~Device() {
-        // Last reference gone: no entry point of the module can be running any more.
-        if (module) FreeLibrary(module);
+
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE idle = CONDITION_VARIABLE_INIT;
+    bool active = false;       // guarded by lock: Init done, not deactivated
+    int inside = 0;            // guarded by lock: calls now inside the driver
+
+    // Waits up to timeoutMs for no call to be inside; true when none is.
+    bool WaitEmpty(DWORD timeoutMs) {
+        const ULONGLONG end = GetTickCount64() + timeoutMs;
+        Hold hold(lock);
+        while (inside > 0) {
+            ULONGLONG now = GetTickCount64();
+            if (now >= end) return false;
+            SleepConditionVariableSRW(&idle, &lock, (DWORD)(end - now), 0);
+        }
+        return true;
     }
+};
+
+// One call into the driver; entered() is false when the device no longer takes calls.
+class DriverCall {
+public:
+    explicit DriverCall(Device &device) : m_device(device) {
+        Hold hold(m_device.lock);
+        m_entered = m_device.active;
+        if (m_entered) ++m_device.inside;
+    }
+    ~DriverCall() {
+        if (!m_entered) return;
+        bool last;
+        {
+            Hold hold(m_device.lock);
+            last = --m_device.inside == 0;
+        }
+        if (last) WakeAllConditionVariable(&m_device.idle);
+    }
+    DriverCall(const DriverCall &) = delete;
+    DriverCall &operator=(const DriverCall &) = delete;
+    bool entered() const { return m_entered; }
+
+private:
+    Device &m_device;
+    bool m_entered = false;
 };
 
 struct Open {
     std::shared_ptr<Device> device;
     DWORD_PTR context = 0;
-    bool closed = false;       // the driver's Close has been called (DeactivateDevice)
+    // The last user of the open (its handle or a request in flight) closes it in the driver.
+    ~Open() {
+        DriverCall call(*device);
+        if (call.entered() && device->entry.Close) device->entry.Close(context);
+    }
 };
 
 // Never destroyed: at process exit nothing may be unloaded from inside the loader's detach.
@@ -53,39 +103,52 @@ std::wstring Upper(std::wstring s) {
     return s;
 }
 
-// Makes '<prefix><index>:' from 'entry': calls Init outside the lock with the name reserved.
-HANDLE Activate(const std::wstring &prefix, DWORD index, const StreamDriver &entry, const std::wstring &context,
+// Makes '<prefix><index>:' from 'entry' ('index' < 0: the first free of 1..9, then 0); calls Init
+// outside the lock with the name reserved.
+HANDLE Activate(const std::wstring &prefix, long index, const StreamDriver &entry, const std::wstring &context,
                 LPCVOID busContext, HMODULE module) {
-    if (prefix.size() != 3 || index > 9 || !entry.Init) {
-        if (module) FreeLibrary(module);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return NULL;
-    }
     auto device = std::make_shared<Device>();
-    device->key = Upper(prefix) + (wchar_t)(L'0' + index) + L":";
     device->entry = entry;
-    device->module = module; // freed by the device from here on
+    auto nameFor = [&](long i) { return Upper(prefix) + (wchar_t)(L'0' + i) + L":"; };
+    bool taken;
     {
         Hold hold(S().lock);
-        if (S().byName.count(device->key)) {
-            SetLastError(ERROR_ALREADY_EXISTS);
-            return NULL;
+        if (index < 0) {
+            for (long i : {1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 0L})
+                if (!S().byName.count(nameFor(i))) {
+                    index = i;
+                    break;
+                }
         }
-        S().byName[device->key] = device;
+        taken = index < 0 || S().byName.count(nameFor(index)) != 0;
+        if (!taken) {
+            device->key = nameFor(index);
+            S().byName[device->key] = device; // reserved; takes no calls before Init has returned
+        }
     }
-    SetLastError(ERROR_SUCCESS);
-    DWORD_PTR ctx = entry.Init(context.c_str(), busContext);
-    HANDLE identity = ctx ? CreateEventW(NULL, TRUE, FALSE, NULL) : NULL;
-    Hold hold(S().lock);
-    if (!identity) {
-        S().byName.erase(device->key);
-        if (ctx && entry.Deinit) entry.Deinit(ctx);
-        SetLastError(ctx ? ERROR_OUTOFMEMORY : ERROR_DEV_NOT_EXIST);
+    if (taken) {
+        if (module) FreeLibrary(module); // outside the lock: its detach may call back into us
+        SetLastError(ERROR_ALREADY_EXISTS);
         return NULL;
     }
-    device->context = ctx;
-    device->identity = identity;
-    device->ready = true;
+    DWORD_PTR ctx = entry.Init(context.c_str(), busContext);
+    HANDLE identity = ctx ? CreateEventW(NULL, TRUE, FALSE, NULL) : NULL;
+    if (!identity) {
+        if (ctx) entry.Deinit(ctx);
+        if (module) FreeLibrary(module);
+        Hold hold(S().lock);
+        S().byName.erase(device->key);
+        SetLastError(ctx ? ERROR_OUTOFMEMORY : ERROR_DEVICE_NOT_AVAILABLE);
+        return NULL;
+    }
+    {
+        Hold hold(device->lock);
+        device->context = ctx;
+        device->module = module;
+        device->identity = identity;
+        device->active = true;
+    }
+    Hold hold(S().lock);
     S().byHandle[identity] = device;
     return identity;
 }
@@ -118,16 +181,26 @@ HMODULE LoadDriverModule(const std::wstring &dll) {
     }
     HMODULE m = LoadLibraryW(file.c_str());
     if (!m && slash == std::wstring::npos) m = LoadLibraryW((L"lib" + base).c_str());
-    if (!m) SetLastError(ERROR_MOD_NOT_FOUND);
     return m;
 }
 
+// A string value with or without its terminator; false when missing or not a string.
 bool QueryString(HKEY key, const wchar_t *name, std::wstring &out) {
-    WCHAR buffer[MAX_PATH];
-    DWORD type = 0, size = sizeof(buffer) - sizeof(WCHAR);
-    if (RegQueryValueExW(key, name, NULL, &type, (LPBYTE)buffer, &size) != ERROR_SUCCESS || type != REG_SZ) return false;
-    buffer[size / sizeof(WCHAR)] = L'\0';
-    out = buffer;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, name, NULL, &type, NULL, &size) != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+        return false;
+    std::wstring text(size / sizeof(WCHAR) + 1, L'\0');
+    if (RegQueryValueExW(key, name, NULL, &type, (LPBYTE)&text[0], &size) != ERROR_SUCCESS) return false;
+    text.resize(size / sizeof(WCHAR));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    out = text;
+    return true;
+}
+
+bool ValidPrefix(const std::wstring &prefix) {
+    if (prefix.size() != 3) return false;
+    for (wchar_t c : prefix)
+        if (!((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'))) return false;
     return true;
 }
 
@@ -141,10 +214,8 @@ bool CloseDeviceHandle(HANDLE h) {
         if (it == S().opens.end()) return false;
         open = it->second;
         S().opens.erase(it);
-        if (open->closed) open = nullptr; // the driver has seen Close already
-        else open->closed = true;
     }
-    if (open && open->device->entry.Close) open->device->entry.Close(open->context);
+    open.reset(); // the driver's Close, unless a request still holds the open
     CloseHandle(h);
     return true;
 }
@@ -165,7 +236,11 @@ JQ_EXPORT void jqplat::AddModuleSearchFolder(const std::string &hostFolder) {
 
 JQ_EXPORT HANDLE jqplat::RegisterStreamDriver(std::u16string_view prefix, DWORD index, const StreamDriver &driver,
                                     std::u16string_view context) {
-    return Activate(W(prefix), index, driver, W(context), NULL, NULL);
+    if (!driver.Init || !driver.Deinit || prefix.empty() || index > 9) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    return Activate(W(prefix), (long)index, driver, W(context), NULL, NULL);
 }
 
 extern "C" {
@@ -173,35 +248,31 @@ extern "C" {
 HANDLE WINAPI ActivateDeviceEx(LPCWSTR lpszDevKey, LPCVOID lpRegEnts, DWORD cRegEnts, LPVOID lpvParam) {
     (void)lpRegEnts; // extra values for the Active key: nothing here reads them
     (void)cRegEnts;
-    if (!lpszDevKey) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return NULL;
-    }
     HKEY key;
-    LONG rc = RegOpenKeyExW(DeviceMachineKey(), lpszDevKey, 0, KEY_READ, &key);
-    if (rc != ERROR_SUCCESS) {
-        SetLastError((DWORD)rc);
+    if (!lpszDevKey || RegOpenKeyExW(DeviceMachineKey(), lpszDevKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return NULL;
     }
     std::wstring dll, prefix;
     DWORD index = 0, type = 0, size = sizeof(index);
-    bool haveIndex = RegQueryValueExW(key, L"Index", NULL, &type, (LPBYTE)&index, &size) == ERROR_SUCCESS &&
-                     type == REG_DWORD;
-    bool ok = QueryString(key, L"Dll", dll) && QueryString(key, L"Prefix", prefix);
+    bool hasIndex = RegQueryValueExW(key, L"Index", NULL, &type, (LPBYTE)&index, &size) == ERROR_SUCCESS &&
+                    type == REG_DWORD && size == sizeof(index);
+    bool hasDll = QueryString(key, L"Dll", dll) && !dll.empty();
+    QueryString(key, L"Prefix", prefix);
     RegCloseKey(key);
-    if (!ok || prefix.size() != 3) {
+    if (!hasDll) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return NULL;
+    }
+    if (!ValidPrefix(prefix) || (hasIndex && index > 9)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    if (!haveIndex) {
-        // No Index: the first free one, counting from 1 as the device manager does.
-        Hold hold(S().lock);
-        for (index = 1; index <= 10; ++index)
-            if (!S().byName.count(Upper(prefix) + (wchar_t)(L'0' + index % 10) + L":")) break;
-        index %= 10;
-    }
     HMODULE module = LoadDriverModule(dll);
-    if (!module) return NULL;
+    if (!module) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return NULL;
+    }
     auto proc = [&](const wchar_t *suffix) { return GetProcAddress(module, Utf8(prefix + suffix).c_str()); };
     StreamDriver entry;
     entry.Init = reinterpret_cast<PFN_STREAM_INIT>(proc(L"_Init"));
@@ -214,12 +285,13 @@ HANDLE WINAPI ActivateDeviceEx(LPCWSTR lpszDevKey, LPCVOID lpRegEnts, DWORD cReg
         SetLastError(ERROR_PROC_NOT_FOUND);
         return NULL;
     }
-    return Activate(prefix, index, entry, lpszDevKey, lpvParam, module);
+    // Windows CE hands Init the device's "Active" key; here, as on Linux, it gets the driver's
+    // own key, where its settings are.
+    return Activate(prefix, hasIndex ? (long)index : -1, entry, lpszDevKey, lpvParam, module);
 }
 
 BOOL WINAPI DeactivateDevice(HANDLE hDevice) {
     std::shared_ptr<Device> device;
-    std::vector<std::shared_ptr<Open>> opens;
     {
         Hold hold(S().lock);
         auto it = S().byHandle.find(hDevice);
@@ -230,16 +302,26 @@ BOOL WINAPI DeactivateDevice(HANDLE hDevice) {
         device = it->second;
         S().byHandle.erase(it);
         S().byName.erase(device->key);
-        // Handles still open stay valid as handles, but the driver closes them before it goes.
-        for (auto &o : S().opens)
-            if (o.second->device == device && !o.second->closed) {
-                o.second->closed = true;
-                opens.push_back(o.second);
-            }
     }
-    for (auto &o : opens)
-        if (device->entry.Close) device->entry.Close(o->context);
-    if (device->entry.Deinit) device->entry.Deinit(device->context);
+    {
+        Hold hold(device->lock);
+        device->active = false;
+    }
+    // Calls already inside get a moment to return; a driver that blocks them until Deinit gets
+    // its Deinit after that.
+    device->WaitEmpty(1000);
+    device->entry.Deinit(device->context);
+    bool empty = device->WaitEmpty(5000);
+    if (device->module) {
+        if (empty) {
+            FreeLibrary(device->module);
+        } else {
+            // Unloading code a thread is still running would crash it; keep the module loaded.
+            std::wstring message = L"jqplatform: " + device->key + L" still busy after Deinit; module kept loaded\n";
+            JqCeOutputDebugStringW(message.c_str());
+        }
+        device->module = NULL;
+    }
     CloseHandle(device->identity);
     return TRUE;
 }
@@ -251,31 +333,39 @@ HANDLE WINAPI JqCeCreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD d
     {
         Hold hold(S().lock);
         auto it = S().byName.find(Upper(lpFileName));
-        if (it != S().byName.end() && it->second->ready) device = it->second;
+        if (it != S().byName.end()) device = it->second;
     }
     if (!device) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        SetLastError(ERROR_DEV_NOT_EXIST);
         return INVALID_HANDLE_VALUE;
     }
-    if (!device->entry.Open) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return INVALID_HANDLE_VALUE;
-    }
-    SetLastError(ERROR_SUCCESS);
-    DWORD_PTR ctx = device->entry.Open(device->context, dwDesiredAccess, dwShareMode);
-    if (!ctx) {
-        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_OPEN_FAILED);
-        return INVALID_HANDLE_VALUE;
-    }
-    HANDLE h = CreateEventW(NULL, TRUE, FALSE, NULL);
-    if (!h) {
-        if (device->entry.Close) device->entry.Close(ctx);
-        SetLastError(ERROR_OUTOFMEMORY);
-        return INVALID_HANDLE_VALUE;
+    DWORD_PTR ctx = 0;
+    {
+        DriverCall call(*device);
+        if (!call.entered()) {
+            SetLastError(ERROR_DEV_NOT_EXIST);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (!device->entry.Open) {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return INVALID_HANDLE_VALUE;
+        }
+        SetLastError(ERROR_SUCCESS);
+        ctx = device->entry.Open(device->context, dwDesiredAccess, dwShareMode);
+        if (!ctx) {
+            // The driver's own error when it set one.
+            if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+            return INVALID_HANDLE_VALUE;
+        }
     }
     auto open = std::make_shared<Open>();
     open->device = device;
     open->context = ctx;
+    HANDLE h = CreateEventW(NULL, TRUE, FALSE, NULL);
+    if (!h) {
+        SetLastError(ERROR_OUTOFMEMORY);
+        return INVALID_HANDLE_VALUE; // 'open' closes the driver's open on the way out
+    }
     Hold hold(S().lock);
     S().opens[h] = open;
     return h;
@@ -283,20 +373,22 @@ HANDLE WINAPI JqCeCreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD d
 
 BOOL WINAPI JqCeDeviceIoControl(HANDLE hDevice, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
                                 LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped) {
-    std::shared_ptr<Open> open;
+    std::shared_ptr<Open> open; // held for the call: the driver's Close waits for it
     {
         Hold hold(S().lock);
         auto it = S().opens.find(hDevice);
-        if (it == S().opens.end()) {
-            // Not one of our devices: a real handle for the real call.
-        } else if (it->second->closed) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        } else {
-            open = it->second; // keeps the driver module loaded for the length of the call
-        }
+        if (it != S().opens.end()) open = it->second;
     }
     if (!open) return DeviceIoControl(hDevice, code, in, inSize, out, outSize, lpBytesReturned, lpOverlapped);
+    if (lpOverlapped) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    DriverCall call(*open->device);
+    if (!call.entered()) {
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return FALSE;
+    }
     if (!open->device->entry.IOControl) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;

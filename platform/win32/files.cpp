@@ -8,6 +8,7 @@
 #include "internal.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace jqplat {
 namespace detail {
@@ -63,8 +64,9 @@ bool IsHostPath(const WCHAR *name) {
 }
 
 // Joins the CE path's segments under the root; false when a ".." segment would leave it.
-bool Join(const std::wstring &root, const WCHAR *cePath, std::wstring &out) {
+bool Join(const std::wstring &root, const WCHAR *cePath, std::wstring &out, std::wstring &ce) {
     out = root;
+    ce.clear();
     std::wstring segment;
     auto flush = [&]() -> bool {
         if (segment.empty() || segment == L".") {
@@ -73,6 +75,8 @@ bool Join(const std::wstring &root, const WCHAR *cePath, std::wstring &out) {
         } else {
             out += L'\\';
             out += segment;
+            ce += L'\\';
+            ce += segment;
         }
         segment.clear();
         return true;
@@ -84,7 +88,54 @@ bool Join(const std::wstring &root, const WCHAR *cePath, std::wstring &out) {
             segment += *p;
         }
     }
-    return flush();
+    if (!flush()) return false;
+    if (ce.empty()) ce = L"\\";
+    return true;
+}
+
+// Files opened through CreateFileW, by the folded name they were opened with, for the faults.
+SRWLOCK g_filesLock = SRWLOCK_INIT;
+std::map<HANDLE, std::wstring> g_files;
+
+struct WriteFault {
+    bool armed = false;
+    bool fired = false;
+    bool persistent = false;
+    std::wstring suffix; // folded, '\\' separators; empty matches every file
+    ULONGLONG remaining = 0;
+    DWORD error = 0;
+} g_fault;
+
+std::wstring FoldCase(std::wstring s) {
+    for (auto &c : s)
+        if (c >= L'a' && c <= L'z') c = (wchar_t)(c - L'a' + L'A');
+    return s;
+}
+
+// How many of 'wanted' bytes this write may store, and the error that ends it (0: none).
+DWORD FaultAllowance(HANDLE h, DWORD wanted, DWORD *allowed) {
+    *allowed = wanted;
+    Hold hold(g_filesLock);
+    WriteFault &f = g_fault;
+    if (!f.armed) return 0;
+    auto it = g_files.find(h);
+    if (it == g_files.end()) return 0;
+    const std::wstring &path = it->second;
+    if (path.size() < f.suffix.size() || path.compare(path.size() - f.suffix.size(), f.suffix.size(), f.suffix) != 0)
+        return 0;
+    if (f.fired) {
+        *allowed = 0;
+        return f.error;
+    }
+    if (wanted <= f.remaining) {
+        f.remaining -= wanted;
+        return 0;
+    }
+    *allowed = (DWORD)f.remaining;
+    f.remaining = 0;
+    f.fired = true;
+    if (!f.persistent) f.armed = false;
+    return f.error;
 }
 
 std::wstring ExeName() {
@@ -97,15 +148,17 @@ std::wstring ExeName() {
 
 } // namespace
 
+// Letters, one digit, a colon: "SDL0:", "COM1:".
 bool IsDeviceName(const WCHAR *name) {
     if (!name) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!((name[i] >= L'A' && name[i] <= L'Z') || (name[i] >= L'a' && name[i] <= L'z'))) return false;
-    return name[3] >= L'0' && name[3] <= L'9' && name[4] == L':' && name[5] == L'\0';
+    size_t letters = 0;
+    while ((name[letters] >= L'A' && name[letters] <= L'Z') || (name[letters] >= L'a' && name[letters] <= L'z')) ++letters;
+    return letters > 0 && name[letters] >= L'0' && name[letters] <= L'9' && name[letters + 1] == L':' &&
+           name[letters + 2] == L'\0';
 }
 
 MappedPath MapPath(const WCHAR *name) {
-    MappedPath m{false, true, std::wstring()};
+    MappedPath m{false, true, std::wstring(), std::wstring()};
     if (!name || !name[0] || IsHostPath(name) || IsDeviceName(name)) return m;
     m.isCePath = true;
     std::wstring root;
@@ -113,7 +166,7 @@ MappedPath MapPath(const WCHAR *name) {
         Hold hold(g_lock);
         root = RootLocked();
     }
-    m.ok = Join(root, name, m.host);
+    m.ok = Join(root, name, m.host, m.ce);
     return m;
 }
 
@@ -125,15 +178,32 @@ std::wstring ModuleFolder(HMODULE module) {
     return slash == std::wstring::npos ? std::wstring() : p.substr(0, slash);
 }
 
-HANDLE OpenFileAtPath(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                                 LPSECURITY_ATTRIBUTES sa, DWORD disposition, DWORD flags, HANDLE hTemplate) {
+HANDLE OpenFileAtPath(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES sa,
+                      DWORD disposition, DWORD flags, HANDLE hTemplate) {
     MappedPath m = MapPath(lpFileName);
-    if (!m.isCePath) return CreateFileW(lpFileName, dwDesiredAccess, dwShareMode, sa, disposition, flags, hTemplate);
-    if (!m.ok) {
+    if (m.isCePath && !m.ok) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return CreateFileW(m.host.c_str(), dwDesiredAccess, dwShareMode, sa, disposition, flags, hTemplate);
+    HANDLE h = CreateFileW(m.isCePath ? m.host.c_str() : lpFileName, dwDesiredAccess, dwShareMode, sa, disposition,
+                           flags, hTemplate);
+    if (h != INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError(); // ERROR_ALREADY_EXISTS of OPEN_ALWAYS / CREATE_ALWAYS
+        std::wstring name = m.isCePath ? m.ce : std::wstring(lpFileName);
+        for (auto &c : name)
+            if (c == L'/') c = L'\\';
+        {
+            Hold hold(g_filesLock);
+            g_files[h] = FoldCase(name);
+        }
+        SetLastError(error);
+    }
+    return h;
+}
+
+void ForgetFile(HANDLE h) {
+    Hold hold(g_filesLock);
+    g_files.erase(h);
 }
 
 } // namespace detail
@@ -146,6 +216,12 @@ JQ_EXPORT std::string DeviceRoot() {
 }
 
 JQ_EXPORT void SetDeviceRoot(const std::string &hostFolder) {
+    if (hostFolder.empty()) { // back to the default
+        Hold hold(g_lock);
+        g_rootSet = false;
+        RootLocked();
+        return;
+    }
     std::wstring root = FromUtf8W(hostFolder);
     for (auto &c : root)
         if (c == L'/') c = L'\\';
@@ -162,6 +238,24 @@ JQ_EXPORT std::optional<std::string> HostPath(std::u16string_view cePath) {
     MappedPath m = MapPath(w.c_str());
     if (!m.isCePath || !m.ok) return std::nullopt;
     return Utf8(m.host);
+}
+
+JQ_EXPORT void FailFileWritesAfter(std::u16string_view cePathSuffix, DWORD bytesAllowed, DWORD error, bool persistent) {
+    std::wstring suffix = W(cePathSuffix);
+    for (auto &c : suffix)
+        if (c == L'/') c = L'\\';
+    Hold hold(g_filesLock);
+    g_fault = WriteFault();
+    g_fault.armed = true;
+    g_fault.persistent = persistent;
+    g_fault.suffix = FoldCase(suffix);
+    g_fault.remaining = bytesAllowed;
+    g_fault.error = error;
+}
+
+JQ_EXPORT void ClearFileFaults() {
+    Hold hold(g_filesLock);
+    g_fault = WriteFault();
 }
 
 JQ_EXPORT void SetMainModulePath(std::u16string_view cePath) {
@@ -213,6 +307,19 @@ auto WithPath(const WCHAR *name, DWORD failError, Call call) -> decltype(call(na
 
 extern "C" {
 
+BOOL WINAPI JqCeWriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+                          LPOVERLAPPED lpOverlapped) {
+    DWORD allowed = nNumberOfBytesToWrite;
+    DWORD faultError = FaultAllowance(hFile, nNumberOfBytesToWrite, &allowed);
+    if (!faultError) return WriteFile(hFile, lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten, lpOverlapped);
+    // A medium that fills up part-way: the bytes up to the limit are stored, then the error.
+    DWORD written = 0;
+    if (allowed > 0) WriteFile(hFile, lpBuffer, allowed, &written, lpOverlapped);
+    if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = written;
+    SetLastError(faultError);
+    return FALSE;
+}
+
 BOOL WINAPI JqCeDeleteFileW(LPCWSTR lpFileName) {
     return WithPath(lpFileName, ERROR_PATH_NOT_FOUND, [](const WCHAR *p) { return DeleteFileW(p); });
 }
@@ -243,8 +350,11 @@ BOOL WINAPI JqCeCreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES sa) {
 }
 
 DWORD WINAPI JqCeGetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
-    if (hModule != NULL) return GetModuleFileNameW(hModule, lpFilename, nSize);
+    // The main program by NULL or by its own module handle; other modules keep their host paths.
+    if (hModule != NULL && hModule != GetModuleHandleW(NULL)) return GetModuleFileNameW(hModule, lpFilename, nSize);
+    const DWORD error = GetLastError(); // finding the path must not leave an error of its own
     std::wstring path = W(jqplat::MainModulePath());
+    SetLastError(error);
     if (!lpFilename || nSize == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;

@@ -54,6 +54,7 @@ struct MappedPath {
     bool isCePath;   // false: pass the name to the real call unchanged
     bool ok;         // false: a CE path that leaves the device root
     std::wstring host;
+    std::wstring ce; // the canonical CE spelling "\A\b", for the write-fault rules
 };
 MappedPath MapPath(const WCHAR *name);
 
@@ -68,6 +69,7 @@ bool IsDeviceName(const WCHAR *name);
 bool CloseDeviceHandle(HANDLE h);
 bool CloseQueueHandle(HANDLE h);
 void ForgetEvent(HANDLE h);
+void ForgetFile(HANDLE h);
 
 // The device's HKEY_LOCAL_MACHINE (a key under HKEY_CURRENT_USER, see ce_compat.h).
 HKEY DeviceMachineKey();

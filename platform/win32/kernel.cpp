@@ -128,6 +128,7 @@ BOOL WINAPI JqCeCloseHandle(HANDLE hObject) {
     if (CloseDeviceHandle(hObject)) return TRUE;
     if (CloseQueueHandle(hObject)) return TRUE;
     ForgetEvent(hObject);
+    ForgetFile(hObject);
     return CloseHandle(hObject);
 }
 

@@ -56,7 +56,7 @@ void WriteDriverKey(DWORD index) {
 TEST_F(Compat, DeviceIsAbsentUntilActivatedAndGoneAfterDeactivation) {
     SetLastError(0xdeadbeef);
     EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(L"TST3:", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
-    EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
+    EXPECT_EQ((DWORD)ERROR_DEV_NOT_EXIST, GetLastError());
 
     WriteDriverKey(3);
     HANDLE device = ActivateDeviceEx(L"Drivers\\BuiltIn\\TST", NULL, 0, NULL);
@@ -85,16 +85,16 @@ TEST_F(Compat, DeviceIsAbsentUntilActivatedAndGoneAfterDeactivation) {
     EXPECT_FALSE(DeviceIoControl(h, 9, NULL, 0, NULL, 0, &got, NULL));
     EXPECT_EQ((DWORD)ERROR_NOT_SUPPORTED, GetLastError());
 
-    // Deactivation closes what is still open, then deinitialises; the handle stays a dead handle.
+    // Deactivation deinitialises at once; the handle still open is dead and closes without the driver.
     EXPECT_TRUE(DeactivateDevice(device));
     DriverCounts c1 = Counts();
-    EXPECT_EQ(1, c1.close);
+    EXPECT_EQ(0, c1.close);
     EXPECT_EQ(1, c1.deinit);
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(DeviceIoControl(h, 1, in, 3, out, sizeof(out), &got, NULL));
-    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_EQ((DWORD)ERROR_DEVICE_NOT_AVAILABLE, GetLastError());
     EXPECT_TRUE(CloseHandle(h));
-    EXPECT_EQ(1, Counts().close); // no second Close
+    EXPECT_EQ(0, Counts().close);
     EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(L"TST3:", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
     EXPECT_FALSE(DeactivateDevice(device));
     FreeLibrary(pin);
@@ -148,9 +148,10 @@ TEST_F(Compat, ActivationFailures) {
         const wchar_t *prefix;
         DWORD error;
     } cases[] = {
-        {L"no_such_driver.dll", L"TST", ERROR_MOD_NOT_FOUND},
+        {L"no_such_driver.dll", L"TST", ERROR_FILE_NOT_FOUND},
         {L"jq_test_driver.dll", L"XYZ", ERROR_PROC_NOT_FOUND}, // XYZ_Init is not exported
         {L"jq_test_driver.dll", L"TS", ERROR_INVALID_PARAMETER},
+        {L"jq_test_driver.dll", L"T1X", ERROR_INVALID_PARAMETER},
     };
     for (const Case &c : cases) {
         HKEY key;

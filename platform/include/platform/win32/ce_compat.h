@@ -13,6 +13,7 @@
  *                                                    driver; CE paths ("\Nand\x") map under the
  *                                                    device root folder; host paths pass through
  *      DeleteFileW, MoveFileW, MoveFileExW, GetFileAttributesW, CreateDirectoryW   same path mapping
+ *      WriteFile                                     the write faults tests inject
  *      GetModuleFileNameW(NULL, ...)                 the main program's CE path inside the root
  *      CreateEventW                                  remembers names, for the event data
  *      Reg*W with HKEY_LOCAL_MACHINE                 the device's HKLM: a per-process key under
@@ -185,8 +186,8 @@ JQ_CE_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);
 
 JQ_CE_API void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
 JQ_CE_API BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-/* CE's clipboard takes a LocalAlloc block; the desktop wants a movable global one. The block is
- * copied into one and, as the clipboard owns what it is given, freed. */
+/* Journals CF_UNICODETEXT, then the real call: a CE-style LocalAlloc block works as well as a
+ * desktop-style movable global one (the clipboard owns either from then on). */
 JQ_CE_API HANDLE WINAPI JqCeSetClipboardData(UINT uFormat, HANDLE hMem);
 JQ_CE_API BOOL WINAPI JqCePlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound);
 
@@ -216,6 +217,9 @@ JQ_CE_API BOOL WINAPI JqCeDeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode,
 JQ_CE_API BOOL WINAPI JqCeCloseHandle(HANDLE hObject);
 
 /* ---- files at CE paths --------------------------------------------------------------------- */
+/* WriteFile honours the write faults of platform/emulation.h (FailFileWritesAfter). */
+JQ_CE_API BOOL WINAPI JqCeWriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                                    LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
 JQ_CE_API BOOL WINAPI JqCeDeleteFileW(LPCWSTR lpFileName);
 JQ_CE_API BOOL WINAPI JqCeMoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
 JQ_CE_API BOOL WINAPI JqCeMoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
@@ -249,6 +253,8 @@ JQ_CE_API LONG WINAPI JqCeRegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 #define DeviceIoControl JqCeDeviceIoControl
 #undef CloseHandle
 #define CloseHandle JqCeCloseHandle
+#undef WriteFile
+#define WriteFile JqCeWriteFile
 #undef DeleteFileW
 #define DeleteFileW JqCeDeleteFileW
 #undef MoveFileW
