@@ -24,32 +24,39 @@ const WCHAR kDriverKey[] = TEXT("Drivers\\BuiltIn\\SDL");
 std::mutex g_lock;
 HANDLE g_device = nullptr;  // from ActivateDeviceEx or RegisterStreamDriver
 
-// The "Dll" value naming this module. On Linux the device manager maps "x.dll" to libx.so in its
-// search folders, so the value is the Windows name and this module's folder joins those folders.
-WString ThisModuleForRegistry() {
+// This module's file, as a UTF-8 host path.
+std::string ThisModulePath() {
 #ifdef _WIN32
     HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&SDL_Init), &self);
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&SDL_Init), &self))
+        return std::string();
     WCHAR path[MAX_PATH];
     DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-    return WString(path, n);
+    std::u16string wide(path, path + n);
+    return jqplat::ToUtf8(wide);
 #else
     Dl_info info{};
-    std::string path;
-    if (dladdr(reinterpret_cast<void *>(&SDL_Init), &info) != 0 && info.dli_fname != nullptr) {
-        char resolved[PATH_MAX];
-        path = realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
-    }
-    size_t slash = path.rfind('/');
+    if (dladdr(reinterpret_cast<void *>(&SDL_Init), &info) == 0 || info.dli_fname == nullptr) return std::string();
+    char resolved[PATH_MAX];
+    return realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
+#endif
+}
+
+// The "Dll" value naming this module. The device manager looks a value "x.dll" up in its search
+// folders as x.dll, libx.dll or libx.so, so the value is the plain Windows name and this module's
+// folder joins those folders: the same value works for the Linux and the mingw-w64 build.
+WString ThisModuleForRegistry() {
+    std::string path = ThisModulePath();
+    size_t slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (slash != std::string::npos) jqplat::AddModuleSearchFolder(path.substr(0, slash));
     if (name.compare(0, 3, "lib") == 0) name.erase(0, 3);
-    size_t so = name.find(".so");
-    if (so != std::string::npos) name.erase(so);
+    size_t ext = name.find('.');
+    if (ext != std::string::npos) name.erase(ext);
     if (name.empty()) name = "jqemulator";
-    return jqplat::FromUtf8(name + ".dll");
-#endif
+    std::u16string value = jqplat::FromUtf8(name + ".dll");
+    return WString(value.begin(), value.end());
 }
 
 bool WriteDriverKey() {

@@ -744,7 +744,7 @@ Engine::Impl *g_impl = nullptr;  // the one engine's state, for the entry points
 Engine::Engine() : impl_(new Impl) { g_impl = impl_; }
 Engine::~Engine() { delete impl_; }
 
-Engine &engine() {
+Engine &Engine::Instance() {
     static Engine *instance = new Engine;  // never destroyed: drivers may outlive static teardown
     return *instance;
 }

@@ -10,12 +10,14 @@ namespace {
 using sdltest::Answer;
 using sdltest::Call;
 
-std::u16string ReadString(HKEY key, const char16_t *name, DWORD *type) {
+using WString = std::basic_string<WCHAR>;
+
+WString ReadString(HKEY key, LPCWSTR name, DWORD *type) {
     WCHAR buffer[MAX_PATH] = {};
     DWORD size = sizeof buffer;
     if (RegQueryValueExW(key, name, nullptr, type, reinterpret_cast<BYTE *>(buffer), &size) != ERROR_SUCCESS)
-        return u"<missing>";
-    return std::u16string(buffer);
+        return TEXT("<missing>");
+    return WString(buffer);
 }
 
 struct Activation {
@@ -41,9 +43,11 @@ TEST_P(ActivationTest, Sdl0AnswersOnlyWhileActive) {
     EXPECT_EQ(before, INVALID_HANDLE_VALUE);
 
     ASSERT_NE(GetParam().activate(), nullptr) << "error " << GetLastError();
+    // Relative to what is open already: a request ended by TerminateThread may keep its handle.
+    DWORD open = engine.OpenHandles();
     HANDLE device = CreateFileW(SDL_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(device, INVALID_HANDLE_VALUE) << "error " << GetLastError();
-    EXPECT_EQ(engine.OpenHandles(), 1u);
+    EXPECT_EQ(engine.OpenHandles(), open + 1);
 
     Answer a = Call(device, IOCTL_SDL_GET_SCANNER, nullptr, 0, 4);
     ASSERT_TRUE(a.ok) << a.error;
@@ -52,7 +56,7 @@ TEST_P(ActivationTest, Sdl0AnswersOnlyWhileActive) {
     ASSERT_EQ(engine.JournalOf(IOCTL_SDL_GET_SCANNER).size(), 1u);
 
     EXPECT_TRUE(CloseHandle(device));
-    EXPECT_EQ(engine.OpenHandles(), 0u);
+    EXPECT_EQ(engine.OpenHandles(), open);
     EXPECT_TRUE(engine.Deactivate());
     EXPECT_FALSE(engine.Deactivate());
     HANDLE after = CreateFileW(SDL_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -71,15 +75,15 @@ TEST(Activation, WritesTheDriverKeyAsADeviceHasItAtBoot) {
     ASSERT_NE(jqemu::engine().Activate(), nullptr) << "error " << GetLastError();
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\SDL", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("Drivers\\BuiltIn\\SDL"), 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD type = 0;
-    EXPECT_EQ(ReadString(key, u"Dll", &type), u"jqemulator.dll");
+    EXPECT_EQ(ReadString(key, TEXT("Dll"), &type), TEXT("jqemulator.dll"));
     EXPECT_EQ(type, DWORD(REG_SZ));
-    EXPECT_EQ(ReadString(key, u"Prefix", &type), u"SDL");
+    EXPECT_EQ(ReadString(key, TEXT("Prefix"), &type), TEXT("SDL"));
     EXPECT_EQ(type, DWORD(REG_SZ));
     DWORD index = 0xDEADBEEF;
     DWORD size = sizeof index;
-    EXPECT_EQ(RegQueryValueExW(key, u"Index", nullptr, &type, reinterpret_cast<BYTE *>(&index), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, TEXT("Index"), nullptr, &type, reinterpret_cast<BYTE *>(&index), &size), ERROR_SUCCESS);
     EXPECT_EQ(type, DWORD(REG_DWORD));
     EXPECT_EQ(index, 0u);
     RegCloseKey(key);

@@ -194,13 +194,12 @@ struct JournalEntry {
 
 // ---- the engine -------------------------------------------------------------------------------
 
-class Engine;
-// The process-wide engine, made at first use and never destroyed (its timer thread stops when the
-// last device instance is deinitialised, so the module can be unloaded).
-JQEMU_API Engine &engine();
-
 class JQEMU_API Engine {
 public:
+    // The process-wide engine (also jqemu::engine()), made at first use and never destroyed; its
+    // timer thread stops when the last device instance is deinitialised, so the module can unload.
+    static Engine &Instance();
+
     // -- activation --
     // Writes HKLM\Drivers\BuiltIn\SDL (Dll = this module, Prefix "SDL", Index 0), makes this
     // module's folder a driver search folder and calls ActivateDeviceEx. Returns the device
@@ -290,11 +289,12 @@ public:
     struct Impl;  // the driver side, private to this module
 
 private:
-    friend Engine &engine();
     Engine();
     ~Engine();
     Impl *impl_;
 };
+
+inline Engine &engine() { return Engine::Instance(); }
 
 } // namespace jqemu
 
