@@ -1,6 +1,7 @@
 // jqscan.cpp: the console tool — opens the emulated SE4500 engine through the library and shows
 // what an application receives and what the device shows (driver traffic, keystrokes, the focused
 // field, the clipboard, LEDs and sounds); also reads and changes the symbology settings.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,8 @@ std::string HexBytes(const std::vector<BYTE> &bytes) {
     return text.empty() ? "-" : text;
 }
 
+std::string Utf8(const WCHAR *text) { return jqplat::ToUtf8(reinterpret_cast<const char16_t *>(text)); }
+
 std::optional<long> ParseNumber(const std::string &text) {
     if (text.empty()) return std::nullopt;
     char *end = nullptr;
@@ -76,6 +79,22 @@ static DWORD Le32(const std::vector<BYTE> &b, size_t at) {
     return DWORD(b[at]) | DWORD(b[at + 1]) << 8 | DWORD(b[at + 2]) << 16 | DWORD(b[at + 3]) << 24;
 }
 
+// Packed parameter records (number, size, value) as "number = value" items.
+static std::string ParameterRecords(const std::vector<BYTE> &b) {
+    std::string text;
+    size_t at = 0;
+    while (at + SDL_PARAM_RECORD_HEADER <= b.size()) {
+        DWORD number = Le32(b, at);
+        BYTE size = b[at + 4];
+        if (size == 0 || size > 4 || at + SDL_PARAM_RECORD_HEADER + size > b.size()) break;
+        DWORD value = 0;
+        for (BYTE k = 0; k < size; ++k) value |= DWORD(b[at + SDL_PARAM_RECORD_HEADER + k]) << (8 * k);
+        text += (text.empty() ? "" : ", ") + std::to_string(number) + " = " + std::to_string(value);
+        at += SDL_PARAM_RECORD_HEADER + size;
+    }
+    return text;
+}
+
 static std::string Describe(const jqemu::JournalEntry &e) {
     std::ostringstream s;
     const char *name = jqemu::RequestName(e.code);
@@ -91,14 +110,22 @@ static std::string Describe(const jqemu::JournalEntry &e) {
           << ", frame-ready event " << r.hFrameReadyEvent;
         break;
     }
-    case IOCTL_SDL_SET_PARAMETERS:
+    case IOCTL_SDL_SET_PARAMETERS: {
+        s << "  payload " << HexBytes(e.payload);
+        std::string records = ParameterRecords(e.payload);
+        if (!records.empty()) s << "\n                   = " << records;
+        break;
+    }
     case IOCTL_SDL_SEND_COMMAND:
         s << "  payload " << HexBytes(e.payload);
         break;
-    case IOCTL_SDL_GET_PARAMETERS:
-        s << "  parameter " << Le32(e.payload, 0) << " -> " << HexBytes(std::vector<BYTE>(
-                                                                     e.output.begin(), e.output.begin() + e.bytesReturned));
+    case IOCTL_SDL_GET_PARAMETERS: {
+        std::vector<BYTE> reply(e.output.begin(), e.output.begin() + std::min<size_t>(e.bytesReturned, e.output.size()));
+        s << "  parameter " << Le32(e.payload, 0) << " -> " << HexBytes(reply);
+        std::string records = ParameterRecords(reply);
+        if (!records.empty()) s << "  (" << records << ")";
         break;
+    }
     default:
         if (!e.input.empty()) s << "  in " << HexBytes(e.input);
         break;
@@ -107,8 +134,9 @@ static std::string Describe(const jqemu::JournalEntry &e) {
     return s.str();
 }
 
-// Prints the journal; runs of parameter requests (the settings synchronisation) fold into one
-// line unless 'all' is set.
+// Prints the journal; runs of parameter reads or of parameter writes (the settings
+// synchronisation) fold into one line unless 'all' is set, so that a lone write among reads stays
+// visible.
 void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
     if (journal.empty()) {
         std::puts("  (none)");
@@ -119,15 +147,15 @@ void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
         const auto &e = journal[i];
         auto at = std::chrono::duration_cast<std::chrono::milliseconds>(e.time - start).count();
         size_t run = i;
-        while (!all && run < journal.size() && IsParameterRequest(journal[run].code)) ++run;
+        while (!all && run < journal.size() && IsParameterRequest(e.code) && journal[run].code == e.code) ++run;
         if (run - i > 6) {
             size_t reads = 0, writes = 0, failed = 0;
             for (size_t k = i; k < run; ++k) {
                 (journal[k].code == IOCTL_SDL_GET_PARAMETERS ? reads : writes)++;
                 if (!journal[k].result) ++failed;
             }
-            std::printf("  #%-4u +%4lldms  %zu parameter reads, %zu parameter writes%s (symbology settings)\n",
-                        e.sequence, (long long)at, reads, writes,
+            std::printf("  #%-4u +%4lldms  %zu parameter %s%s (symbology settings)\n", e.sequence, (long long)at,
+                        reads + writes, reads ? "reads" : "writes",
                         failed ? (", " + std::to_string(failed) + " refused").c_str() : "");
             i = run;
             continue;
@@ -141,27 +169,50 @@ static void PrintDebugSettings() {
     std::puts("Driver debug settings written when the library loaded "
               "(HKLM\\Software\\Motorola Scanner\\Software Decode):");
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Motorola Scanner\\Software Decode", 0, KEY_READ, &key) !=
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\Motorola Scanner\\Software Decode"), 0, KEY_READ, &key) !=
         ERROR_SUCCESS) {
         std::puts("  (the key is missing)");
         return;
     }
     WCHAR file[300] = {};
     DWORD size = sizeof(file), type = 0;
-    if (RegQueryValueExW(key, u"DebugFile", nullptr, &type, reinterpret_cast<BYTE *>(file), &size) == ERROR_SUCCESS)
-        std::printf("  DebugFile  = \"%s\" (%u bytes stored)\n", jqplat::ToUtf8(file).c_str(), size);
+    if (RegQueryValueExW(key, TEXT("DebugFile"), nullptr, &type, reinterpret_cast<BYTE *>(file), &size) == ERROR_SUCCESS)
+        std::printf("  DebugFile  = \"%s\" (%u bytes stored)\n", Utf8(file).c_str(), size);
     DWORD value = 0;
     size = sizeof(value);
-    if (RegQueryValueExW(key, u"DebugLevel", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size) == ERROR_SUCCESS)
+    if (RegQueryValueExW(key, TEXT("DebugLevel"), nullptr, &type, reinterpret_cast<BYTE *>(&value), &size) == ERROR_SUCCESS)
         std::printf("  DebugLevel = %u (0x%X)\n", value, value);
     size = sizeof(value);
-    if (RegQueryValueExW(key, u"DebugMode", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExW(key, TEXT("DebugMode"), nullptr, &type, reinterpret_cast<BYTE *>(&value), &size) == ERROR_SUCCESS) {
         const char *meaning = value == 1 ? "serial debug dump (\\DumpSerial.dat found)"
                               : value == 2 ? "file debug dump (\\DumpFile.dat found)"
                                            : "no debug dump (neither \\DumpSerial.dat nor \\DumpFile.dat found)";
         std::printf("  DebugMode  = %u, %s\n", value, meaning);
     }
     RegCloseKey(key);
+}
+
+// What the device manager loaded "SDL0:" from, as the registry has it.
+static void PrintDriverKey() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("Drivers\\BuiltIn\\SDL"), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        std::puts("Engine emulator active as SDL0: (no HKLM\\Drivers\\BuiltIn\\SDL key)");
+        return;
+    }
+    WCHAR text[260] = {};
+    DWORD size = sizeof(text) - sizeof(WCHAR), index = 0;
+    std::string dll = "?", prefix = "?";
+    if (RegQueryValueExW(key, TEXT("Dll"), nullptr, nullptr, reinterpret_cast<BYTE *>(text), &size) == ERROR_SUCCESS)
+        dll = Utf8(text);
+    std::memset(text, 0, sizeof(text));
+    size = sizeof(text) - sizeof(WCHAR);
+    if (RegQueryValueExW(key, TEXT("Prefix"), nullptr, nullptr, reinterpret_cast<BYTE *>(text), &size) == ERROR_SUCCESS)
+        prefix = Utf8(text);
+    size = sizeof(index);
+    RegQueryValueExW(key, TEXT("Index"), nullptr, nullptr, reinterpret_cast<BYTE *>(&index), &size);
+    RegCloseKey(key);
+    std::printf("Engine emulator activated as SDL0: (HKLM\\Drivers\\BuiltIn\\SDL: Dll %s, Prefix %s, Index %u)\n",
+                dll.c_str(), prefix.c_str(), index);
 }
 
 static const char *OpenMeaning(int result) {
@@ -195,7 +246,7 @@ static int RunDefault() {
     std::printf("Device root: %s\n", jqplat::DeviceRoot().c_str());
     PrintDebugSettings();
     if (!ActivateEngine()) return 1;
-    std::puts("Engine emulator activated as SDL0: (HKLM\\Drivers\\BuiltIn\\SDL, Dll jqemulator.dll, Index 0)");
+    PrintDriverKey();
     jqemu::engine().ClearJournal();
     int result = JQImagerOpen(nullptr);
     std::printf("\nJQImagerOpen(NULL) = %d: %s\n", result, OpenMeaning(result));
@@ -204,8 +255,8 @@ static int RunDefault() {
     if (result != JQIMAGER_OK) return 1;
 
     jqemu::engine().ClearJournal();
-    JQImagerClose();
-    std::puts("\nJQImagerClose() = 1");
+    int closed = JQImagerClose();
+    std::printf("\nJQImagerClose() = %d\n", closed);
     std::puts("Driver requests sent:");
     PrintRequests(jqemu::engine().Journal(), false);
     std::printf("Driver handles still open: %u\n", jqemu::engine().OpenHandles());
@@ -219,10 +270,10 @@ static int RunVersion() {
     IMAGER_VERSION_INFO info{};
     int result = JQImagerGetVersion(&info);
     std::printf("JQImagerGetVersion = %d\n", result);
-    std::printf("  property 2 (offset 0)    \"%s\"\n", jqplat::ToUtf8(info.szProperty2).c_str());
-    std::printf("  property 1 (offset 256)  \"%s\"\n", jqplat::ToUtf8(info.szProperty1).c_str());
-    std::printf("  property 7 (offset 512)  \"%s\"\n", jqplat::ToUtf8(info.szProperty7).c_str());
-    std::printf("  property 6 (offset 1024) \"%s\"\n", jqplat::ToUtf8(info.szProperty6).c_str());
+    std::printf("  property 2 (offset 0)    \"%s\"\n", Utf8(info.szProperty2).c_str());
+    std::printf("  property 1 (offset 256)  \"%s\"\n", Utf8(info.szProperty1).c_str());
+    std::printf("  property 7 (offset 512)  \"%s\"\n", Utf8(info.szProperty7).c_str());
+    std::printf("  property 6 (offset 1024) \"%s\"\n", Utf8(info.szProperty6).c_str());
     std::printf("  scanner handle           0x%04X%04X (high 0x%04X at 1284, low 0x%04X at 1280)\n",
                 info.dwScannerHandleHigh, info.dwScannerHandleLow, info.dwScannerHandleHigh,
                 info.dwScannerHandleLow);

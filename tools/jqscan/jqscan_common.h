@@ -14,6 +14,8 @@ namespace jqscan {
 
 std::string Hex(DWORD value, int digits);
 std::string HexBytes(const std::vector<BYTE> &bytes);
+// UTF-8 of a zero-terminated UTF-16 text (WCHAR is 16 bits on every target).
+std::string Utf8(const WCHAR *text);
 // Decimal, 0x hex or 0 octal; nothing for anything else.
 std::optional<long> ParseNumber(const std::string &text);
 
