@@ -1,0 +1,815 @@
+// scan.cpp: `jqscan scan` and `jqscan types` — the emulated device's desktop (an application window
+// with a focused multi-line field, pumped by its own UI thread), symbols put in front of the
+// engine, one scan each (or one multi-decode session), and what the application then saw: the
+// callback, the window message, the keystrokes and the field, or the clipboard and the paste,
+// followed by the feedback and the time from the engine's report to the delivery.
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "JQ_Barcode2D_SE4500.h"
+#include "emulator/sdl_emulator.h"
+#include "engine/sdl/sdl_protocol.h"
+#include "platform/emulation.h"
+#include "platform/winapi.h"
+#include "jqscan_common.h"
+
+namespace jqscan {
+
+namespace {
+
+// ---- symbology names ---------------------------------------------------------------------------
+// The emulator knows code types only by number; these are the names jqscan accepts for them.
+struct SymbologyName {
+    const char *name;
+    BYTE codeType;
+};
+const SymbologyName kSymbologies[] = {
+    {"code39", 0x01},      {"codabar", 0x02}, {"code128", 0x03},     {"d2of5", 0x04},   {"i2of5", 0x06},
+    {"code93", 0x07},      {"upca", 0x08},    {"upce", 0x09},        {"ean8", 0x0A},    {"ean13", 0x0B},
+    {"code11", 0x0C},      {"msi", 0x0E},     {"gs1-128", 0x0F},     {"upce1", 0x10},   {"pdf417", 0x11},
+    {"micropdf417", 0x1A}, {"datamatrix", 0x1B}, {"qr", 0x1C},       {"maxicode", 0x1D}, {"aztec", 0x2D},
+};
+
+std::string Lower(std::string text) {
+    for (char &c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::optional<BYTE> CodeTypeOf(const std::string &name) {
+    for (const SymbologyName &s : kSymbologies)
+        if (Lower(name) == s.name) return s.codeType;
+    std::optional<long> number = ParseNumber(name);
+    if (number && *number >= 0 && *number <= 0xFF) return BYTE(*number);
+    return std::nullopt;
+}
+
+std::string NameOf(BYTE codeType) {
+    for (const SymbologyName &s : kSymbologies)
+        if (s.codeType == codeType) return s.name;
+    return "code type 0x" + Hex(codeType, 2);
+}
+
+// ---- text --------------------------------------------------------------------------------------
+
+// Quoted, with control characters shown as escapes, so that an Enter is visible as \r\n.
+std::string Quote(const std::string &utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (c < 0x20 || c == 0x7F)
+                out += "\\x" + Hex(c, 2);
+            else
+                out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string Quote(const std::vector<BYTE> &bytes) { return Quote(std::string(bytes.begin(), bytes.end())); }
+
+// TEXT with \xNN for a byte and \\ for a backslash.
+std::optional<std::vector<BYTE>> Unescape(const std::string &text) {
+    std::vector<BYTE> bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            bytes.push_back(BYTE(text[i]));
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '\\') {
+            bytes.push_back('\\');
+            ++i;
+            continue;
+        }
+        if (i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit((unsigned char)text[i + 2]) &&
+            std::isxdigit((unsigned char)text[i + 3])) {
+            bytes.push_back(BYTE(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
+            i += 3;
+            continue;
+        }
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string KeyName(BYTE vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
+    switch (vk) {
+    case VK_SHIFT: return "Shift";
+    case VK_CONTROL: return "Ctrl";
+    case VK_MENU: return "Alt";
+    case VK_RETURN: return "Enter";
+    case VK_BACK: return "Backspace";
+    case VK_TAB: return "Tab";
+    case VK_SPACE: return "Space";
+    case VK_ESCAPE: return "Esc";
+    case 0xBA: return ";";
+    case 0xBB: return "=";
+    case 0xBC: return ",";
+    case 0xBD: return "-";
+    case 0xBE: return ".";
+    case 0xBF: return "/";
+    case 0xC0: return "`";
+    case 0xDB: return "[";
+    case 0xDC: return "\\";
+    case 0xDD: return "]";
+    case 0xDE: return "'";
+    default: return "key 0x" + Hex(vk, 2);
+    }
+}
+
+std::string FlagNames(DWORD bits) {
+    struct Row {
+        DWORD bit;
+        const char *name;
+    };
+    static const Row kFlags[] = {
+        {SDL_DRV_EVENT_DECODE_COMPLETE, "decode complete"}, {SDL_DRV_EVENT_DECODE_TIMEOUT, "decode timeout"},
+        {SDL_DRV_EVENT_MULTISCAN, "multi-decode result"},   {SDL_DRV_EVENT_SCANNER_RESET, "scanner reset"},
+        {SDL_DRV_EVENT_ENGINE_RESET, "engine reset"},       {SDL_DRV_EVENT_INTERNAL_ERROR, "internal error"},
+        {SDL_DRV_EVENT_FATAL_ERROR, "fatal error"},
+    };
+    std::string names;
+    for (const Row &r : kFlags)
+        if (bits & r.bit) names += (names.empty() ? "" : ", ") + std::string(r.name);
+    return (names.empty() ? "flags" : names) + " (0x" + Hex(bits, 3) + ")";
+}
+
+std::string SoundFlagNames(DWORD flags) {
+    std::string names;
+    auto add = [&](DWORD bit, const char *name) {
+        if (flags & bit) names += (names.empty() ? "" : " | ") + std::string(name);
+    };
+    add(SND_FILENAME, "SND_FILENAME");
+    add(SND_ALIAS, "SND_ALIAS");
+    add(SND_ASYNC, "SND_ASYNC");
+    add(SND_NODEFAULT, "SND_NODEFAULT");
+    add(SND_MEMORY, "SND_MEMORY");
+    add(SND_LOOP, "SND_LOOP");
+    add(SND_NOSTOP, "SND_NOSTOP");
+    return names.empty() ? "SND_SYNC" : names;
+}
+
+long long Since(DWORD from, DWORD to) { return (long long)(LONG)(to - from); }
+
+// ---- the emulated desktop ------------------------------------------------------------------------
+
+constexpr UINT WM_JQSCAN_SYNC = WM_USER + 200;  // the UI thread answers it once it got here
+const WCHAR kAppClass[] = TEXT("JqScanApp");
+
+struct ReceivedMessage {
+    WPARAM wParam;
+    std::string text;
+    DWORD tick;
+};
+
+struct CallbackCall {
+    int symbology;
+    std::string text;
+    int length;
+    DWORD tick;
+    DWORD threadId;
+};
+
+// What the UI thread and the decode thread leave for the main thread.
+struct Observed {
+    std::mutex m;
+    std::vector<ReceivedMessage> messages;
+    std::vector<CallbackCall> calls;
+    std::atomic<size_t> keyMessages{0};  // key messages the UI thread took from its queue
+    std::atomic<LONG> synced{0};
+};
+Observed g_seen;
+
+LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_IMAGER_DECODE: {
+        // lParam is the library's buffer, valid until the next decode: copied now.
+        std::string text = lParam ? Utf8(reinterpret_cast<const WCHAR *>(lParam)) : std::string();
+        {
+            std::lock_guard<std::mutex> lock(g_seen.m);
+            g_seen.messages.push_back({wParam, text, GetTickCount()});
+        }
+        jqplat::NotifyChange();
+        return 0;
+    }
+    case WM_JQSCAN_SYNC:
+        g_seen.synced = LONG(wParam);
+        jqplat::NotifyChange();
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+int JQIMAGER_CALL OnDecode(int nSymbology, const WCHAR *pszText, int nLength) {
+    std::string text = pszText ? Utf8(pszText) : std::string();
+    {
+        std::lock_guard<std::mutex> lock(g_seen.m);
+        g_seen.calls.push_back({nSymbology, text, nLength, GetTickCount(), GetCurrentThreadId()});
+    }
+    jqplat::NotifyChange();
+    return 1;
+}
+
+bool IsKeyMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+// The application's UI thread: its window, the focused field, the message pump.
+class Desktop {
+public:
+    bool Start() {
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, &Desktop::Run, this, 0, &threadId_);
+        if (thread_ == nullptr || WaitForSingleObject(ready_, 5000) != WAIT_OBJECT_0) return false;
+        return app_ != nullptr && field_ != nullptr;
+    }
+
+    void Stop() {
+        if (thread_ == nullptr) return;
+        if (app_ != nullptr) PostMessageW(app_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(thread_, 5000) != WAIT_OBJECT_0)
+            std::fprintf(stderr, "jqscan: the UI thread did not end\n");
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+        thread_ = nullptr;
+    }
+
+    HWND App() const { return app_; }
+    HWND Field() const { return field_; }
+    DWORD ThreadId() const { return threadId_; }
+
+    std::string FieldText() const {
+        WCHAR text[4096] = {};
+        GetWindowTextW(field_, text, int(sizeof(text) / sizeof(text[0])));
+        return Utf8(text);
+    }
+    void ClearField() { SetWindowTextW(field_, TEXT("")); }
+
+    // True once the UI thread has handled every message posted to it before this call.
+    bool Sync(DWORD timeoutMs) {
+        LONG token = ++syncToken_;
+        if (!PostMessageW(app_, WM_JQSCAN_SYNC, WPARAM(token), 0)) return false;
+        return jqplat::WaitFor([&] { return g_seen.synced.load() >= token; }, timeoutMs);
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID param) {
+        Desktop *self = static_cast<Desktop *>(param);
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = AppWindowProc;
+        wc.lpszClassName = kAppClass;
+        RegisterClassW(&wc);
+        self->app_ = CreateWindowExW(0, kAppClass, TEXT("jqscan"), WS_OVERLAPPED | WS_VISIBLE, 0, 0, 240, 320,
+                                     nullptr, nullptr, nullptr, nullptr);
+        if (self->app_ != nullptr) {
+            self->field_ = CreateWindowExW(0, TEXT("EDIT"), TEXT(""), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE,
+                                           0, 0, 240, 200, self->app_, nullptr, nullptr, nullptr);
+            SetForegroundWindow(self->app_);
+            if (self->field_ != nullptr) SetFocus(self->field_);
+        }
+        SetEvent(self->ready_);
+        if (self->app_ == nullptr) return 1;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            if (IsKeyMessage(msg.message)) {
+                ++g_seen.keyMessages;
+                jqplat::NotifyChange();
+            }
+        }
+        return 0;
+    }
+
+    HANDLE ready_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
+    HWND app_ = nullptr;
+    HWND field_ = nullptr;
+    LONG syncToken_ = 0;
+};
+
+// ---- options -------------------------------------------------------------------------------------
+
+enum class Mode { Callback, Message, Keys, Paste };
+
+struct Options {
+    Mode mode = Mode::Callback;
+    std::optional<int> prefix1, prefix2, suffix1, suffix2;
+    std::optional<int> delayMs;
+    bool multi = false;
+    std::optional<int> goodSound, badSound;
+    std::vector<jqemu::Symbol> symbols;
+};
+
+bool Fail(const std::string &message) {
+    std::fprintf(stderr, "jqscan scan: %s\n", message.c_str());
+    return false;
+}
+
+bool ParseOptions(const std::vector<std::string> &args, Options &o) {
+    auto number = [&](size_t &i, std::optional<int> &out, long lo, long hi) {
+        if (i + 1 >= args.size()) return Fail(args[i] + " needs a value");
+        std::optional<long> v = ParseNumber(args[i + 1]);
+        if (!v || *v < lo || *v > hi)
+            return Fail(args[i] + ": '" + args[i + 1] + "' is not a number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi));
+        out = int(*v);
+        ++i;
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool ok = true;
+        if (a == "--mode") {
+            if (i + 1 >= args.size()) return Fail("--mode needs callback, message, keys or paste");
+            const std::string m = args[++i];
+            if (m == "callback") o.mode = Mode::Callback;
+            else if (m == "message") o.mode = Mode::Message;
+            else if (m == "keys") o.mode = Mode::Keys;
+            else if (m == "paste") o.mode = Mode::Paste;
+            else return Fail("unknown mode '" + m + "' (callback, message, keys or paste)");
+        } else if (a == "--prefix1") ok = number(i, o.prefix1, 0, 255);
+        else if (a == "--prefix2") ok = number(i, o.prefix2, 0, 255);
+        else if (a == "--suffix1") ok = number(i, o.suffix1, 0, 255);
+        else if (a == "--suffix2") ok = number(i, o.suffix2, 0, 255);
+        else if (a == "--delay") ok = number(i, o.delayMs, 0, 1000);
+        else if (a == "--good-sound") ok = number(i, o.goodSound, 0, 3);
+        else if (a == "--bad-sound") ok = number(i, o.badSound, 0, 3);
+        else if (a == "--multi") o.multi = true;
+        else if (a.rfind("--", 0) == 0) return Fail("unknown option '" + a + "'");
+        else {
+            size_t colon = a.find(':');
+            if (colon == std::string::npos) return Fail("'" + a + "' is not TYPE:TEXT");
+            std::optional<BYTE> type = CodeTypeOf(a.substr(0, colon));
+            if (!type) return Fail("unknown symbology '" + a.substr(0, colon) + "' (see 'jqscan types')");
+            std::optional<std::vector<BYTE>> data = Unescape(a.substr(colon + 1));
+            if (!data) return Fail("'" + a + "': a backslash must start \\xNN or \\\\");
+            jqemu::Symbol s;
+            s.codeType = *type;
+            s.data = *data;
+            o.symbols.push_back(s);
+        }
+        if (!ok) return false;
+    }
+    if (o.symbols.empty()) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
+    return true;
+}
+
+// ---- printing what happened ------------------------------------------------------------------------
+
+std::string Tick(DWORD from, DWORD at) { return "+" + std::to_string(Since(from, at)) + " ms"; }
+
+// Keystrokes grouped into presses: a group runs from the first key down until every key is up.
+void PrintKeystrokes(const std::vector<jqplat::KeyEvent> &keys) {
+    std::printf("  Keystrokes injected: %zu events\n", keys.size());
+    std::vector<BYTE> held;
+    std::string label, events;
+    auto flush = [&] {
+        if (!events.empty()) std::printf("    %-10s %s\n", label.c_str(), events.c_str());
+        label.clear();
+        events.clear();
+    };
+    for (const jqplat::KeyEvent &k : keys) {
+        const bool up = (k.flags & KEYEVENTF_KEYUP) != 0;
+        std::string e = KeyName(k.vk) + (up ? " up" : " down");
+        if (k.flags & KEYEVENTF_SILENT) e += " silent";
+        if (k.flags & KEYEVENTF_EXTENDEDKEY) e += " extended";
+        events += (events.empty() ? "" : ", ") + e;
+        if (!up) {
+            if (std::find(held.begin(), held.end(), k.vk) == held.end()) {
+                held.push_back(k.vk);
+                label += (label.empty() ? "" : "+") + KeyName(k.vk);
+            }
+        } else {
+            held.erase(std::remove(held.begin(), held.end(), k.vk), held.end());
+            if (held.empty()) flush();
+        }
+    }
+    flush();
+}
+
+// Feedback after 'from', in time order: sounds, and each LED's on time and how long it stayed on.
+void PrintFeedback(const std::vector<jqplat::SoundEvent> &sounds, const std::vector<jqplat::LedEvent> &leds,
+                   DWORD from) {
+    if (sounds.empty() && leds.empty()) {
+        std::puts("  Feedback: none");
+        return;
+    }
+    std::vector<std::pair<DWORD, std::string>> lines;
+    for (const jqplat::SoundEvent &s : sounds)
+        lines.push_back({s.time, "sound " + (s.nullName ? std::string("NULL") : "\"" + jqplat::ToUtf8(s.sound) + "\"") +
+                                     " (" + SoundFlagNames(s.flags) + ")"});
+    std::vector<bool> used(leds.size(), false);
+    for (size_t i = 0; i < leds.size(); ++i) {
+        if (used[i]) continue;
+        const NLED_SETTINGS_INFO &on = leds[i].settings;
+        std::string led = "LED " + std::to_string(on.LedNum);
+        if (on.OffOnBlink == 0) {
+            lines.push_back({leds[i].time, led + " off"});
+            continue;
+        }
+        size_t off = i + 1;
+        while (off < leds.size() && !(leds[off].settings.LedNum == on.LedNum && leds[off].settings.OffOnBlink == 0))
+            ++off;
+        led += on.OffOnBlink == 2 ? " blinks" : " on";
+        if (off < leds.size()) {
+            used[off] = true;
+            led += " for " + std::to_string(Since(leds[i].time, leds[off].time)) + " ms";
+        } else {
+            led += ", still on";
+        }
+        lines.push_back({leds[i].time, led});
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](const auto &a, const auto &b) { return Since(from, a.first) < Since(from, b.first); });
+    std::puts("  Feedback (times from the delivery):");
+    for (const auto &line : lines) std::printf("    %-7s %s\n", Tick(from, line.first).c_str(), line.second.c_str());
+}
+
+template <class T>
+std::vector<T> Tail(const std::vector<T> &all, size_t from) {
+    return from < all.size() ? std::vector<T>(all.begin() + from, all.end()) : std::vector<T>();
+}
+
+// ---- one scan --------------------------------------------------------------------------------------
+
+struct Marks {
+    size_t keys, clipboard, posted, leds, sounds, flags, calls, messages, keyMessages;
+};
+
+Marks Mark() {
+    std::lock_guard<std::mutex> lock(g_seen.m);
+    return {jqplat::KeyJournal().size(),   jqplat::ClipboardJournal().size(), jqplat::PostedMessages().size(),
+            jqplat::LedJournal().size(),   jqplat::SoundJournal().size(),     jqemu::engine().RaisedFlags().size(),
+            g_seen.calls.size(),           g_seen.messages.size(),            g_seen.keyMessages.load()};
+}
+
+std::vector<jqplat::PostedMessage> DecodeMessages(size_t from) {
+    std::vector<jqplat::PostedMessage> out;
+    for (const jqplat::PostedMessage &p : Tail(jqplat::PostedMessages(), from))
+        if (p.message == WM_IMAGER_DECODE) out.push_back(p);
+    return out;
+}
+
+bool LedsSettled(size_t from) {
+    std::vector<jqplat::LedEvent> leds = Tail(jqplat::LedJournal(), from);
+    std::vector<UINT> lit;
+    for (const jqplat::LedEvent &e : leds) {
+        lit.erase(std::remove(lit.begin(), lit.end(), e.settings.LedNum), lit.end());
+        if (e.settings.OffOnBlink != 0) lit.push_back(e.settings.LedNum);
+    }
+    return lit.empty();
+}
+
+class Scanner {
+public:
+    Scanner(const Options &o, Desktop &desktop) : o_(o), desktop_(desktop) {}
+
+    // Runs one session over 'symbols' (already in the scene); the number of symbols delivered.
+    size_t Run(const std::vector<jqemu::Symbol> &symbols) {
+        jqemu::Engine &engine = jqemu::engine();
+        desktop_.ClearField();
+        desktop_.Sync(2000);
+        engine.ClearJournal();
+        const Marks mark = Mark();
+        const DWORD start = GetTickCount();
+
+        const UINT_PTR how = o_.mode == Mode::Callback ? reinterpret_cast<UINT_PTR>(&OnDecode) : 0;
+        int started = StartScan(how);
+        std::printf("  JQImagerScanStart(%s) = %d\n", how ? "callback" : "0", started);
+        if (started != JQIMAGER_OK) return 0;
+
+        // The decode worker sends STOP_SESSION after it delivered (or gave up): then it is done.
+        int decodeMs = 0;
+        JQImagerGetTimeOut(&decodeMs);
+        const DWORD bound = DWORD(std::max(decodeMs, 0)) + 3000;
+        bool ended = engine.WaitForRequest(IOCTL_SDL_STOP_SESSION, 1, bound);
+
+        const bool deliveredSome = DeliveredSince(mark) > 0;
+        // Keystrokes reach the field only when the UI thread has taken them from its queue.
+        if (o_.mode == Mode::Keys || o_.mode == Mode::Paste) {
+            jqplat::WaitFor([&] {
+                return g_seen.keyMessages.load() - mark.keyMessages >= jqplat::KeyJournal().size() - mark.keys;
+            }, 2000);
+            desktop_.Sync(2000);
+        }
+        if (o_.mode == Mode::Message) {
+            jqplat::WaitFor([&] {
+                size_t posted = 0;
+                for (const auto &p : DecodeMessages(mark.posted)) posted += p.posted ? 1 : 0;
+                std::lock_guard<std::mutex> lock(g_seen.m);
+                return g_seen.messages.size() - mark.messages >= posted;
+            }, 2000);
+        }
+        // Feedback runs on the library's own workers: after a delivery wait for its first LED,
+        // then (always) for every LED that went on to go off again.
+        if (deliveredSome) jqplat::WaitFor([&] { return jqplat::LedJournal().size() > mark.leds; }, 1000);
+        jqplat::WaitFor([&] { return LedsSettled(mark.leds); }, 3000);
+
+        if (!ended) std::printf("  The decode worker did not end within %u ms (no STOP_SESSION)\n", bound);
+        return Report(symbols, mark, start, decodeMs);
+    }
+
+private:
+    // A new scan is refused while the previous worker is still on its way out after its
+    // STOP_SESSION; that lasts moments, so the start is retried within a bound.
+    static int StartScan(UINT_PTR how) {
+        int result = JQImagerScanStart(how);
+        const DWORD first = GetTickCount();
+        while (result != JQIMAGER_OK && GetTickCount() - first < 1000) {
+            Sleep(5);
+            result = JQImagerScanStart(how);
+        }
+        return result;
+    }
+
+    size_t DeliveredSince(const Marks &mark) const {
+        switch (o_.mode) {
+        case Mode::Callback: {
+            std::lock_guard<std::mutex> lock(g_seen.m);
+            return g_seen.calls.size() - mark.calls;
+        }
+        case Mode::Message: return DecodeMessages(mark.posted).size();
+        case Mode::Keys: return jqplat::KeyJournal().size() - mark.keys;
+        case Mode::Paste: return jqplat::ClipboardJournal().size() - mark.clipboard;
+        }
+        return 0;
+    }
+
+    size_t Report(const std::vector<jqemu::Symbol> &symbols, const Marks &mark, DWORD start, int decodeMs) {
+        jqemu::Engine &engine = jqemu::engine();
+        std::vector<jqemu::FlagRaise> flags = Tail(engine.RaisedFlags(), mark.flags);
+        std::vector<jqemu::JournalEntry> sessions = engine.JournalOf(IOCTL_SDL_START_SESSION);
+        const DWORD sessionTick = sessions.empty() ? start : sessions.back().tick;
+        for (const jqemu::FlagRaise &f : flags)
+            std::printf("  Engine: %s %s after START_SESSION\n", FlagNames(f.bits).c_str(),
+                        Tick(sessionTick, f.tick).c_str());
+        // The raises that report a result, in order; the n-th delivery answers the n-th of them.
+        std::vector<DWORD> reports;
+        for (const jqemu::FlagRaise &f : flags)
+            if (f.bits & SDL_DRV_EVENT_MULTISCAN) reports.push_back(f.tick);
+        if (reports.empty())
+            for (const jqemu::FlagRaise &f : flags)
+                if (f.bits & SDL_DRV_EVENT_DECODE_COMPLETE) reports.push_back(f.tick);
+
+        std::vector<DWORD> deliveries;
+        // "N ms after the engine's report" for the next delivery, at 'tick'.
+        auto delay = [&](DWORD tick) {
+            size_t i = deliveries.size();
+            deliveries.push_back(tick);
+            if (i >= reports.size()) return std::string("no engine report to match");
+            return std::to_string(Since(reports[i], tick)) + " ms after the engine's report";
+        };
+        size_t delivered = 0;
+        switch (o_.mode) {
+        case Mode::Callback: {
+            std::vector<CallbackCall> calls;
+            {
+                std::lock_guard<std::mutex> lock(g_seen.m);
+                calls = Tail(g_seen.calls, mark.calls);
+            }
+            for (const CallbackCall &c : calls) {
+                std::printf("  Callback: symbology %d, text %s, length %d\n", c.symbology, Quote(c.text).c_str(),
+                            c.length);
+                std::printf("    on thread %u (%s), %s\n", c.threadId,
+                            c.threadId == desktop_.ThreadId() ? "the UI thread" : "not the UI thread",
+                            delay(c.tick).c_str());
+            }
+            delivered = calls.size();
+            break;
+        }
+        case Mode::Message: {
+            std::vector<ReceivedMessage> got;
+            {
+                std::lock_guard<std::mutex> lock(g_seen.m);
+                got = Tail(g_seen.messages, mark.messages);
+            }
+            std::vector<jqplat::PostedMessage> posted = DecodeMessages(mark.posted);
+            for (size_t i = 0; i < posted.size(); ++i) {
+                const jqplat::PostedMessage &p = posted[i];
+                std::printf("  Message %u (WM_IMAGER_DECODE) %s %s, %s\n", p.message,
+                            p.posted ? "posted to" : "could not be posted to",
+                            p.hwnd == desktop_.App() ? "the application window" : "another window",
+                            delay(p.time).c_str());
+                if (i < got.size())
+                    std::printf("    received: wParam %u (symbology), lParam text %s\n", unsigned(got[i].wParam),
+                                Quote(got[i].text).c_str());
+                else
+                    std::puts("    not received by the application window");
+            }
+            delivered = std::min(posted.size(), got.size());
+            break;
+        }
+        case Mode::Keys:
+        case Mode::Paste: {
+            std::vector<jqplat::ClipboardData> clips = Tail(jqplat::ClipboardJournal(), mark.clipboard);
+            std::vector<jqplat::KeyEvent> keys = Tail(jqplat::KeyJournal(), mark.keys);
+            for (const jqplat::ClipboardData &c : clips)
+                std::printf("  Clipboard set to %s (format %u%s), %s\n", Quote(jqplat::ToUtf8(c.text)).c_str(),
+                            c.format, c.format == CF_UNICODETEXT ? " CF_UNICODETEXT" : "", delay(c.time).c_str());
+            if (!keys.empty()) {
+                PrintKeystrokes(keys);
+                if (clips.empty()) std::printf("  First keystroke %s\n", delay(keys.front().time).c_str());
+            }
+            if (!keys.empty() || !clips.empty())
+                std::printf("  Focused field shows: %s\n", Quote(desktop_.FieldText()).c_str());
+            // Keystrokes cannot be told apart per decode: they count for the results the engine reported.
+            delivered = o_.mode == Mode::Paste ? clips.size()
+                        : keys.empty()         ? 0
+                                               : std::max<size_t>(1, std::min(reports.size(), symbols.size()));
+            break;
+        }
+        }
+
+        if (delivered == 0) {
+            bool timedOut = false;
+            for (const jqemu::FlagRaise &f : flags) timedOut |= (f.bits & SDL_DRV_EVENT_DECODE_TIMEOUT) != 0;
+            if (timedOut)
+                std::printf("  Not delivered: decode timeout, the engine read nothing in %d ms\n", decodeMs);
+            else
+                std::puts("  Not delivered");
+            for (const jqemu::Symbol &s : symbols) {
+                std::optional<DWORD> gate = jqemu::EnableParameterOf(s.codeType);
+                std::optional<DWORD> value = gate ? engine.Parameter(*gate) : std::nullopt;
+                if (value && *value == 0)
+                    std::printf("  %s is switched off in the engine (parameter %u = 0)\n", NameOf(s.codeType).c_str(),
+                                *gate);
+            }
+        }
+        PrintFeedback(Tail(jqplat::SoundJournal(), mark.sounds), Tail(jqplat::LedJournal(), mark.leds),
+                      deliveries.empty() ? start : deliveries.front());
+        return delivered;
+    }
+
+    const Options &o_;
+    Desktop &desktop_;
+};
+
+const char *ModeName(Mode m) {
+    switch (m) {
+    case Mode::Callback: return "callback given to JQImagerScanStart";
+    case Mode::Message: return "window message to the application window (receive type 0)";
+    case Mode::Keys: return "keystrokes into the focused field (receive type 1)";
+    case Mode::Paste: return "clipboard paste into the focused field (receive type 2)";
+    }
+    return "";
+}
+
+const char *SoundTypeName(int type) {
+    switch (type) {
+    case 0: return "none";
+    case 1: return "wave";
+    case 2: return "LED pulse";
+    case 3: return "LED pulse and wave";
+    default: return "unknown";
+    }
+}
+
+std::string CharName(BYTE c) {
+    if (c == 0) return "0 (none)";
+    if (c == 13) return "13 (Enter)";
+    if (c == 9) return "9 (Tab)";
+    if (c > 0x20 && c < 0x7F) return std::to_string(c) + " ('" + std::string(1, char(c)) + "')";
+    return std::to_string(c);
+}
+
+// Applies the options (after Open, which resets the general settings) and prints what the
+// library then holds.
+bool ApplyOptions(const Options &o) {
+    bool ok = true;
+    auto check = [&](const char *call, int result) {
+        if (result != JQIMAGER_OK) {
+            std::printf("%s = %d\n", call, result);
+            ok = false;
+        }
+    };
+    if (o.mode != Mode::Callback)
+        check("JQImagerSetReceiveType", JQImagerSetReceiveType(o.mode == Mode::Message ? 0 : o.mode == Mode::Keys ? 1 : 2));
+    if (o.prefix1) check("JQImagerSetPrefix1", JQImagerSetPrefix1(*o.prefix1));
+    if (o.prefix2) check("JQImagerSetPrefix2", JQImagerSetPrefix2(*o.prefix2));
+    if (o.suffix1) check("JQImagerSetSuffix1", JQImagerSetSuffix1(*o.suffix1));
+    if (o.suffix2) check("JQImagerSetSuffix2", JQImagerSetSuffix2(*o.suffix2));
+    if (o.delayMs) check("JQImagerSetDelay", JQImagerSetDelay(4, *o.delayMs));
+    if (o.goodSound) check("JQImagerSetSoundType(good)", JQImagerSetSoundType(1, *o.goodSound));
+    if (o.badSound) check("JQImagerSetSoundType(bad)", JQImagerSetSoundType(0, *o.badSound));
+
+    int receive = -1, preset = -1, customMs = 0, good = -1, bad = -1, timeoutMs = 0;
+    BYTE p1 = 0, p2 = 0, s1 = 0, s2 = 0;
+    JQImagerGetReceiveType(&receive);
+    JQImagerGetPrefix1(&p1);
+    JQImagerGetPrefix2(&p2);
+    JQImagerGetSuffix1(&s1);
+    JQImagerGetSuffix2(&s2);
+    JQImagerGetDelay(&preset, &customMs);
+    JQImagerGetSoundType(1, &good);
+    JQImagerGetSoundType(0, &bad);
+    JQImagerGetTimeOut(&timeoutMs);
+    std::printf("Delivery: %s\n", ModeName(o.mode));
+    std::printf("Library settings: receive type %d, decode timeout %d ms\n", receive, timeoutMs);
+    std::printf("  prefix %s, %s; suffix %s, %s\n", CharName(p1).c_str(), CharName(p2).c_str(), CharName(s1).c_str(),
+                CharName(s2).c_str());
+    if (preset == 4)
+        std::printf("  key delay %d ms (preset 4)\n", customMs);
+    else
+        std::printf("  key delay preset %d\n", preset);
+    std::printf("  good-read feedback %d (%s), failed-read feedback %d (%s)\n", good, SoundTypeName(good), bad,
+                SoundTypeName(bad));
+    return ok;
+}
+
+} // namespace
+
+int RunTypes() {
+    std::puts("Symbology names for SYMBOL (TYPE:TEXT); any other code type can be given as a number.");
+    std::puts("  name          code type  engine enable parameter");
+    for (const SymbologyName &s : kSymbologies) {
+        std::optional<DWORD> gate = jqemu::EnableParameterOf(s.codeType);
+        std::printf("  %-13s 0x%02X       %s\n", s.name, s.codeType,
+                    gate ? std::to_string(*gate).c_str() : "none (always decoded)");
+    }
+    return 0;
+}
+
+int RunScan(const std::vector<std::string> &args) {
+    Options o;
+    if (!ParseOptions(args, o)) return 2;
+
+    std::printf("Device root: %s\n", jqplat::DeviceRoot().c_str());
+    if (!ActivateEngine()) return 1;
+    Desktop desktop;
+    if (!desktop.Start()) {
+        std::fprintf(stderr, "jqscan: the application window could not be created\n");
+        desktop.Stop();
+        return 1;
+    }
+    std::printf("Application window %p, focused field %p (multi-line EDIT)\n", (void *)desktop.App(),
+                (void *)desktop.Field());
+
+    int opened = JQImagerOpen(desktop.App());
+    std::printf("JQImagerOpen(application window) = %d\n", opened);
+    if (opened != JQIMAGER_OK) {
+        OpenOrReport(desktop.App());
+        desktop.Stop();
+        return 1;
+    }
+    bool ok = ApplyOptions(o);
+
+    jqemu::Engine &engine = jqemu::engine();
+    Scanner scanner(o, desktop);
+    size_t wanted = 0, delivered = 0;
+    if (o.multi) {
+        int n = int(o.symbols.size());
+        int set = JQImagerSetMultiscan(n);
+        std::printf("\nMulti-decode: JQImagerSetMultiscan(%d) = %d\n", n, set);
+        ok &= set == JQIMAGER_OK;
+        std::vector<jqemu::Symbol> scene = o.symbols;
+        std::puts("Scene:");
+        for (size_t i = 0; i < scene.size(); ++i) {
+            scene[i].appearAtMs = DWORD(5 + 20 * i);
+            std::printf("  %s %s (code type 0x%02X) at +%u ms\n", NameOf(scene[i].codeType).c_str(),
+                        Quote(scene[i].data).c_str(), scene[i].codeType, scene[i].appearAtMs);
+        }
+        engine.SetScene(scene);
+        wanted = scene.size();
+        delivered = scanner.Run(scene);
+    } else {
+        for (size_t i = 0; i < o.symbols.size(); ++i) {
+            const jqemu::Symbol &s = o.symbols[i];
+            std::printf("\nScan %zu: %s %s (code type 0x%02X)\n", i + 1, NameOf(s.codeType).c_str(),
+                        Quote(s.data).c_str(), s.codeType);
+            engine.SetScene({s});
+            ++wanted;
+            delivered += std::min<size_t>(scanner.Run({s}), 1);
+        }
+    }
+    engine.ClearScene();
+
+    int closed = JQImagerClose();
+    std::printf("\nJQImagerClose() = %d\n", closed);
+    desktop.Stop();
+    std::printf("%zu of %zu symbols delivered\n", delivered, wanted);
+    return ok && delivered == wanted ? 0 : 1;
+}
+
+} // namespace jqscan
