@@ -1,0 +1,194 @@
+// jqscan_test.cpp: jqscan run as a user runs it — a separate process over a device root of its own,
+// each run bounded by `timeout` — and checked by what it prints.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode;
+    std::string out;  // stdout and stderr
+};
+
+class JqscanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "jqscan_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // jqscan with 'args' (shell words), at most 60 s.
+    Outcome Jqscan(const std::string &args) const {
+        std::string command = "JQ_DEVICE_ROOT='" + root_.string() + "' timeout 60 '" JQSCAN_PATH "' " + args + " 2>&1";
+        FILE *pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return {-1, "popen failed"};
+        std::string out;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
+        int status = pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+
+    fs::path root_;
+};
+
+// Each piece appears, in this order.
+::testing::AssertionResult InOrder(const std::string &out, const std::vector<std::string> &pieces) {
+    size_t at = 0;
+    for (const std::string &piece : pieces) {
+        size_t found = out.find(piece, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "missing (in this order) \"" << piece << "\" in:\n" << out;
+        at = found + piece.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(JqscanTest, DefaultRunOpensReportsTheDriverTrafficAndCloses) {
+    struct Case {
+        std::vector<std::string> markers;  // files in the device root before the run
+        std::string mode;
+    };
+    const Case cases[] = {
+        {{}, "DebugMode  = 0"},
+        {{"DumpFile.dat"}, "DebugMode  = 2"},
+        {{"DumpSerial.dat"}, "DebugMode  = 1"},
+        {{"DumpSerial.dat", "DumpFile.dat"}, "DebugMode  = 1"},
+    };
+    for (const Case &c : cases) {
+        for (const char *name : {"DumpFile.dat", "DumpSerial.dat"}) fs::remove(root_ / name);
+        for (const std::string &name : c.markers) std::ofstream(root_ / name) << "x";
+        Outcome run = Jqscan("");
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_TRUE(InOrder(run.out, {"DebugFile  = \"SDLDebugLog.txt\"", "DebugLevel = 96", c.mode,
+                                      "JQImagerOpen(NULL) = 1", "IOCTL_SDL_GET_SCANNER", "IOCTL_SDL_CONNECT",
+                                      "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02", "JQImagerClose() = 1",
+                                      "IOCTL_SDL_DISCONNECT", "Driver handles still open: 0"}));
+    }
+}
+
+TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
+    struct Case {
+        std::string args;
+        std::vector<std::string> expected;  // in order
+        int symbols = 1;
+    };
+    const Case cases[] = {
+        {"--mode keys code128:ABC123",
+         {"Shift+A", "Enter      Enter down", "Focused field shows: \"ABC123\\r\\n\"", "Feedback"}},
+        {"--mode keys --prefix1 0x5B --suffix2 0x5D code128:ABC123",
+         {"prefix 91 ('['), 0 (none); suffix 0 (none), 93 (']')", "Focused field shows: \"[ABC123]\""}},
+        {"--mode paste code128:ABC123",
+         {"Clipboard set to \"ABC123\"", "Ctrl+V", "Enter", "Focused field shows: \"ABC123\\r\\n\""}},
+        {"--mode message code128:ABC123",
+         {"Message 1124 (WM_IMAGER_DECODE) posted to the application window",
+          "received: wParam 9 (symbology), lParam text \"ABC123\""}},
+        {"code128:ABC123", {"Callback: symbology 9, text \"ABC123\", length 6", "not the UI thread"}},
+        {"'code39:A\\x42C'", {"Callback: symbology 12, text \"ABC\", length 3"}},
+        {"--multi code128:A1 qr:B2",
+         {"JQImagerSetMultiscan(2) = 1", "text \"A1\"", "text \"B2\""},
+         2},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Jqscan("scan " + c.args);
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        std::vector<std::string> expected = {"JQImagerOpen(application window) = 1"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        expected.push_back("JQImagerClose() = 1");
+        expected.push_back(std::to_string(c.symbols) + " of " + std::to_string(c.symbols) + " symbols delivered");
+        EXPECT_TRUE(InOrder(run.out, expected));
+        EXPECT_NE(run.out.find("ms after the engine's report"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(JqscanTest, SettingsChangedInOneRunHoldInTheNextRuns) {
+    Outcome set = Jqscan("settings set Code128 0 0 0");
+    ASSERT_EQ(set.exitCode, 0) << set.out;
+    EXPECT_TRUE(InOrder(set.out, {"Code128 before: engine 1 0 0, stored 1 0 0", "JQImagerSetSetupCode128(0, 0, 0) = 1",
+                                  "Code128 after : engine 0 0 0, stored 0 0 0", "Engine parameters changed (1,",
+                                  "BarcodeSE4500Enable.dat, 1 slot:"}));
+
+    Outcome off = Jqscan("scan code128:ABC");
+    EXPECT_EQ(off.exitCode, 1) << off.out;
+    EXPECT_TRUE(InOrder(off.out, {"Not delivered: decode timeout", "code128 is switched off", "0 of 1 symbols delivered"}));
+    Outcome other = Jqscan("scan code39:ABC");
+    EXPECT_EQ(other.exitCode, 0) << other.out;
+
+    Outcome shown = Jqscan("settings");
+    EXPECT_EQ(shown.exitCode, 0) << shown.out;
+    EXPECT_TRUE(std::regex_search(shown.out, std::regex("\nCode128 +0 0 0 +0 0 0\n"))) << shown.out;
+    EXPECT_TRUE(std::regex_search(shown.out, std::regex("\nCode39 +1 [0-9 ]+\n"))) << shown.out;
+    EXPECT_NE(shown.out.find("0 groups differ"), std::string::npos) << shown.out;
+
+    Outcome all = Jqscan("settings enable-all");
+    EXPECT_EQ(all.exitCode, 0) << all.out;
+    EXPECT_NE(all.out.find("JQImagerSetSymboleAllEnable() = 1"), std::string::npos) << all.out;
+    Outcome on = Jqscan("scan code128:ABC");
+    EXPECT_EQ(on.exitCode, 0) << on.out;
+}
+
+TEST_F(JqscanTest, VersionShowsTheEngineIdentity) {
+    Outcome run = Jqscan("version");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    for (const char *line : {"property 2 \\(offset 0\\) +\"[^\"]+\"", "property 1 \\(offset 256\\) +\"[^\"]+\"",
+                             "property 7 \\(offset 512\\) +\"[^\" ][^\"]*[^\" ]\"",
+                             "property 6 \\(offset 1024\\) +\"[^\"]+\"",
+                             "scanner handle +0x00010001"})
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(line))) << line << "\n" << run.out;
+    EXPECT_NE(run.out.find("JQImagerGetVersion = 1"), std::string::npos) << run.out;
+}
+
+TEST_F(JqscanTest, TypesNamesTheSymbologiesScanAccepts) {
+    Outcome run = Jqscan("types");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::smatch row;
+    ASSERT_TRUE(std::regex_search(run.out, row, std::regex("\n  (ean13) +0x0B +([0-9]+)\n"))) << run.out;
+    Outcome scan = Jqscan("scan ean13:4006381333931");
+    EXPECT_EQ(scan.exitCode, 0) << scan.out;
+}
+
+TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
+    struct Case {
+        std::string args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"scan", "no SYMBOL given"},
+        {"scan nosuch:ABC", "unknown symbology 'nosuch'"},
+        {"scan code128", "is not TYPE:TEXT"},
+        {"scan 'code128:A\\q'", "a backslash must start"},
+        {"scan --mode fax code128:A", "unknown mode 'fax'"},
+        {"scan --delay 5000 code128:A", "--delay"},
+        {"settings set Code128 0", "Code128 takes 3 values, 1 given"},
+        {"settings set NoSuchGroup 1", "unknown group 'NoSuchGroup'"},
+        {"frobnicate", "unknown command 'frobnicate'"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Jqscan(c.args);
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(run.exitCode, 2) << run.out;
+        EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
+    }
+}
+
+} // namespace
