@@ -57,6 +57,11 @@ public:
     HWND GetWindow() const { return m_hWnd; }
     void SetWindow(HWND hWnd) { m_hWnd = hWnd; }
     UINT GetCodePage() const { return m_nCodePage; }
+    // Reads "CodePage" (HKLM\VRAE\JQ_BarcodeAPI) into the conversion code page; a construction
+    // step, public so that the value can be read again after the registry changed.
+    void ReadCodePage();
+    // The command object between Open and Close (also while suspended), else NULL.
+    CSE4500_COMMAND *Command() { return m_pCommand; }
     // The command object while the engine is open and awake, else NULL.
     CSE4500_COMMAND *OpenCommand() { return m_bOpened ? m_pCommand : NULL; }
 
@@ -82,7 +87,6 @@ public:
 
 private:
     CSE4500_SW();
-    void ReadCodePage();
     void InitModuleSettings();
     BOOL SetAllEnableSlots(BOOL bEnable);
     void SendPair(BYTE bFirst, BYTE bSecond);
