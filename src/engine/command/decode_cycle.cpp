@@ -38,21 +38,23 @@ enum SESSION_START {
 
 BOOL CSE4500_COMMAND::StartDecode()
 {
-    if (InterlockedCompareExchange(&m_bDecoding, 1, 0) != 0)
+    if (IsDecoding())
         return FALSE;
 
-    // Never two workers: a previous one may still be ending after a stop.
+    // Never two workers: a previous one may still be ending after a stop. It is waited for before
+    // the flag is taken, because a worker clears the flag as it ends and would clear the new one.
     if (m_hDecodeThread != NULL) {
         if (GetCurrentThreadId() == m_dwDecodeThreadId ||
             WaitForSingleObject(m_hDecodeThread, PREVIOUS_WORKER_WAIT_MS) != WAIT_OBJECT_0) {
             DllLog(TEXT("StartDecode: previous worker still running\r\n"));
-            InterlockedExchange(&m_bDecoding, 0);
             return FALSE;
         }
         CloseHandle(m_hDecodeThread);
         m_hDecodeThread = NULL;
         m_dwDecodeThreadId = 0;
     }
+    if (InterlockedCompareExchange(&m_bDecoding, 1, 0) != 0)
+        return FALSE;
 
     // Stale stop signals are cleared here, before the worker exists, so that a stop arriving
     // between this call and the worker's first wait is not lost.
@@ -95,6 +97,11 @@ BOOL CSE4500_COMMAND::IsDecoding() const
     return m_bDecoding != 0;
 }
 
+BOOL CSE4500_COMMAND::IsWorkerRunning() const
+{
+    return m_hDecodeThread != NULL && WaitForSingleObject(m_hDecodeThread, 0) == WAIT_TIMEOUT;
+}
+
 BOOL CSE4500_COMMAND::IsDetached() const
 {
     return m_bDetached != 0;
@@ -102,7 +109,10 @@ BOOL CSE4500_COMMAND::IsDetached() const
 
 void CSE4500_COMMAND::CallDecodeRoutine(int bGood)
 {
-    if (m_pfnDecodeCallback != NULL && !IsDetached())
+    // Once Close has begun no further result reaches the application: Close waits for the call
+    // under way, and a worker that kept delivering could outlast its wait and be killed inside
+    // the application's code.
+    if (m_pfnDecodeCallback != NULL && !IsDetached() && InterlockedCompareExchange(&m_bClosing, 0, 0) == 0)
         m_pfnDecodeCallback(bGood);
 }
 

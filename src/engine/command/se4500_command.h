@@ -53,6 +53,9 @@ public:
     BOOL StartDecode();
     BOOL StopDecode();
     BOOL IsDecoding() const;
+    // TRUE while a decode worker of this object exists and has not ended (it may still be ending
+    // after a stop, when IsDecoding is already FALSE).
+    BOOL IsWorkerRunning() const;
 
     // ---- parameters and identity ------------------------------------------------------------------
     int GetParamSize(int nParam);
