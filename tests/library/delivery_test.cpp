@@ -1,0 +1,260 @@
+// delivery_test.cpp: how a decode reaches the application — keystrokes, clipboard paste, the window
+// message, the callback — with the exact key events, texts and ids; the code page of the conversion;
+// and the whole way into an edit control of the emulated desktop.
+#include "support/scan_support.h"
+
+using namespace libtest;
+
+namespace {
+
+constexpr DWORD kDown = 4; // KEYEVENTF_SILENT
+constexpr DWORD kUp = 2;   // KEYEVENTF_KEYUP
+constexpr LPCWSTR kCodePageKey = u"VRAE\\JQ_BarcodeAPI";
+
+Key Down(BYTE vk, BYTE scan = 0) { return Key{vk, scan, kDown}; }
+Key Up(BYTE vk, BYTE scan = 0) { return Key{vk, scan, kUp}; }
+
+class DeliveryTest : public ScanTest {
+protected:
+    void TearDown() override {
+        // The code page is read once per controller; leave the default for the next test.
+        jqplat::ResetRegistry();
+        Controller()->ReadCodePage();
+        ScanTest::TearDown();
+    }
+    void UseCodePage(DWORD codePage) {
+        SetRegDword(kCodePageKey, u"CodePage", codePage);
+        Controller()->ReadCodePage();
+        ASSERT_EQ(Controller()->GetCodePage(), codePage);
+    }
+};
+
+TEST_F(DeliveryTest, KeystrokesTypeEachByteWithShiftForCapitalsThenTheEnterSuffix) {
+    JQImagerSetReceiveType(1);
+    ASSERT_TRUE(DecodeOnce({Result(0x01, "AB1")}, 0));
+    const std::vector<Key> expected = {
+        Down(0x10), Down(0x41), Up(0x41), Up(0x10),  // A
+        Down(0x10), Down(0x42), Up(0x42), Up(0x10),  // B
+        Down(0x31), Up(0x31),                        // 1
+        Down(0x0D), Up(0x0D),                        // the default suffix pair (0, CR)
+    };
+    EXPECT_EQ(TypedKeys(), expected);
+    EXPECT_TRUE(decodes.Calls().empty());
+    EXPECT_TRUE(jqplat::PostedMessages().empty());
+}
+
+TEST_F(DeliveryTest, KeyDelayFollowsEveryKeyReleaseAndEveryShiftRelease) {
+    constexpr DWORD kDelay = 40;
+    JQImagerSetReceiveType(1);
+    JQImagerSetDelay(4, int(kDelay));
+    ASSERT_TRUE(DecodeOnce({Result(0x01, "AB1")}, 0));
+    auto keys = jqplat::KeyJournal();
+    ASSERT_EQ(keys.size(), 12u);
+    // Gaps after which a sleep is due: A up, Shift up, B up, Shift up, 1 up.
+    const bool sleepAfter[11] = {false, false, true, true, false, false, true, true, false, true, false};
+    int quickGapsTooLong = 0;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        DWORD gap = keys[i + 1].time - keys[i].time;
+        if (sleepAfter[i])
+            EXPECT_GE(gap, kDelay - 1) << "after event " << i;
+        else if (gap >= kDelay)
+            ++quickGapsTooLong;
+    }
+    // One late wake-up on a busy machine is tolerated; a sleep in the wrong place is not.
+    EXPECT_LE(quickGapsTooLong, 1);
+}
+
+struct FramingCase {
+    const char *name;
+    BYTE prefix1, prefix2, suffix1, suffix2;
+    const char *data;
+    std::vector<Key> keys;
+};
+
+TEST_F(DeliveryTest, PrefixSuffixPairsAndSmallLetters) {
+    const FramingCase cases[] = {
+        {"small letters use the capital's key without Shift", 0, 0, 0, 13, "ab",
+         {Down(0x41), Up(0x41), Down(0x42), Up(0x42), Down(0x0D), Up(0x0D)}},
+        {"Ctrl chord prefix", 0x11, 0x41, 0, 0, "1",
+         {Down(0x11), Down(0x41), Up(0x41), Up(0x11), Down(0x31), Up(0x31)}},
+        {"pair (0, A) types only A", 0, 0x41, 0, 0, "1",
+         {Down(0x10), Down(0x41), Up(0x41), Up(0x10), Down(0x31), Up(0x31)}},
+        {"pair (A, 0) types only A", 0x41, 0, 0, 0, "1",
+         {Down(0x10), Down(0x41), Up(0x41), Up(0x10), Down(0x31), Up(0x31)}},
+        {"Alt chord suffix sends its zero second key", 0, 0, 0x12, 0, "1",
+         {Down(0x31), Up(0x31), Down(0x12), Down(0x00), Up(0x00), Up(0x12)}},
+        {"shifted punctuation", '(', 0, ';', ':', "_",
+         {Down(0x10), Down(0x39), Up(0x39), Up(0x10), Down(0x10), Down(0xBD), Up(0xBD), Up(0x10), Down(0xBA),
+          Up(0xBA), Down(0x10), Down(0xBA), Up(0xBA), Up(0x10)}},
+    };
+    JQImagerSetReceiveType(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        JQImagerSetPrefix1(c.prefix1);
+        JQImagerSetPrefix2(c.prefix2);
+        JQImagerSetSuffix1(c.suffix1);
+        JQImagerSetSuffix2(c.suffix2);
+        jqplat::ClearJournals();
+        ASSERT_TRUE(DecodeOnce({Result(0x01, c.data)}, 0));
+        EXPECT_EQ(TypedKeys(), c.keys);
+    }
+}
+
+TEST_F(DeliveryTest, PasteModeFillsTheClipboardThenPressesCtrlVWithScanCodes) {
+    JQImagerSetReceiveType(2);
+    ASSERT_TRUE(DecodeOnce({Result(0x01, Bytes{'A', 'B', 0xC3, 0xA9, '1'})}, 0));
+    auto clipboard = jqplat::ClipboardJournal();
+    ASSERT_EQ(clipboard.size(), 1u);
+    EXPECT_EQ(clipboard[0].format, UINT(CF_UNICODETEXT));
+    EXPECT_EQ(clipboard[0].text, u"AB\u00E91");
+    // Ctrl 0x1D and V 0x2F on a US layout; both releases silent as well.
+    const std::vector<Key> expected = {Key{0x11, 0x1D, 4}, Key{0x56, 0x2F, 4}, Key{0x56, 0x2F, 6},
+                                       Key{0x11, 0x1D, 6}, Down(0x0D), Up(0x0D)};
+    EXPECT_EQ(TypedKeys(), expected);
+}
+
+struct TextCase {
+    const char *name;
+    DWORD codePage;
+    Bytes data;
+    std::u16string text;
+};
+
+TEST_F(DeliveryTest, MessageModePostsTheIdAndAPointerToTheUtf16Text) {
+    const TextCase cases[] = {
+        {"UTF-8", 65001, {'x', 0xC3, 0xA9}, u"x\u00E9"},
+        {"Shift-JIS", 932, {0x93, 0xFA, 0x96, 0x7B, 'A'}, u"\u65E5\u672CA"},
+    };
+    HWND window = CreateFrameWindow();
+    ASSERT_NE(window, nullptr);
+    JQImagerSetWindow(window);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCodePage(c.codePage);
+        jqplat::ClearJournals();
+        ASSERT_TRUE(DecodeOnce({Result(0x08, c.data)}, 0));
+        auto posted = jqplat::PostedMessages();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].hwnd, window);
+        EXPECT_EQ(posted[0].message, 1124u);
+        EXPECT_EQ(posted[0].wParam, WPARAM(43)); // code type 0x08
+        EXPECT_TRUE(posted[0].posted);
+        // The pointer is into the controller's buffer, valid until the next decode.
+        EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR *>(posted[0].lParam)), c.text);
+        MSG msg;
+        ASSERT_TRUE(PeekMessageW(&msg, window, WM_IMAGER_DECODE, WM_IMAGER_DECODE, PM_REMOVE));
+        EXPECT_EQ(msg.lParam, posted[0].lParam);
+        EXPECT_TRUE(TypedKeys().empty());
+    }
+    JQImagerSetWindow(NULL);
+    DestroyWindow(window);
+}
+
+TEST_F(DeliveryTest, MessageModeWithoutAWindowStillGivesTheFeedback) {
+    JQImagerSetWindow(NULL);
+    ASSERT_TRUE(DecodeOnce({Result(0x01, "A")}, 0));
+    auto posted = jqplat::PostedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].hwnd, HWND(NULL));
+    EXPECT_EQ(posted[0].message, 1124u);
+    // A null window posts to the worker's own queue, where no application reads it.
+    auto reads = engine.JournalOf(IOCTL_SDL_READ_DECODE_DATA);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(posted[0].toThreadId, reads[0].threadId);
+    ASSERT_TRUE(jqplat::WaitFor([] { return jqplat::LedJournal().size() >= 1; }, 2000));
+    EXPECT_EQ(jqplat::LedJournal()[0].settings.LedNum, 3u);
+    EXPECT_EQ(jqplat::SoundJournal().size(), 1u);
+}
+
+TEST_F(DeliveryTest, CallbackGetsIdTextAndByteLengthWhateverTheReceiveType) {
+    JQImagerSetReceiveType(7);
+    ASSERT_TRUE(DecodeOnce({Result(0x03, Bytes{0xC3, 0xA9, '1'})}, DecodeRecorder::Address()));
+    auto calls = decodes.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].symbology, 9);
+    EXPECT_EQ(calls[0].text, u"\u00E91");
+    EXPECT_EQ(calls[0].length, 3); // bytes, not characters
+    EXPECT_TRUE(TypedKeys().empty());
+    EXPECT_TRUE(jqplat::PostedMessages().empty());
+    ASSERT_TRUE(jqplat::WaitFor([] { return jqplat::SoundJournal().size() == 1; }, 2000));
+}
+
+TEST_F(DeliveryTest, ScanStartValueOneDeliversByReceiveTypeAsZeroDoes) {
+    JQImagerSetReceiveType(1);
+    for (UINT_PTR value : {UINT_PTR(0), UINT_PTR(1)}) {
+        SCOPED_TRACE(value);
+        jqplat::ClearJournals();
+        ASSERT_TRUE(DecodeOnce({Result(0x01, "1")}, value));
+        EXPECT_EQ(TypedKeys(), (std::vector<Key>{Down(0x31), Up(0x31), Down(0x0D), Up(0x0D)}));
+    }
+}
+
+TEST_F(DeliveryTest, UnknownReceiveTypeDeliversNothingAndGivesNoFeedback) {
+    JQImagerSetReceiveType(7);
+    JQImagerSetSoundType(1, 3);
+    ASSERT_TRUE(DecodeOnce({Result(0x01, "A")}, 0));
+    EXPECT_EQ(ReadIndices(), (std::vector<DWORD>{0}));
+    // Close waits for feedback workers, so anything started would be in the journals now.
+    JQImagerClose();
+    EXPECT_TRUE(TypedKeys().empty());
+    EXPECT_TRUE(jqplat::PostedMessages().empty());
+    EXPECT_TRUE(jqplat::ClipboardJournal().empty());
+    EXPECT_TRUE(jqplat::LedJournal().empty());
+    EXPECT_TRUE(jqplat::SoundJournal().empty());
+}
+
+struct CodePageCase {
+    const char *name;
+    DWORD type;
+    Bytes data; // nothing: the value is absent
+    UINT expected;
+};
+
+TEST_F(DeliveryTest, CodePageIsTakenOnlyFromAValidDword) {
+    const CodePageCase cases[] = {
+        {"absent", REG_DWORD, {}, 65001},
+        {"DWORD 932", REG_DWORD, {0xA4, 0x03, 0x00, 0x00}, 932},
+        {"DWORD 936", REG_DWORD, {0xA8, 0x03, 0x00, 0x00}, 936},
+        // The bytes of 932 again, but as text (U+03A4 and its terminator).
+        {"REG_SZ holding 932's bytes", REG_SZ, {0xA4, 0x03, 0x00, 0x00}, 65001},
+        {"DWORD in 2 bytes", REG_DWORD, {0xA4, 0x03}, 65001},
+        {"no code page", REG_DWORD, {0x39, 0x30, 0x00, 0x00}, 65001}, // 12345
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        jqplat::ResetRegistry();
+        if (!c.data.empty()) SetRegBytes(kCodePageKey, u"CodePage", c.type, c.data.data(), DWORD(c.data.size()));
+        Controller()->ReadCodePage();
+        EXPECT_EQ(Controller()->GetCodePage(), c.expected);
+    }
+}
+
+// ---- into an edit control of the emulated desktop ---------------------------------------------------
+
+struct EndToEndCase {
+    const char *name;
+    int receiveType;
+    BYTE prefix1, suffix1;
+    std::u16string text;
+};
+
+TEST_F(DeliveryTest, TextArrivesInTheFocusedEditControl) {
+    const EndToEndCase cases[] = {
+        {"keystrokes", 1, 0, 0, u"ABC123\r\n"},
+        {"paste", 2, 0, 0, u"ABC123\r\n"},
+        {"keystrokes framed", 1, '[', ']', u"[ABC123]\r\n"},
+        {"paste framed", 2, '[', ']', u"[ABC123]\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow window;
+        ASSERT_TRUE(window.Ready());
+        JQImagerSetReceiveType(c.receiveType);
+        JQImagerSetPrefix1(c.prefix1);
+        JQImagerSetSuffix1(c.suffix1);
+        ASSERT_TRUE(DecodeOnce({Result(0x01, "ABC123")}, 0));
+        EXPECT_TRUE(window.WaitForText(c.text, 3000)) << "text is \"" << jqplat::ToUtf8(window.Text()) << "\"";
+    }
+}
+
+} // namespace
