@@ -26,7 +26,7 @@ namespace {
 // The enable block comes first in the order the library's settings block keeps it, then the
 // detail block, then the general decode and attach-time parameters. Most 1D symbologies and the
 // common 2D ones are on at power-up; postal codes and rarely used symbologies are off. The
-// length parameters 18..23 are kept in two bytes, as this engine's firmware keeps them.
+// length parameters 18..23 are kept in two bytes, so that clients meet two-byte records too.
 constexpr bool E = true;   // enable parameter
 constexpr bool D = false;  // anything else
 const ParameterInfo kParameters[] = {

@@ -28,8 +28,10 @@
 //    the journal entry's note names the record.
 //  - Multi-decode is on when parameter 901 is non-zero; 900, when non-zero, is the number of
 //    symbols after which the session completes. 902 is kept but has no effect on decoding.
-//  - Decode time is parameter 136 x 100 ms, taken at START_SESSION; symbols that appear at or
-//    after it are not seen. Parameter 137 x 100 ms is the same-symbol window of multi-decode.
+//  - Decode time is parameter 136 x 100 ms, taken at START_SESSION (0 times out at once);
+//    symbols that appear at or after it are not seen. Parameter 137 x 100 ms is the same-symbol
+//    window of multi-decode (same code type and data, measured from the last report of it).
+//    Enable parameters are also read at START_SESSION.
 //  - READ_DECODE_DATA for an index at or past the decode count succeeds as a request and stores
 //    status SDL_STAT_INVALIDARG, size 0. A result larger than the record's capacity stores
 //    SDL_STAT_BUFFERTOOSMALL, writes no data and stores the size it would need; a NULL data
@@ -39,6 +41,8 @@
 //  - START_SESSION while a session runs restarts it. START_SESSION clears the previous results.
 //    STOP_SESSION and RESET_SCANNER end it; results stay readable until the next start.
 //    RESET_SCANNER also switches aimer and illumination off; parameters are kept.
+//  - Every IOControl is journalled, refused ones included; SDL_Open / SDL_Close are counted
+//    (OpenHandles), not journalled. All opens share the one engine.
 //  - SEND_COMMAND keeps the packet (LastCommand()), leaves the reply buffer untouched and returns
 //    0 bytes; its fourth field must be SDL_COMMAND_CONSTANT.
 //  - Snapshot and video sessions start and stop but deliver no frames yet; READ_IMAGE_DATA fails
