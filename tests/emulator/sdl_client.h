@@ -12,7 +12,7 @@
 #include "emulator/sdl_emulator.h"
 // The protocol header lives with the library's sources, which this program's build does not put on
 // the include path (it gets the emulator's and the platform's folders only).
-#include "../../src/engine/sdl/sdl_protocol.h"
+#include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
 #include "platform/winapi.h"
 
