@@ -2,49 +2,127 @@
 // each run bounded by `timeout` — and checked by what it prints.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Outcome {
-    int exitCode;
+    int exitCode;     // -1 when it did not end by itself
     std::string out;  // stdout and stderr
 };
 
+constexpr unsigned kRunLimitSeconds = 60;
+
+#if defined(_WIN32)
+// Under Wine the build path of jqscan is a host path: the program is taken from the test's own
+// folder, where the build puts every program.
+fs::path JqscanProgram() {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return fs::path(self).parent_path() / fs::path(JQSCAN_PATH).filename();
+}
+
+Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args) {
+    SetEnvironmentVariableW(L"JQ_DEVICE_ROOT", root.wstring().c_str());
+    std::wstring command = L"\"" + JqscanProgram().wstring() + L"\"";
+    for (const std::string &a : args) command += L" \"" + fs::path(a).wstring() + L"\"";
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return {-1, "CreatePipe failed"};
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &process);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        return {-1, "CreateProcessW failed"};
+    }
+    std::string out;
+    std::thread reader([&] {
+        char buffer[4096];
+        DWORD n = 0;
+        while (ReadFile(readEnd, buffer, sizeof(buffer), &n, nullptr) && n > 0) out.append(buffer, n);
+    });
+    int exitCode = -1;
+    if (WaitForSingleObject(process.hProcess, kRunLimitSeconds * 1000) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        exitCode = int(code);
+    } else {
+        TerminateProcess(process.hProcess, 124);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    reader.join();  // the pipe ends with the process
+    CloseHandle(readEnd);
+    // The console runtime writes line ends as CR LF; the checks read lines as LF.
+    for (size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return {exitCode, out};
+}
+#else
+// Through the shell, as a user types it, bounded by timeout(1).
+Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args) {
+    auto quote = [](const std::string &word) {
+        std::string q = "'";
+        for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    };
+    std::string command = "JQ_DEVICE_ROOT=" + quote(root.string()) + " timeout " + std::to_string(kRunLimitSeconds) +
+                          " " + quote(JQSCAN_PATH);
+    for (const std::string &a : args) command += " " + quote(a);
+    command += " 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "popen failed"};
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1, out};
+}
+#endif
+
 class JqscanTest : public ::testing::Test {
 protected:
+    // A device root of this test's own.
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "jqscan_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        std::random_device random;
+        for (int tries = 0; tries < 10 && root_.empty(); ++tries) {
+            fs::path candidate = fs::temp_directory_path() / ("jqscan_test_" + std::to_string(random()));
+            std::error_code error;
+            if (fs::create_directory(candidate, error)) root_ = candidate;
+        }
+        ASSERT_FALSE(root_.empty());
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        if (!root_.empty()) fs::remove_all(root_, ignored);
     }
 
-    // jqscan with 'args' (shell words), at most 60 s.
-    Outcome Jqscan(const std::string &args) const {
-        std::string command = "JQ_DEVICE_ROOT='" + root_.string() + "' timeout 60 '" JQSCAN_PATH "' " + args + " 2>&1";
-        FILE *pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return {-1, "popen failed"};
-        std::string out;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
-        int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-    }
+    Outcome Jqscan(const std::vector<std::string> &args) const { return RunProgram(root_, args); }
 
     fs::path root_;
 };
@@ -75,7 +153,7 @@ TEST_F(JqscanTest, DefaultRunOpensReportsTheDriverTrafficAndCloses) {
     for (const Case &c : cases) {
         for (const char *name : {"DumpFile.dat", "DumpSerial.dat"}) fs::remove(root_ / name);
         for (const std::string &name : c.markers) std::ofstream(root_ / name) << "x";
-        Outcome run = Jqscan("");
+        Outcome run = Jqscan({});
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_TRUE(InOrder(run.out, {"DebugFile  = \"SDLDebugLog.txt\"", "DebugLevel = 96", c.mode,
@@ -87,29 +165,31 @@ TEST_F(JqscanTest, DefaultRunOpensReportsTheDriverTrafficAndCloses) {
 
 TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
     struct Case {
-        std::string args;
+        std::vector<std::string> args;
         std::vector<std::string> expected;  // in order
         int symbols = 1;
     };
     const Case cases[] = {
-        {"--mode keys code128:ABC123",
+        {{"--mode", "keys", "code128:ABC123"},
          {"Shift+A", "Enter      Enter down", "Focused field shows: \"ABC123\\r\\n\"", "Feedback"}},
-        {"--mode keys --prefix1 0x5B --suffix2 0x5D code128:ABC123",
+        {{"--mode", "keys", "--prefix1", "0x5B", "--suffix2", "0x5D", "code128:ABC123"},
          {"prefix 91 ('['), 0 (none); suffix 0 (none), 93 (']')", "Focused field shows: \"[ABC123]\""}},
-        {"--mode paste code128:ABC123",
+        {{"--mode", "paste", "code128:ABC123"},
          {"Clipboard set to \"ABC123\"", "Ctrl+V", "Enter", "Focused field shows: \"ABC123\\r\\n\""}},
-        {"--mode message code128:ABC123",
+        {{"--mode", "message", "code128:ABC123"},
          {"Message 1124 (WM_IMAGER_DECODE) posted to the application window",
           "received: wParam 9 (symbology), lParam text \"ABC123\""}},
-        {"code128:ABC123", {"Callback: symbology 9, text \"ABC123\", length 6", "not the UI thread"}},
-        {"'code39:A\\x42C'", {"Callback: symbology 12, text \"ABC\", length 3"}},
-        {"--multi code128:A1 qr:B2",
+        {{"code128:ABC123"}, {"Callback: symbology 9, text \"ABC123\", length 6", "not the UI thread"}},
+        {{"code39:A\\x42C"}, {"Callback: symbology 12, text \"ABC\", length 3"}},
+        {{"--multi", "code128:A1", "qr:B2"},
          {"JQImagerSetMultiscan(2) = 1", "text \"A1\"", "text \"B2\""},
          2},
     };
     for (const Case &c : cases) {
-        Outcome run = Jqscan("scan " + c.args);
-        SCOPED_TRACE(c.args);
+        std::vector<std::string> args = {"scan"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome run = Jqscan(args);
+        SCOPED_TRACE(c.args.back());
         EXPECT_EQ(run.exitCode, 0) << run.out;
         std::vector<std::string> expected = {"JQImagerOpen(application window) = 1"};
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
@@ -121,33 +201,33 @@ TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
 }
 
 TEST_F(JqscanTest, SettingsChangedInOneRunHoldInTheNextRuns) {
-    Outcome set = Jqscan("settings set Code128 0 0 0");
+    Outcome set = Jqscan({"settings", "set", "Code128", "0", "0", "0"});
     ASSERT_EQ(set.exitCode, 0) << set.out;
     EXPECT_TRUE(InOrder(set.out, {"Code128 before: engine 1 0 0, stored 1 0 0", "JQImagerSetSetupCode128(0, 0, 0) = 1",
                                   "Code128 after : engine 0 0 0, stored 0 0 0", "Engine parameters changed (1,",
                                   "BarcodeSE4500Enable.dat, 1 slot:"}));
 
-    Outcome off = Jqscan("scan code128:ABC");
+    Outcome off = Jqscan({"scan", "code128:ABC"});
     EXPECT_EQ(off.exitCode, 1) << off.out;
     EXPECT_TRUE(InOrder(off.out, {"Not delivered: decode timeout", "code128 is switched off", "0 of 1 symbols delivered"}));
-    Outcome other = Jqscan("scan code39:ABC");
+    Outcome other = Jqscan({"scan", "code39:ABC"});
     EXPECT_EQ(other.exitCode, 0) << other.out;
 
-    Outcome shown = Jqscan("settings");
+    Outcome shown = Jqscan({"settings"});
     EXPECT_EQ(shown.exitCode, 0) << shown.out;
     EXPECT_TRUE(std::regex_search(shown.out, std::regex("\nCode128 +0 0 0 +0 0 0\n"))) << shown.out;
     EXPECT_TRUE(std::regex_search(shown.out, std::regex("\nCode39 +1 [0-9 ]+\n"))) << shown.out;
     EXPECT_NE(shown.out.find("0 groups differ"), std::string::npos) << shown.out;
 
-    Outcome all = Jqscan("settings enable-all");
+    Outcome all = Jqscan({"settings", "enable-all"});
     EXPECT_EQ(all.exitCode, 0) << all.out;
     EXPECT_NE(all.out.find("JQImagerSetSymboleAllEnable() = 1"), std::string::npos) << all.out;
-    Outcome on = Jqscan("scan code128:ABC");
+    Outcome on = Jqscan({"scan", "code128:ABC"});
     EXPECT_EQ(on.exitCode, 0) << on.out;
 }
 
 TEST_F(JqscanTest, VersionShowsTheEngineIdentity) {
-    Outcome run = Jqscan("version");
+    Outcome run = Jqscan({"version"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     for (const char *line : {"property 2 \\(offset 0\\) +\"[^\"]+\"", "property 1 \\(offset 256\\) +\"[^\"]+\"",
                              "property 7 \\(offset 512\\) +\"[^\" ][^\"]*[^\" ]\"",
@@ -158,33 +238,33 @@ TEST_F(JqscanTest, VersionShowsTheEngineIdentity) {
 }
 
 TEST_F(JqscanTest, TypesNamesTheSymbologiesScanAccepts) {
-    Outcome run = Jqscan("types");
+    Outcome run = Jqscan({"types"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     std::smatch row;
     ASSERT_TRUE(std::regex_search(run.out, row, std::regex("\n  (ean13) +0x0B +([0-9]+)\n"))) << run.out;
-    Outcome scan = Jqscan("scan ean13:4006381333931");
+    Outcome scan = Jqscan({"scan", "ean13:4006381333931"});
     EXPECT_EQ(scan.exitCode, 0) << scan.out;
 }
 
 TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
     struct Case {
-        std::string args;
+        std::vector<std::string> args;
         std::string reason;
     };
     const Case cases[] = {
-        {"scan", "no SYMBOL given"},
-        {"scan nosuch:ABC", "unknown symbology 'nosuch'"},
-        {"scan code128", "is not TYPE:TEXT"},
-        {"scan 'code128:A\\q'", "a backslash must start"},
-        {"scan --mode fax code128:A", "unknown mode 'fax'"},
-        {"scan --delay 5000 code128:A", "--delay"},
-        {"settings set Code128 0", "Code128 takes 3 values, 1 given"},
-        {"settings set NoSuchGroup 1", "unknown group 'NoSuchGroup'"},
-        {"frobnicate", "unknown command 'frobnicate'"},
+        {{"scan"}, "no SYMBOL given"},
+        {{"scan", "nosuch:ABC"}, "unknown symbology 'nosuch'"},
+        {{"scan", "code128"}, "is not TYPE:TEXT"},
+        {{"scan", "code128:A\\q"}, "a backslash must start"},
+        {{"scan", "--mode", "fax", "code128:A"}, "unknown mode 'fax'"},
+        {{"scan", "--delay", "5000", "code128:A"}, "--delay"},
+        {{"settings", "set", "Code128", "0"}, "Code128 takes 3 values, 1 given"},
+        {{"settings", "set", "NoSuchGroup", "1"}, "unknown group 'NoSuchGroup'"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
     };
     for (const Case &c : cases) {
         Outcome run = Jqscan(c.args);
-        SCOPED_TRACE(c.args);
+        SCOPED_TRACE(c.reason);
         EXPECT_EQ(run.exitCode, 2) << run.out;
         EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
