@@ -1,4 +1,7 @@
 // notify.cpp: notification LEDs (journal only: a desktop has none) and sounds (journaled, then played).
+//
+// Five LEDs, as in the Linux emulation. Unlike Linux, PlaySoundW really plays on the desktop and
+// answers what the desktop answered (FALSE for a missing file in SND_SYNC mode, as a device would).
 #include "internal.h"
 
 #include <vector>
@@ -9,6 +12,9 @@ namespace {
 SRWLOCK g_lock = SRWLOCK_INIT;
 std::vector<LedEvent> g_leds;
 std::vector<SoundEvent> g_sounds;
+// Each LED keeps the settings last given to it, journal cleared or not, as on a device.
+NLED_SETTINGS_INFO g_current[JQ_CE_LED_COUNT] = {{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0},
+                                                 {3, 0, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0, 0}};
 
 void Clear() {
     Hold hold(g_lock);
@@ -47,24 +53,14 @@ BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput) {
     case NLED_COUNT_INFO_ID:
         static_cast<NLED_COUNT_INFO *>(pOutput)->cLeds = JQ_CE_LED_COUNT;
         return TRUE;
-    case NLED_SUPPORTS_INFO_ID: {
-        NLED_SUPPORTS_INFO *info = static_cast<NLED_SUPPORTS_INFO *>(pOutput);
-        if (info->LedNum >= JQ_CE_LED_COUNT) break;
-        UINT led = info->LedNum;
-        *info = NLED_SUPPORTS_INFO{led, 1000, TRUE, TRUE, TRUE, TRUE, TRUE};
-        return TRUE;
-    }
     case NLED_SETTINGS_INFO_ID: {
-        // The last setting journaled for that LED, or off.
         NLED_SETTINGS_INFO *info = static_cast<NLED_SETTINGS_INFO *>(pOutput);
         if (info->LedNum >= JQ_CE_LED_COUNT) break;
-        UINT led = info->LedNum;
-        *info = NLED_SETTINGS_INFO{led, 0, 0, 0, 0, 0, 0};
         Hold hold(g_lock);
-        for (const auto &e : g_leds)
-            if (e.settings.LedNum == led) *info = e.settings;
+        *info = g_current[info->LedNum];
         return TRUE;
     }
+    // NLED_SUPPORTS_INFO_ID is answered by neither emulation.
     default:
         break;
     }
@@ -84,6 +80,7 @@ BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput) {
     }
     {
         Hold hold(g_lock);
+        g_current[info->LedNum] = *info;
         g_leds.push_back(LedEvent{*info, GetTickCount()});
     }
     JournalChanged();

@@ -424,9 +424,12 @@ TEST_F(Compat, LedSettingsAreJournaled) {
     ASSERT_EQ(1u, leds.size());
     EXPECT_EQ(3u, leds[0].settings.LedNum);
     EXPECT_EQ(1, leds[0].settings.OffOnBlink);
-    NLED_SETTINGS_INFO now = {3};
+    jqplat::ClearJournals();
+    NLED_SETTINGS_INFO now = {3, 0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(NLedGetDeviceInfo(NLED_SETTINGS_INFO_ID, &now));
-    EXPECT_EQ(1, now.OffOnBlink);
+    EXPECT_EQ(1, now.OffOnBlink) << "the LED keeps its setting when the journal is cleared";
+    NLED_SETTINGS_INFO off = {3, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(NLedSetDevice(NLED_SETTINGS_INFO_ID, &off)); // leave it as the next case expects
 }
 
 } // namespace

@@ -176,7 +176,7 @@ typedef struct NLED_SETTINGS_INFO {
 } NLED_SETTINGS_INFO, *PNLED_SETTINGS_INFO;
 
 /* No LED blinks on the desktop: settings are journaled with their time (platform/emulation.h). */
-#define JQ_CE_LED_COUNT 4
+#define JQ_CE_LED_COUNT 5
 JQ_CE_API BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput);
 JQ_CE_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);
 
