@@ -169,6 +169,85 @@ TEST_F(Compat, ActivationFailures) {
     EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
 }
 
+TEST_F(Compat, LoopbackDriverActivatesFromThisLayersOwnModule) {
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Drivers\\BuiltIn\\Loop", 0, NULL, 0, KEY_ALL_ACCESS,
+                                             NULL, &key, NULL));
+    const wchar_t dll[] = L"jqplatform.dll", prefix[] = L"LBK";
+    DWORD index = 2;
+    RegSetValueExW(key, L"Dll", 0, REG_SZ, (const BYTE *)dll, sizeof(dll));
+    RegSetValueExW(key, L"Prefix", 0, REG_SZ, (const BYTE *)prefix, sizeof(prefix));
+    RegSetValueExW(key, L"Index", 0, REG_DWORD, (const BYTE *)&index, sizeof(index));
+    RegCloseKey(key);
+    int busParam = 0;
+    HANDLE device = ActivateDeviceEx(L"Drivers\\BuiltIn\\Loop", NULL, 0, &busParam);
+    ASSERT_NE(nullptr, device);
+    HANDLE h = CreateFileW(L"LBK2:", GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+
+    char echo[8] = {};
+    DWORD n = 0;
+    EXPECT_TRUE(DeviceIoControl(h, jqplat::kLoopbackEcho, (LPVOID) "ping", 4, echo, sizeof echo, &n, NULL));
+    EXPECT_EQ(4u, n);
+    EXPECT_EQ(0, memcmp("ping", echo, 4));
+    WCHAR context[64] = {};
+    EXPECT_TRUE(DeviceIoControl(h, jqplat::kLoopbackInitContext, NULL, 0, context, sizeof context, &n, NULL));
+    EXPECT_STREQ(L"Drivers\\BuiltIn\\Loop", context);
+    void *bus = nullptr;
+    EXPECT_TRUE(DeviceIoControl(h, jqplat::kLoopbackBusContext, NULL, 0, &bus, sizeof bus, &n, NULL));
+    EXPECT_EQ(&busParam, bus);
+    LONG live = 0;
+    EXPECT_TRUE(DeviceIoControl(h, jqplat::kLoopbackLiveDevices, NULL, 0, &live, sizeof live, &n, NULL));
+    EXPECT_EQ(1, live);
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(DeviceIoControl(h, jqplat::kLoopbackEcho, (LPVOID) "ping", 4, echo, 2, &n, NULL));
+    EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+    EXPECT_EQ(4u, n) << "the size it needs";
+    CloseHandle(h);
+    EXPECT_TRUE(DeactivateDevice(device));
+    EXPECT_NE(nullptr, GetModuleHandleW(L"jqplatform.dll")) << "its own module stays, as the process holds it";
+}
+
+// A request in flight keeps its open: the driver's Close waits until the request has returned.
+HANDLE g_entered, g_release;
+LONG g_closes;
+DWORD_PTR BlockingInit(LPCWSTR, LPCVOID) { return 1; }
+DWORD_PTR BlockingOpen(DWORD_PTR, DWORD, DWORD) { return 2; }
+BOOL BlockingClose(DWORD_PTR) {
+    InterlockedIncrement(&g_closes);
+    return TRUE;
+}
+BOOL BlockingIoControl(DWORD_PTR, DWORD, PBYTE, DWORD, PBYTE, DWORD, PDWORD) {
+    SetEvent(g_entered);
+    return WaitForSingleObject(g_release, 5000) == WAIT_OBJECT_0;
+}
+
+TEST_F(Compat, CloseReachesTheDriverAfterTheRequestInFlight) {
+    g_entered = CreateEventW(NULL, TRUE, FALSE, NULL);
+    g_release = CreateEventW(NULL, TRUE, FALSE, NULL);
+    g_closes = 0;
+    jqplat::StreamDriver driver{BlockingInit, Deinit, BlockingOpen, BlockingClose, BlockingIoControl};
+    HANDLE device = jqplat::RegisterStreamDriver(u"BLK", 0, driver, u"");
+    ASSERT_NE(nullptr, device);
+    HANDLE h = CreateFileW(L"BLK0:", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    std::atomic<bool> answered{false};
+    std::thread request([&] {
+        DWORD n;
+        answered = DeviceIoControl(h, 1, NULL, 0, NULL, 0, &n, NULL) != FALSE;
+    });
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_entered, 5000)) << "the request is inside the driver";
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(0, InterlockedCompareExchange(&g_closes, 0, 0)) << "Close ran under a request";
+    SetEvent(g_release);
+    request.join();
+    EXPECT_TRUE(answered.load());
+    EXPECT_EQ(1, InterlockedCompareExchange(&g_closes, 0, 0));
+    EXPECT_TRUE(DeactivateDevice(device));
+    CloseHandle(g_release);
+    CloseHandle(g_entered);
+}
+
 // ---- registry: the device's HKLM ------------------------------------------------------------------
 
 TEST_F(Compat, MachineKeyIsThisProcessesDeviceRegistry) {
@@ -218,6 +297,45 @@ TEST_F(Compat, CePathsLandUnderTheDeviceRoot) {
     EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, GetLastError());
     EXPECT_TRUE(DeleteFileW(L"\\Nand\\probe.dat"));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Nand\\probe.dat"));
+}
+
+TEST_F(Compat, WriteFaultsCutWritesAsAFullMediumWould) {
+    for (bool persistent : {false, true}) {
+        SCOPED_TRACE(persistent ? "persistent" : "once");
+        jqplat::FailFileWritesAfter(u"nand/FAULT.dat", 5, ERROR_DISK_FULL, persistent); // case and '/' do not matter
+        HANDLE f = CreateFileW(L"\\Nand\\fault.dat", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        HANDLE other = CreateFileW(L"\\Nand\\other.dat", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f);
+        ASSERT_NE(INVALID_HANDLE_VALUE, other);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(f, "abc", 3, &written, NULL));
+        EXPECT_TRUE(WriteFile(other, "0123456789", 10, &written, NULL)) << "another file is not hit";
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(WriteFile(f, "defg", 4, &written, NULL));
+        EXPECT_EQ((DWORD)ERROR_DISK_FULL, GetLastError());
+        EXPECT_EQ(2u, written) << "the bytes up to the limit are stored";
+        EXPECT_EQ(persistent ? FALSE : TRUE, WriteFile(f, "h", 1, &written, NULL));
+        EXPECT_EQ(persistent ? 0u : 1u, written);
+        EXPECT_EQ(persistent ? 5u : 6u, GetFileSize(f, NULL));
+        CloseHandle(f);
+        CloseHandle(other);
+        jqplat::ClearFileFaults();
+    }
+}
+
+TEST_F(Compat, WaitForWakesOnAJournalAppend) {
+    std::thread later([] {
+        Sleep(50);
+        OutputDebugStringW(L"now");
+    });
+    DWORD start = GetTickCount();
+    // A poll of 3 s would miss the 1.5 s bound: only the append's wake-up can meet it.
+    EXPECT_TRUE(jqplat::WaitFor([] { return jqplat::DebugOutput().size() == 1; }, 5000, 3000));
+    EXPECT_LT(GetTickCount() - start, 1500u);
+    later.join();
+    start = GetTickCount();
+    EXPECT_FALSE(jqplat::WaitFor([] { return false; }, 100));
+    EXPECT_GE(GetTickCount() - start, 90u);
 }
 
 TEST_F(Compat, MainModuleHasACePath) {
