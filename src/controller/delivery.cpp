@@ -119,11 +119,11 @@ void CSE4500_SW::ProcDecodeMessage(int bGood)
 
     UINT_PTR uCallback = m_pScanCallback;
     if (uCallback != 0 && uCallback != 1) {
-        LONG nSession = m_nSession;
+        LONG nSession = InterlockedCompareExchange(&m_nSession, 0, 0);
         JQIMAGER_DECODE_CALLBACK pfnCallback = (JQIMAGER_DECODE_CALLBACK)uCallback;
         pfnCallback(m_DecodeResult.nSymbology, pszText, m_DecodeResult.nLength);
         // Closed from inside the callback: this delivery ends here, without feedback.
-        if (nSession != m_nSession)
+        if (nSession != InterlockedCompareExchange(&m_nSession, 0, 0))
             return;
         PlayFeedback(1);
         return;

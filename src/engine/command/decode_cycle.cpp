@@ -27,6 +27,12 @@ static const DWORD DECODE_ACTION_FLAGS = SDL_DRV_EVENT_DECODE_COMPLETE | SDL_DRV
 
 static const DWORD ALL_FLAGS = 0xFFFFFFFFu;
 
+// Reads a flag that another thread changes with Interlocked calls.
+static LONG ReadFlag(volatile LONG *plFlag)
+{
+    return InterlockedCompareExchange(plFlag, 0, 0);
+}
+
 // Result of StartSessionRetrying besides success.
 enum SESSION_START {
     SESSION_STARTED,
@@ -94,7 +100,7 @@ BOOL CSE4500_COMMAND::StopDecode()
 
 BOOL CSE4500_COMMAND::IsDecoding() const
 {
-    return m_bDecoding != 0;
+    return ReadFlag(const_cast<volatile LONG *>(&m_bDecoding)) != 0;
 }
 
 BOOL CSE4500_COMMAND::IsWorkerRunning() const
@@ -104,7 +110,7 @@ BOOL CSE4500_COMMAND::IsWorkerRunning() const
 
 BOOL CSE4500_COMMAND::IsDetached() const
 {
-    return m_bDetached != 0;
+    return ReadFlag(const_cast<volatile LONG *>(&m_bDetached)) != 0;
 }
 
 void CSE4500_COMMAND::CallDecodeRoutine(int bGood)
@@ -112,7 +118,7 @@ void CSE4500_COMMAND::CallDecodeRoutine(int bGood)
     // Once Close has begun no further result reaches the application: Close waits for the call
     // under way, and a worker that kept delivering could outlast its wait and be killed inside
     // the application's code.
-    if (m_pfnDecodeCallback != NULL && !IsDetached() && InterlockedCompareExchange(&m_bClosing, 0, 0) == 0)
+    if (m_pfnDecodeCallback != NULL && !IsDetached() && ReadFlag(&m_bClosing) == 0)
         m_pfnDecodeCallback(bGood);
 }
 
@@ -141,7 +147,7 @@ int CSE4500_COMMAND::StartSessionRetrying()
         DllLog(TEXT("StartSession : %d\r\n"), bStarted);
         if (bStarted)
             return SESSION_STARTED;
-        if (m_bClosing || (m_hDecodeStopEvent != INVALID_HANDLE_VALUE &&
+        if (ReadFlag(&m_bClosing) || (m_hDecodeStopEvent != INVALID_HANDLE_VALUE &&
                            WaitForSingleObject(m_hDecodeStopEvent, START_SESSION_RETRY_MS) == WAIT_OBJECT_0))
             return SESSION_START_STOPPED;
         if (m_hDecodeStopEvent == INVALID_HANDLE_VALUE)
@@ -175,7 +181,7 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
             break;
         // Driver errors and failed waits start a new session on the same cycle, a bounded number
         // of times, and not once a stop or Close has been asked for.
-        if (++nRestarts > SESSION_RESTARTS || m_bDecoding == 0 || m_bClosing) {
+        if (++nRestarts > SESSION_RESTARTS || ReadFlag(&m_bDecoding) == 0 || ReadFlag(&m_bClosing)) {
             DllLog(TEXT("SINGLE SCAN GIVE UP : %d\r\n"), rc);
             break;
         }
