@@ -20,6 +20,7 @@ protected:
         // The code page is read once per controller; leave the default for the next test.
         jqplat::ResetRegistry();
         Controller()->ReadCodePage();
+        JQImagerSetWindow(NULL); // the window outlives Close in the controller
         ScanTest::TearDown();
     }
     void UseCodePage(DWORD codePage) {

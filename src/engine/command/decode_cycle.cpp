@@ -49,18 +49,19 @@ BOOL CSE4500_COMMAND::StartDecode()
 
     // Never two workers: a previous one may still be ending after a stop. It is waited for before
     // the flag is taken, because a worker clears the flag as it ends and would clear the new one.
+    if (m_hDecodeThread != NULL && (GetCurrentThreadId() == m_dwDecodeThreadId ||
+                                    WaitForSingleObject(m_hDecodeThread, PREVIOUS_WORKER_WAIT_MS) != WAIT_OBJECT_0)) {
+        DllLog(TEXT("StartDecode: previous worker still running\r\n"));
+        return FALSE;
+    }
+    if (InterlockedCompareExchange(&m_bDecoding, 1, 0) != 0)
+        return FALSE;
+    // Only the start that took the flag lets go of the ended worker.
     if (m_hDecodeThread != NULL) {
-        if (GetCurrentThreadId() == m_dwDecodeThreadId ||
-            WaitForSingleObject(m_hDecodeThread, PREVIOUS_WORKER_WAIT_MS) != WAIT_OBJECT_0) {
-            DllLog(TEXT("StartDecode: previous worker still running\r\n"));
-            return FALSE;
-        }
         CloseHandle(m_hDecodeThread);
         m_hDecodeThread = NULL;
         m_dwDecodeThreadId = 0;
     }
-    if (InterlockedCompareExchange(&m_bDecoding, 1, 0) != 0)
-        return FALSE;
 
     // Stale stop signals are cleared here, before the worker exists, so that a stop arriving
     // between this call and the worker's first wait is not lost.
