@@ -1,8 +1,16 @@
 // module.cpp: modules of the emulation: the main program's module and path, and LoadLibraryW /
 // GetProcAddress over dlopen with the module search of platform/emulation.h.
+//
+// Each module handle stands for one object of the host's dynamic loader. 'loads' counts the
+// references the emulation's callers hold, each of them one dlopen reference, which FreeLibrary
+// gives back with dlclose. An entry with no loads (a handle GetModuleHandleExW handed out without a
+// reference for a library the host loaded by itself) is checked against the loader whenever it is
+// used, and dropped once its library is gone. dlclose is called with no lock of this file held: the
+// last one runs the library's static destructors, which may call back into these functions.
 #include "internal.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +27,9 @@ struct Module {
     void *dl = nullptr;
     std::u16string key;      // folded file name, as GetModuleHandleW looks it up
     std::u16string cePath;   // what GetModuleFileNameW answers
-    std::string hostPath;
+    std::string hostPath;    // the name the loader knows the file by (reopened with RTLD_NOLOAD)
     int loads = 0;           // guarded by ModulesMutex
+    bool pinned = false;     // guarded by ModulesMutex: GET_MODULE_HANDLE_EX_FLAG_PIN, never unloaded
 };
 
 // Loaded modules are 0x4Cxxxxxx; the main program has the fixed value below.
@@ -90,6 +99,108 @@ void MakeFoldersFor(const std::u16string &cePath) {
 }
 
 std::shared_ptr<Module> FindModule(HMODULE h) { return Modules().Find((uintptr_t)h); }
+
+// dlopen references to give back once ModulesMutex is released (declared before the lock guard).
+struct PendingCloses {
+    std::vector<void *> handles;
+    PendingCloses() = default;
+    PendingCloses(const PendingCloses &) = delete;
+    PendingCloses &operator=(const PendingCloses &) = delete;
+    ~PendingCloses() {
+        for (void *dl : handles) dlclose(dl);
+    }
+};
+
+// One more reference to the module if its library is still loaded under its name, else NULL.
+void *Reopen(const Module &module, int extraFlags, PendingCloses &pending) {
+    if (module.hostPath.empty()) return nullptr;
+    void *dl = dlopen(module.hostPath.c_str(), RTLD_NOW | RTLD_NOLOAD | extraFlags);
+    if (dl && dl != module.dl) { // another library under that name: this one is gone
+        pending.handles.push_back(dl);
+        return nullptr;
+    }
+    return dl;
+}
+
+// With ModulesMutex held and a reference to 'dl' in the caller's hands: the handle of that loader
+// object, made when there is none, with 'addLoads' more references counted. An entry without
+// references whose name no longer opens 'dl' is what is left of a library unloaded behind the
+// emulation's back (the loader reuses its records); it gives way to the new one.
+HMODULE AdoptLocked(void *dl, const std::u16string &key, const std::u16string &cePath,
+                    const std::string &hostPath, int addLoads, bool pin, PendingCloses &pending) {
+    std::vector<std::pair<uintptr_t, std::shared_ptr<Module>>> same;
+    Modules().ForEach([&](uintptr_t value, const std::shared_ptr<Module> &m) {
+        if (m->dl == dl) same.emplace_back(value, m);
+    });
+    uintptr_t found = 0;
+    for (auto &entry : same) {
+        const Module &m = *entry.second;
+        bool current = m.loads > 0 || m.pinned;
+        if (!current && !found) {
+            if (void *again = Reopen(m, 0, pending)) {
+                pending.handles.push_back(again);
+                current = true;
+            }
+        }
+        if (!current) Modules().Remove(entry.first);
+        else if (!found) found = entry.first;
+    }
+    std::shared_ptr<Module> module;
+    if (found) {
+        module = Modules().Find(found);
+    } else {
+        module = std::make_shared<Module>();
+        module->dl = dl;
+        module->key = key;
+        module->cePath = cePath;
+        module->hostPath = hostPath;
+        found = Modules().Insert(module);
+    }
+    module->loads += addLoads;
+    if (pin) module->pinned = true;
+    return (HMODULE)found;
+}
+
+// With ModulesMutex held: the module of that folded name, NULL when none is loaded.
+HMODULE FindByNameLocked(const std::u16string &key, PendingCloses &pending) {
+    std::vector<std::pair<uintptr_t, std::shared_ptr<Module>>> named;
+    Modules().ForEach([&](uintptr_t value, const std::shared_ptr<Module> &m) {
+        if (m->key == key) named.emplace_back(value, m);
+    });
+    for (auto &entry : named) {
+        const Module &m = *entry.second;
+        if (m.loads > 0 || m.pinned) return (HMODULE)entry.first;
+        if (void *again = Reopen(m, 0, pending)) {
+            pending.handles.push_back(again);
+            return (HMODULE)entry.first;
+        }
+        Modules().Remove(entry.first);
+    }
+    return NULL;
+}
+
+// The Windows name of a library the host loaded: "libname.so" and "name.so" are "name.dll".
+std::u16string WindowsNameOf(const std::string &hostPath) {
+    std::string file = hostPath.substr(hostPath.find_last_of('/') + 1);
+    if (file.size() > 3 && file.compare(file.size() - 3, 3, ".so") == 0) {
+        file.resize(file.size() - 3);
+        if (file.size() > 3 && file.compare(0, 3, "lib") == 0) file.erase(0, 3);
+        file += ".dll";
+    }
+    return ModuleFileName(jqplat::FromUtf8(file));
+}
+
+const struct link_map *MainProgramMap() {
+    static const struct link_map *const map = [] {
+        struct link_map *found = nullptr;
+        if (void *self = dlopen(nullptr, RTLD_NOW)) {
+            if (dlinfo(self, RTLD_DI_LINKMAP, &found) != 0) found = nullptr;
+            dlclose(self);
+        }
+        return found;
+    }();
+    return map;
+}
 
 FARPROC Lookup(HMODULE hModule, const char *name) {
     if ((uintptr_t)name < 0x10000) { // ordinals: no export tables here
@@ -209,12 +320,74 @@ std::u16string MainModulePath() {
 PLATFORM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
     if (!lpModuleName) return kMainModule;
     std::u16string key = FoldCase(ModuleFileName(Wide(lpModuleName)));
-    HMODULE found = NULL;
-    Modules().ForEach([&](uintptr_t value, const std::shared_ptr<Module> &m) {
-        if (m->key == key) found = (HMODULE)value;
-    });
+    PendingCloses pending;
+    std::lock_guard<std::mutex> lock(ModulesMutex());
+    HMODULE found = FindByNameLocked(key, pending);
     if (!found) SetLastError(ERROR_MOD_NOT_FOUND);
     return found;
+}
+
+PLATFORM_API BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE *phModule) {
+    const DWORD known = GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT |
+                        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+    const bool pin = (dwFlags & GET_MODULE_HANDLE_EX_FLAG_PIN) != 0;
+    const bool unchanged = (dwFlags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) != 0;
+    if (phModule) *phModule = NULL;
+    if (!phModule || (dwFlags & ~known) || (pin && unchanged)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // A pinned library is never unloaded: its reference is kept for good and flagged undeletable.
+    const int extraFlags = pin ? RTLD_NODELETE : 0;
+    PendingCloses pending;
+    if (dwFlags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
+        Dl_info info;
+        struct link_map *map = nullptr;
+        if (!dladdr1((const void *)lpModuleName, &info, (void **)&map, RTLD_DL_LINKMAP) || !map) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return FALSE;
+        }
+        if (map == MainProgramMap()) {
+            *phModule = kMainModule;
+            return TRUE;
+        }
+        // Whoever loaded it (the start-up, the host's dlopen, LoadLibraryW), dlopen by the loader's
+        // own name for it counts one more reference.
+        std::string hostPath = map->l_name ? map->l_name : "";
+        void *dl = hostPath.empty() ? nullptr : dlopen(hostPath.c_str(), RTLD_NOW | RTLD_NOLOAD | extraFlags);
+        if (!dl) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return FALSE;
+        }
+        if (unchanged) pending.handles.push_back(dl);
+        std::u16string name = WindowsNameOf(hostPath);
+        std::lock_guard<std::mutex> lock(ModulesMutex());
+        *phModule = AdoptLocked(dl, FoldCase(name), u"\\Windows\\" + name, hostPath,
+                                unchanged || pin ? 0 : 1, pin, pending);
+        return TRUE;
+    }
+    if (!lpModuleName) {
+        *phModule = kMainModule;
+        return TRUE;
+    }
+    std::u16string key = FoldCase(ModuleFileName(Wide(lpModuleName)));
+    std::lock_guard<std::mutex> lock(ModulesMutex());
+    HMODULE found = FindByNameLocked(key, pending);
+    if (found && !unchanged) {
+        std::shared_ptr<Module> module = FindModule(found);
+        if (Reopen(*module, extraFlags, pending)) { // kept: the reference the caller now holds
+            if (pin) module->pinned = true;
+            else ++module->loads;
+        } else {
+            found = NULL;
+        }
+    }
+    if (!found) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    *phModule = found;
+    return TRUE;
 }
 
 PLATFORM_API DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
@@ -257,37 +430,40 @@ PLATFORM_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return NULL;
     }
-    std::lock_guard<std::mutex> lock(ModulesMutex());
-    HMODULE found = NULL;
-    Modules().ForEach([&](uintptr_t value, const std::shared_ptr<Module> &m) {
-        if (m->dl == dl) found = (HMODULE)value;
-    });
-    if (found) {
-        // Loaded before: dlopen counted this load as well; FreeLibrary undoes one each.
-        ++FindModule(found)->loads;
-        return found;
-    }
-    auto module = std::make_shared<Module>();
-    module->dl = dl;
     std::u16string file = ModuleFileName(name);
-    module->key = FoldCase(file);
-    module->cePath = name.find_first_of(u"\\/") != std::u16string::npos ? name : u"\\Windows\\" + file;
-    if (module->cePath[0] != u'\\') module->cePath.insert(0, 1, u'\\');
-    module->hostPath = hostPath;
-    module->loads = 1;
-    return (HMODULE)Modules().Insert(module);
+    std::u16string cePath = name.find_first_of(u"\\/") != std::u16string::npos ? name : u"\\Windows\\" + file;
+    if (cePath[0] != u'\\') cePath.insert(0, 1, u'\\');
+    // Loaded before: dlopen counted this load as well; FreeLibrary undoes one each.
+    PendingCloses pending;
+    std::lock_guard<std::mutex> lock(ModulesMutex());
+    return AdoptLocked(dl, FoldCase(file), cePath, hostPath, 1, false, pending);
 }
 
 PLATFORM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     if (hLibModule == kMainModule) return TRUE;
+    PendingCloses pending;
     std::lock_guard<std::mutex> lock(ModulesMutex());
     std::shared_ptr<Module> module = FindModule(hLibModule);
     if (!module) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (module->pinned) return TRUE;
+    if (module->loads == 0) {
+        // A handle handed out without a reference: as on Win32, the library's count drops all the
+        // same (the reference of whoever loaded it), provided the library is still there.
+        void *again = Reopen(*module, 0, pending);
+        Modules().Remove((uintptr_t)hLibModule);
+        if (!again) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        pending.handles.push_back(again);
+        pending.handles.push_back(module->dl);
+        return TRUE;
+    }
     if (--module->loads == 0) Modules().Remove((uintptr_t)hLibModule);
-    dlclose(module->dl);
+    pending.handles.push_back(module->dl);
     return TRUE;
 }
 

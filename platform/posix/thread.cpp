@@ -4,10 +4,15 @@
 // (BlockingWait) enable it, so TerminateThread (pthread_cancel) ends a thread only where it holds no
 // emulation lock. The unwinding runs destructors and cleanup handlers on its way out; the thread's
 // start frame catches it, records the exit code and signals the handle, then lets it finish.
+//
+// FreeLibraryAndExitThread must not unwind once the module is freed: the frames above it are
+// typically code of that module, unmapped by then. The start frame of a CreateThread thread keeps a
+// sigsetjmp point, and the call jumps straight back to it after the FreeLibrary (see there).
 #include "internal.h"
 
 #include <cxxabi.h>
 #include <sched.h>
+#include <setjmp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +47,8 @@ DWORD NewThreadId() { return g_nextThreadId.fetch_add(4); }
 
 thread_local DWORD t_threadId = 0;
 thread_local std::shared_ptr<Thread> t_thread;
+// The start frame's return point for FreeLibraryAndExitThread, while the thread's routine runs.
+thread_local sigjmp_buf *t_exitJump = nullptr;
 
 bool NotSuspended(void *arg) { return static_cast<Thread *>(arg)->suspendCount == 0; }
 
@@ -57,24 +64,37 @@ void Finish(Thread *thread, DWORD routineCode) {
     pthread_mutex_unlock(KernelLock());
 }
 
-void *ThreadMain(void *arg) {
-    std::shared_ptr<Thread> thread = std::move(static_cast<Thread *>(arg)->self);
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    t_threadId = thread->id;
-    t_thread = thread;
-    DWORD code = 0;
+// Runs the thread's routine (after any CREATE_SUSPENDED wait) and returns its code.
+DWORD RunRoutine(Thread *thread) {
     try {
         pthread_mutex_lock(&thread->mutex);
-        BlockingWait(&thread->mutex, &thread->cond, INFINITE, NotSuspended, thread.get());
+        BlockingWait(&thread->mutex, &thread->cond, INFINITE, NotSuspended, thread);
         pthread_mutex_unlock(&thread->mutex);
-        code = thread->start(thread->param);
+        return thread->start(thread->param);
     } catch (abi::__forced_unwind &) {
         // TerminateThread or ExitThread: the stack is unwinding; finish before letting it end.
-        Finish(thread.get(), 0);
+        t_exitJump = nullptr;
+        Finish(thread, 0);
         t_thread.reset();
         throw;
     }
-    Finish(thread.get(), code);
+}
+
+void *ThreadMain(void *arg) {
+    // Set before the sigsetjmp and not changed after it, so still valid when the jump comes back.
+    Thread *const thread = static_cast<Thread *>(arg);
+    t_thread = std::move(thread->self);
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    t_threadId = thread->id;
+    sigjmp_buf exitJump;
+    volatile DWORD code = 0;
+    if (sigsetjmp(exitJump, 1) == 0) {
+        t_exitJump = &exitJump;
+        code = RunRoutine(thread);
+    }
+    // Returned, or back from FreeLibraryAndExitThread, whose exit code is recorded ('ending').
+    t_exitJump = nullptr;
+    Finish(thread, code);
     t_thread.reset();
     return nullptr;
 }
@@ -194,6 +214,45 @@ PLATFORM_API void WINAPI ExitThread(DWORD dwExitCode) {
         pthread_mutex_unlock(&t_thread->mutex);
     }
     pthread_exit(nullptr);
+}
+
+PLATFORM_API void WINAPI FreeLibraryAndExitThread(HMODULE hLibModule, DWORD dwExitCode) {
+    // Only trivially destructible locals here: the jump below skips this frame as well.
+    Thread *thread = t_thread.get();
+    if (thread && thread->created && t_exitJump) {
+        // The exit code first: from here on TerminateThread leaves the thread alone (no
+        // cancellation can act in the module's static destructors that FreeLibrary may run).
+        pthread_mutex_lock(&thread->mutex);
+        if (!thread->ending) {
+            thread->ending = true;
+            thread->exitCode = dwExitCode;
+        }
+        pthread_mutex_unlock(&thread->mutex);
+        FreeLibrary(hLibModule);
+        // Straight back to the start frame (ThreadMain), which ends the thread as on a return of
+        // its routine. What the jump skips are the frames of the thread's own routine and of the
+        // calls it made down to here: the caller asked to end the thread inside them, and Win32
+        // ends it there too without running their destructors (objects they own are lost, locks
+        // they hold stay held). No lock of the emulation is held at this point, and the frames
+        // skipped are never walked, so it does not matter that the module's code is gone.
+        siglongjmp(*t_exitJump, 1);
+    }
+    // A thread the emulation did not start has no start frame to return to, and the host's only
+    // way to end a thread, pthread_exit, unwinds the stack: through frames of the module, which
+    // must still be mapped then (an unwinder reaching a frame whose code is gone crashes). So the
+    // order is reversed: the thread unwinds first, running the destructors of its frames as any
+    // pthread_exit does, and the module is freed by a thread-specific data destructor, which runs
+    // once the stack is gone and before the thread is reported ended (pthread_join). Whether the
+    // process's main thread runs such destructors is the C library's choice; if not, the module
+    // stays loaded.
+    static pthread_key_t freeAtExit = [] {
+        pthread_key_t key;
+        pthread_key_create(&key, [](void *module) { FreeLibrary(static_cast<HMODULE>(module)); });
+        return key;
+    }();
+    if (hLibModule) pthread_setspecific(freeAtExit, hLibModule);
+    ExitThread(dwExitCode);
+    __builtin_unreachable(); // ExitThread ends every thread with pthread_exit
 }
 
 PLATFORM_API BOOL WINAPI TerminateThread(HANDLE hThread, DWORD dwExitCode) {

@@ -106,6 +106,16 @@ PLATFORM_API int WINAPI GetThreadPriority(HANDLE hThread);
  * every lock of the emulation it holds; a thread running its own code ends at its next such call. */
 PLATFORM_API BOOL WINAPI TerminateThread(HANDLE hThread, DWORD dwExitCode);
 PLATFORM_API void WINAPI ExitThread(DWORD dwExitCode);
+#ifndef DECLSPEC_NORETURN
+#define DECLSPEC_NORETURN __attribute__((noreturn))
+#endif
+/* Desktop Windows. Frees the module and ends the calling thread, so that a module's thread can drop
+ * the last reference to its own module. A thread made by CreateThread ends as on a return of its
+ * routine with dwExitCode, without returning into or unwinding through the caller's frames (their
+ * destructors do not run, as on Win32). Any other thread ends by pthread_exit, which unwinds its
+ * stack while the module is still loaded (the destructors of its frames run), and the module is
+ * freed as the thread finishes, by a thread-specific data destructor. */
+PLATFORM_API DECLSPEC_NORETURN void WINAPI FreeLibraryAndExitThread(HMODULE hLibModule, DWORD dwExitCode);
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void);
 PLATFORM_API DWORD WINAPI GetCurrentThreadId(void);
 PLATFORM_API DWORD WINAPI GetCurrentProcessId(void);
@@ -145,6 +155,15 @@ PLATFORM_API SIZE_T WINAPI LocalSize(HLOCAL hMem);
 
 /* ---- modules ------------------------------------------------------------------------------- */
 PLATFORM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
+#define GET_MODULE_HANDLE_EX_FLAG_PIN 0x00000001u
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002u
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004u
+/* Desktop Windows. With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, lpModuleName is an address: the
+ * module holding it, whoever loaded it (LoadLibraryW, the program's start-up, the host's dlopen);
+ * the main program's handle for an address in the program. The handle holds a reference that
+ * FreeLibrary gives back, unless GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT; with
+ * GET_MODULE_HANDLE_EX_FLAG_PIN the module stays loaded until the process ends. */
+PLATFORM_API BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE *phModule);
 /* With hModule NULL: the Windows CE path of the main program inside the device root. */
 PLATFORM_API DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 PLATFORM_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
