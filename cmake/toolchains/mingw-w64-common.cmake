@@ -26,8 +26,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${JQ_MINGW_STATIC_RUNTIME}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${JQ_MINGW_STATIC_RUNTIME}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${JQ_MINGW_STATIC_RUNTIME}")
 
-# add_test runs Windows programs through Wine.
+# add_test runs Windows programs through Wine, in the build folder's own prefix (scripts/test-windows
+# makes it and the X display), quiet, and without the Mono / Gecko download offers.
 find_program(JQ_WINE NAMES wine)
 if(JQ_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${JQ_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+      "WINEDLLOVERRIDES=mscoree,mshtml=" ${JQ_WINE})
 endif()
