@@ -93,4 +93,24 @@ TEST_F(RealWindow, DecodeMessageArrivesInTheMessageLoop) {
     EXPECT_FALSE(jqplat::PostedMessages().back().posted);
 }
 
+TEST_F(RealWindow, ResetDesktopLeavesNothingBehind) {
+    keybd_event(VK_SHIFT, 0, KEYEVENTF_SILENT, 0); // a Shift left down, as by a delivery cut short
+    ASSERT_TRUE(wintest::Pump([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }, 5000));
+    ASSERT_TRUE(OpenClipboard(NULL));
+    EmptyClipboard();
+    HLOCAL block = LocalAlloc(LMEM_FIXED, 4);
+    memcpy(block, L"x", 4);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+    PostMessageW(NULL, kDecodeMessage, 0, 0);
+
+    jqplat::ResetDesktop();
+    EXPECT_FALSE(IsWindow(top_));
+    top_ = NULL;
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, (HWND)-1, kDecodeMessage, kDecodeMessage, PM_REMOVE)) << "queue emptied";
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_TRUE(wintest::Pump([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0; }, 5000)) << "Shift released";
+}
+
 } // namespace
