@@ -132,7 +132,8 @@ BOOL CSE4500_SW::ScanStart(UINT_PTR uScanCallback)
     if (!m_bOpened)
         return FALSE;
     m_pScanCallback = uScanCallback;
-    return m_pCommand->StartDecode();
+    // A callback may unload the library from inside itself: the worker then holds the module.
+    return m_pCommand->StartDecode(uScanCallback != 0 && uScanCallback != 1);
 }
 
 BOOL CSE4500_SW::ScanStop()

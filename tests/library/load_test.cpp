@@ -79,3 +79,37 @@ TEST_F(LoadTest, UnloadWhileScanningClosesFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// The application's side of an unload from inside its own delivery callback.
+HMODULE g_unloadModule = nullptr;
+HANDLE g_callbackDone = nullptr;
+
+int JQIMAGER_CALL UnloadingCallback(int, const WCHAR *, int) {
+    FreeLibrary(g_unloadModule);
+    SetEvent(g_callbackDone);
+    return 0;
+}
+
+TEST_F(LoadTest, UnloadFromInsideTheCallbackEndsTheScanThenUnloads) {
+    engine.SetManualSessions(true);
+    g_unloadModule = Load();
+    ASSERT_NE(g_unloadModule, nullptr);
+    g_callbackDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto open = Export<int(JQIMAGER_CALL *)(HWND)>(g_unloadModule, "JQImagerOpen");
+    auto scanStart = Export<int(JQIMAGER_CALL *)(UINT_PTR)>(g_unloadModule, "JQImagerScanStart");
+    ASSERT_EQ(open(nullptr), JQIMAGER_OK);
+    ASSERT_EQ(scanStart(reinterpret_cast<UINT_PTR>(&UnloadingCallback)), JQIMAGER_OK);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 2000));
+
+    engine.SetResults({{0x03, jqemu::Bytes("UNLOAD")}});
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_EQ(WaitForSingleObject(g_callbackDone, 5000), WAIT_OBJECT_0);
+    // The worker ends its cycle after the callback, then the library unloads and closes.
+    EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_DISCONNECT, 1, 5000));
+    EXPECT_TRUE(jqplat::WaitFor([&] { return engine.OpenHandles() == 0; }, 5000));
+    CloseHandle(g_callbackDone);
+}
+
+} // namespace

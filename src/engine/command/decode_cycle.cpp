@@ -42,7 +42,7 @@ enum SESSION_START {
 
 // ---- start and stop ----------------------------------------------------------------------------
 
-BOOL CSE4500_COMMAND::StartDecode()
+BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
 {
     if (IsDecoding())
         return FALSE;
@@ -68,9 +68,15 @@ BOOL CSE4500_COMMAND::StartDecode()
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hDecodeStopEvent);
 
+    InterlockedExchange(&m_bWorkerDone, 0);
+    m_hModuleHold = bHoldModule ? HoldThisModule() : NULL;
     DWORD dwThreadId = 0;
     HANDLE hThread = CreateThread(NULL, 0, ThreadSingleScan, this, CREATE_SUSPENDED, &dwThreadId);
     if (hThread == NULL) {
+        if (m_hModuleHold != NULL) {
+            FreeLibrary(m_hModuleHold);
+            m_hModuleHold = NULL;
+        }
         // Nothing runs, so nothing is decoding: a later stop must not claim to stop a scan.
         InterlockedExchange(&m_bDecoding, 0);
         return FALSE;
@@ -125,10 +131,29 @@ void CSE4500_COMMAND::CallDecodeRoutine(int bGood)
 
 // ---- the worker --------------------------------------------------------------------------------
 
+// An object of this library, whose address names the library's module.
+static const BYTE s_bModuleAnchor = 0;
+
+// A counted reference to the module this code lives in, or NULL where the platform has no call
+// for it (Windows CE: there the application must not unload the library from its callback).
+HMODULE CSE4500_COMMAND::HoldThisModule()
+{
+#if defined(_WIN32_WCE)
+    return NULL;
+#else
+    HMODULE hModule = NULL;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCWSTR)&s_bModuleAnchor, &hModule))
+        return NULL;
+    return hModule;
+#endif
+}
+
 DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
 {
     CSE4500_COMMAND *pThis = static_cast<CSE4500_COMMAND *>(pParam);
     DWORD dwResult = pThis->RunDecodeCycle();
+    HMODULE hHold = pThis->m_hModuleHold;
+    pThis->m_hModuleHold = NULL;
     if (pThis->IsDetached()) {
         // Closed from inside the routine: Close left the object to this thread.
         CloseHandle(pThis->m_hDecodeThread);
@@ -137,7 +162,13 @@ DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
         CloseEvent(&pThis->m_hSnapshotEvent);
         CloseEvent(&pThis->m_hPreviewStopEvent);
         delete pThis;
+    } else {
+        InterlockedExchange(&pThis->m_bWorkerDone, 1);
     }
+    // The reference may be the library's last one: then the library unloads here, and the thread
+    // must end without returning into its code.
+    if (hHold != NULL)
+        FreeLibraryAndExitThread(hHold, dwResult);
     return dwResult;
 }
 

@@ -25,7 +25,8 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
       m_hSingleScanEvent(INVALID_HANDLE_VALUE), m_hMultiScanEvent(INVALID_HANDLE_VALUE),
       m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0), m_hPreviewWnd(NULL),
       m_bSnapshotBusy(0), m_bPreviewRunning(0), m_hSnapshotEvent(INVALID_HANDLE_VALUE),
-      m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_bClosing(0), m_bDetached(0)
+      m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_bClosing(0), m_bDetached(0), m_bWorkerDone(0),
+      m_hModuleHold(NULL)
 {
     memset(&m_CommandRequest, 0, sizeof(m_CommandRequest));
     memset(&m_ScanModeRequest, 0, sizeof(m_ScanModeRequest));
@@ -95,23 +96,28 @@ BOOL CSE4500_COMMAND::TermainateScanThread()
 
     if (m_hDecodeThread != NULL) {
         if (GetCurrentThreadId() == m_dwDecodeThreadId) {
-            // Closed from inside the decode-result routine: this very thread is the worker. It must
-            // not wait for itself; it leaves the cycle as soon as the routine returns and deletes
-            // the object then (see RunDecodeCycle).
-            InterlockedExchange(&m_bDetached, 1);
-            DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread()\r\n"));
-            return FALSE;
-        }
-        if (m_hSnapshotEvent != INVALID_HANDLE_VALUE)
-            SetEvent(m_hSnapshotEvent);
-        if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
-            SetEvent(m_hDecodeStopEvent);
-        if (WaitForSingleObject(m_hDecodeThread, WORKER_STOP_WAIT_MS) != WAIT_OBJECT_0) {
-            TerminateThread(m_hDecodeThread, 0);
-            // Termination completes asynchronously; the object may only go once the thread has.
-            if (WaitForSingleObject(m_hDecodeThread, WORKER_STOP_WAIT_MS) != WAIT_OBJECT_0) {
-                DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() worker did not end\r\n"));
+            if (InterlockedCompareExchange(&m_bWorkerDone, 0, 0) == 0) {
+                // Closed from inside the decode-result routine: this very thread is the worker. It
+                // must not wait for itself; it leaves the cycle as soon as the routine returns and
+                // deletes the object then (see ThreadSingleScan).
+                InterlockedExchange(&m_bDetached, 1);
+                DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread()\r\n"));
                 return FALSE;
+            }
+            // The worker's last reference to the library was the last one: the unload runs on the
+            // worker, after its cycle. Nothing waits; the object can go.
+        } else {
+            if (m_hSnapshotEvent != INVALID_HANDLE_VALUE)
+                SetEvent(m_hSnapshotEvent);
+            if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
+                SetEvent(m_hDecodeStopEvent);
+            if (WaitForSingleObject(m_hDecodeThread, WORKER_STOP_WAIT_MS) != WAIT_OBJECT_0) {
+                TerminateThread(m_hDecodeThread, 0);
+                // Termination completes asynchronously; the object may only go once the thread has.
+                if (WaitForSingleObject(m_hDecodeThread, WORKER_STOP_WAIT_MS) != WAIT_OBJECT_0) {
+                    DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() worker did not end\r\n"));
+                    return FALSE;
+                }
             }
         }
         CloseHandle(m_hDecodeThread);

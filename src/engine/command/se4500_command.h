@@ -50,7 +50,10 @@ public:
     int GetDecodeLength() const;
 
     // ---- decode cycle ------------------------------------------------------------------------------
-    BOOL StartDecode();
+    // bHoldModule: the worker keeps a reference to this library until it has ended, so that an
+    // application that unloads the library from inside its delivery callback does not unmap the
+    // code the worker returns into; the library then unloads when the worker ends.
+    BOOL StartDecode(BOOL bHoldModule = FALSE);
     BOOL StopDecode();
     BOOL IsDecoding() const;
     // TRUE while a decode worker of this object exists and has not ended (it may still be ending
@@ -75,6 +78,7 @@ public:
 private:
     // decode cycle
     static DWORD WINAPI ThreadSingleScan(LPVOID pParam);
+    static HMODULE HoldThisModule();
     DWORD RunDecodeCycle();
     int StartSessionRetrying();
     int WaitForDecode(DWORD hScanner);
@@ -127,6 +131,8 @@ private:
     HANDLE m_hPreviewStopEvent;
     volatile LONG m_bClosing;            // Close has begun: the worker calls no further routine
     volatile LONG m_bDetached;           // closed from inside the routine: the worker owns the object
+    volatile LONG m_bWorkerDone;         // the worker has left the cycle and touches the object no more
+    HMODULE m_hModuleHold;               // the reference to this library the worker gives up as it ends
 
     CSE4500_COMMAND(const CSE4500_COMMAND &);
     CSE4500_COMMAND &operator=(const CSE4500_COMMAND &);
