@@ -1,0 +1,159 @@
+// storage_files_test.cpp: how the block files survive bad moments — a write that fails part-way
+// leaves the previous block whole, a write interrupted between its two steps is completed by the
+// next read, a file shorter than its block counts as unreadable, a longer one is cut to size by
+// the next write.
+#include "support/settings_support.h"
+
+using namespace libtest;
+
+namespace {
+
+struct BlockFiles {
+    const char *name;
+    const char16_t *target;
+    const char16_t *pending;
+    const std::vector<DWORD> *params;
+};
+const BlockFiles kBlocks[] = {
+    {"enable block", kEnableFile, kEnablePending, &kEnableSlotParams},
+    {"detail block", kDetailFile, kDetailPending, &kDetailSlotParams},
+};
+
+class StorageFilesTest : public LibraryTest {
+protected:
+    void FreshDevice() {
+        ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
+        engine.Reset();
+        root = std::make_unique<TempFolder>();
+        jqplat::SetDeviceRoot(root->path());
+        jqplat::SetMainModulePath(u"\\Apps\\Reader\\reader.exe");
+    }
+    void TearDown() override {
+        jqplat::ClearFileFaults();
+        LibraryTest::TearDown();
+    }
+};
+
+TEST_F(StorageFilesTest, AWriteThatFailsPartWayLeavesThePreviousBlockWhole) {
+    struct Writer {
+        const char *name;
+        std::function<int()> call;
+    };
+    const Writer writers[] = {
+        {"setup set call (both blocks)", [] { return JQImagerSetSetupCode128(0, 1, 1); }},
+        {"enable block write",
+         [] {
+             ModuleSetting block;
+             if (JQImagerGetSymboleEnable(&block) != JQIMAGER_OK) return 0;
+             block.nSlot[25] = 1 - block.nSlot[25];
+             return JQImagerSetSymboleEnable(block);
+         }},
+        {"all disable", [] { return JQImagerSetSymboleAllDisable(); }},
+    };
+    OpenEngine();
+    const Bytes enable = FileOrEmpty(kEnableFile);
+    const Bytes detail = FileOrEmpty(kDetailFile);
+    ASSERT_EQ(enable.size(), 168u);
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.name);
+        // The medium takes 100 bytes of the next block file written and then nothing more.
+        jqplat::FailFileWritesAfter(u".new", 100, ERROR_DISK_FULL, true);
+        // A failed store is not reported: the engine took the values.
+        EXPECT_EQ(w.call(), JQIMAGER_OK);
+        EXPECT_EQ(FileOrEmpty(kEnableFile), enable);
+        EXPECT_EQ(FileOrEmpty(kDetailFile), detail);
+        EXPECT_FALSE(DeviceFileExists(kEnablePending));
+        EXPECT_FALSE(DeviceFileExists(kDetailPending));
+        jqplat::ClearFileFaults();
+    }
+
+    // The next open pushes the blocks that were kept, not what the engine was told since.
+    ASSERT_NE(EngineValues(kEnableSlotParams), SlotsOf(enable));
+    ASSERT_NE(EngineValues(kDetailSlotParams), SlotsOf(detail));
+    ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
+    engine.ClearJournal();
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    EXPECT_EQ(EngineValues(kEnableSlotParams), SlotsOf(enable));
+    EXPECT_EQ(EngineValues(kDetailSlotParams), SlotsOf(detail));
+}
+
+TEST_F(StorageFilesTest, APullWhoseStoreFailsLeavesNoFileAndTheNextOpenStoresIt) {
+    jqplat::FailFileWritesAfter(u".new", 100, ERROR_DISK_FULL, true);
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    for (const BlockFiles &b : kBlocks) {
+        SCOPED_TRACE(b.name);
+        EXPECT_FALSE(DeviceFileExists(b.target));
+        EXPECT_FALSE(DeviceFileExists(b.pending));
+    }
+    ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
+    jqplat::ClearFileFaults();
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    for (const BlockFiles &b : kBlocks) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(SlotsOf(FileOrEmpty(b.target)), EngineValues(*b.params));
+    }
+}
+
+TEST_F(StorageFilesTest, OpenReadsEachBlockFromWhatAnInterruptedWriteLeft) {
+    struct Situation {
+        const char *name;
+        bool target;       // a complete stored file
+        size_t pending;    // bytes of a ".new" sibling (0: none; the block's size: complete)
+        size_t targetSize; // when a stored file is there: its size (the block's size unless short)
+        bool pushed;       // the stored values (from target, else sibling) reach the engine
+    };
+    const size_t whole = SIZE_MAX;
+    const Situation situations[] = {
+        {"power lost before the replace: complete sibling, no stored file", false, whole, 0, true},
+        {"power lost while writing: short sibling, no stored file", false, 100, 0, false},
+        {"stored file and a stale sibling", true, whole, whole, true},
+        {"stored file shorter than its block", true, 0, 100, false},
+    };
+    for (const BlockFiles &b : kBlocks) {
+        for (const Situation &s : situations) {
+            SCOPED_TRACE(testing::Message() << b.name << ": " << s.name);
+            FreshDevice();
+            const size_t slots = b.params->size();
+            const Slots stored = PatternSlots(slots, [](size_t k) { return INT(2 + k); });
+            const Slots stale = PatternSlots(slots, [](size_t k) { return INT(100 + k); });
+            const Slots engineBefore = EngineValues(*b.params);
+            if (s.target) {
+                Bytes bytes = BytesOf(stored);
+                if (s.targetSize != whole) bytes.resize(s.targetSize);
+                WriteDeviceFile(b.target, bytes);
+            }
+            if (s.pending != 0) {
+                Bytes bytes = BytesOf(s.target ? stale : stored);
+                if (s.pending != whole) bytes.resize(s.pending);
+                WriteDeviceFile(b.pending, bytes);
+            }
+            ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+
+            if (s.pushed) {
+                EXPECT_EQ(EngineValues(*b.params), stored);
+                EXPECT_EQ(FileOrEmpty(b.target), BytesOf(stored));
+            } else {
+                // Unreadable: the engine's values are pulled and stored whole.
+                EXPECT_EQ(EngineValues(*b.params), engineBefore);
+                EXPECT_EQ(FileOrEmpty(b.target), BytesOf(engineBefore));
+            }
+            if (!s.target) EXPECT_FALSE(DeviceFileExists(b.pending));
+        }
+    }
+}
+
+TEST_F(StorageFilesTest, ALongerFileIsReadByItsLeadingBlockAndCutToSizeByTheNextWrite) {
+    Slots stored = PatternSlots(42, [](size_t k) { return INT(k % 2); });
+    Bytes longer = BytesOf(stored);
+    longer.resize(200, 0xAB);
+    WriteDeviceFile(kEnableFile, longer);
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    EXPECT_EQ(EngineValues(kEnableSlotParams), stored);
+    EXPECT_EQ(FileOrEmpty(kEnableFile), longer);
+
+    EXPECT_EQ(JQImagerSetSetupUPCA(0), JQIMAGER_OK);
+    stored[3] = 0;
+    EXPECT_EQ(FileOrEmpty(kEnableFile), BytesOf(stored));
+}
+
+} // namespace
