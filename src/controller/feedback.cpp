@@ -26,13 +26,13 @@ void CSE4500_SW::PlayFeedback(int bGood)
     if (bGood)
         StartFeedbackWorker(TreadFrontLed);
     switch (nType) {
-    case FEEDBACK_WAVE:
+    case SOUND_TYPE_WAVE:
         PlayFeedbackSound(bGood);
         break;
-    case FEEDBACK_PULSE:
+    case SOUND_TYPE_PULSE:
         StartLedPulse(PULSE_MS);
         break;
-    case FEEDBACK_PULSE_AND_WAVE:
+    case SOUND_TYPE_PULSE_AND_WAVE:
         StartLedPulse(PULSE_MS);
         PlayFeedbackSound(bGood);
         break;

@@ -14,12 +14,12 @@ enum RECEIVE_TYPE {
     RECEIVE_PASTE = 2
 };
 
-// Feedback types (nSoundTypeGood, nSoundTypeBad).
-enum FEEDBACK_TYPE {
-    FEEDBACK_NONE = 0,
-    FEEDBACK_WAVE = 1,
-    FEEDBACK_PULSE = 2,
-    FEEDBACK_PULSE_AND_WAVE = 3
+// Feedback types (nSoundTypeGood, nSoundTypeBad); not FEEDBACK_..., which newer Windows headers use.
+enum SOUND_TYPE {
+    SOUND_TYPE_NONE = 0,
+    SOUND_TYPE_WAVE = 1,
+    SOUND_TYPE_PULSE = 2,
+    SOUND_TYPE_PULSE_AND_WAVE = 3
 };
 
 typedef struct IMAGER_SETTING {

@@ -22,8 +22,8 @@ SettingsStore::SettingsStore()
     m_Defaults.cSuffix2 = DEFAULT_SUFFIX2;
     m_Defaults.nReceiveType = RECEIVE_MESSAGE;
     m_Defaults.nTimeOut = DEFAULT_TIMEOUT_MS;
-    m_Defaults.nSoundTypeGood = FEEDBACK_WAVE;
-    m_Defaults.nSoundTypeBad = FEEDBACK_NONE;
+    m_Defaults.nSoundTypeGood = SOUND_TYPE_WAVE;
+    m_Defaults.nSoundTypeBad = SOUND_TYPE_NONE;
     WideCopy(m_Defaults.szSoundPathGood, SOUND_PATH_UNITS, TEXT("\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav"));
 }
 
