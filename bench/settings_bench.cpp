@@ -104,7 +104,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (JQImagerOpen(nullptr) != JQIMAGER_OK) return 1;
-    HANDLE driver = CreateFileW(u"SDL0:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE driver = CreateFileW(reinterpret_cast<LPCWSTR>(u"SDL0:"), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (driver == INVALID_HANDLE_VALUE) return 1;
     const DWORD scanner = engine.ScannerHandle();
 

@@ -102,7 +102,7 @@ TEST_F(SettingsEnableTest, ASlotTooWideForItsParameterIsSentAsItsLowByteAndFails
 TEST_F(SettingsEnableTest, ReadingPrefersTheStoredBlockAndOtherwiseStoresTheEngines) {
     OpenEngine();
     ASSERT_TRUE(engine.SetParameter(90, 1));
-    ASSERT_TRUE(DeleteFileW(kEnableFile));
+    ASSERT_TRUE(DeleteFileW(W(kEnableFile)));
     ModuleSetting block = Filled(-9);
     EXPECT_EQ(JQImagerGetSymboleEnable(&block), JQIMAGER_OK);
     EXPECT_EQ(SlotsOf(block), EngineValues(kEnableSlotParams));
@@ -120,7 +120,7 @@ TEST_F(SettingsEnableTest, ReadingPrefersTheStoredBlockAndOtherwiseStoresTheEngi
     EXPECT_TRUE(engine.Journal().empty());
 
     // No file and closed: nothing to give.
-    ASSERT_TRUE(DeleteFileW(kEnableFile));
+    ASSERT_TRUE(DeleteFileW(W(kEnableFile)));
     block = Filled(-9);
     EXPECT_EQ(JQImagerGetSymboleEnable(&block), JQIMAGER_FAIL);
     EXPECT_EQ(SlotsOf(block), SlotsOf(Filled(-9)));
@@ -129,7 +129,7 @@ TEST_F(SettingsEnableTest, ReadingPrefersTheStoredBlockAndOtherwiseStoresTheEngi
 
 TEST_F(SettingsEnableTest, AReadFromTheEngineThatFailsFillsTheSlotsVisitedBeforeIt) {
     OpenEngine();
-    ASSERT_TRUE(DeleteFileW(kEnableFile));
+    ASSERT_TRUE(DeleteFileW(W(kEnableFile)));
     engine.RefuseParameterRead(292, jqemu::FaultPlan::Always());
     ModuleSetting block = Filled(-9);
     EXPECT_EQ(JQImagerGetSymboleEnable(&block), JQIMAGER_FAIL);

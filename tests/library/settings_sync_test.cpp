@@ -112,8 +112,9 @@ TEST_F(SettingsSyncTest, ARefusedValueEndsItsBlocksPushAndBothFilesStayAsTheyWer
     std::vector<DWORD> all = SymbologyParams();
     Slots engineAfter = EngineValues(all);
     for (size_t i = 0; i < all.size(); ++i) {
-        if (std::find(expected.begin(), expected.end(), all[i]) == expected.end() || all[i] == 9 || all[i] == 231)
+        if (std::find(expected.begin(), expected.end(), all[i]) == expected.end() || all[i] == 9 || all[i] == 231) {
             EXPECT_EQ(engineAfter[i], engineBefore[i]) << "parameter " << all[i];
+        }
     }
     EXPECT_EQ(FileOrEmpty(kEnableFile), enable);
     EXPECT_EQ(FileOrEmpty(kDetailFile), detail);
@@ -129,7 +130,7 @@ TEST_F(SettingsSyncTest, APullThatFailsPartWayIsStoredAsFarAsItWasRead) {
 
     // The engine back at power-up, the enable file gone, and one enable parameter unreadable.
     engine.Reset();
-    ASSERT_TRUE(DeleteFileW(kEnableFile));
+    ASSERT_TRUE(DeleteFileW(W(kEnableFile)));
     engine.RefuseParameterRead(342, jqemu::FaultPlan::Always());
     Slots engineValues = EngineValues(kEnableSlotParams);
     OpenAndKeepJournal();
@@ -165,10 +166,12 @@ TEST_F(SettingsSyncTest, GeneralSettingsAreBackAtTheirDefaultsAfterEveryOpen) {
         JQImagerSetTimeOut(1234);
         JQImagerSetSoundType(1, 3);
         JQImagerSetSoundType(0, 2);
-        JQImagerSetSoundPath(1, u"\\good.wav");
-        JQImagerSetSoundPath(0, u"\\bad.wav");
+        JQImagerSetSoundPath(1, W(u"\\good.wav"));
+        JQImagerSetSoundPath(0, W(u"\\bad.wav"));
         JQImagerSetDelay(4, 250);
-        if (setWhileOpen) ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
+        if (setWhileOpen) {
+            ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
+        }
         engine.ClearJournal();
         OpenAndKeepJournal();
 
@@ -193,8 +196,8 @@ TEST_F(SettingsSyncTest, GeneralSettingsAreBackAtTheirDefaultsAfterEveryOpen) {
         EXPECT_EQ(suffix2, 13);
         EXPECT_EQ(soundGood, 1);
         EXPECT_EQ(soundBad, 0);
-        EXPECT_EQ(std::u16string(pathGood), defaultGoodSound);
-        EXPECT_EQ(std::u16string(pathBad), u"");
+        EXPECT_EQ(U16(pathGood), defaultGoodSound);
+        EXPECT_EQ(U16(pathBad), u"");
         EXPECT_EQ(preset, 0);
         EXPECT_EQ(timeout, 3000);
         // The open writes the default timeout: 3000 ms as 30 tenths of a second.

@@ -25,7 +25,7 @@ struct Group {
     SetSetupCall set;
     std::vector<DWORD> params;  // value 1 to n
     std::vector<Slot> slots;    // value 1 to n
-    std::vector<int> access;    // 1-based value positions in engine access order; empty: value order
+    std::vector<int> access = {};  // 1-based value positions in engine access order; empty: value order
     bool firstDecides = false;  // only value 1's transfer decides the result
 
     std::vector<int> AccessOrder() const {
@@ -316,7 +316,7 @@ TEST_F(SetupGroupsTest, ASetWithoutAReadableStoredBlockFillsItFromTheEngineFirst
     OpenEngine();
     ASSERT_TRUE(engine.SetParameter(90, 1));
     // No enable file at all; a detail file shorter than its block.
-    ASSERT_TRUE(DeleteFileW(kEnableFile));
+    ASSERT_TRUE(DeleteFileW(W(kEnableFile)));
     WriteDeviceFile(kDetailFile, Bytes(100, 0xEE));
 
     EXPECT_EQ(JQImagerSetSetupCode128(0, 1, 1), JQIMAGER_OK);
@@ -330,7 +330,7 @@ TEST_F(SetupGroupsTest, ASetWithoutAReadableStoredBlockFillsItFromTheEngineFirst
 
     // When the engine cannot report a slot either, the block is not written: no slot that was not
     // read ends up stored.
-    ASSERT_TRUE(DeleteFileW(kEnableFile));
+    ASSERT_TRUE(DeleteFileW(W(kEnableFile)));
     engine.RefuseParameterRead(342, jqemu::FaultPlan::Always());
     EXPECT_EQ(JQImagerSetSetupUPCA(0), JQIMAGER_OK);
     EXPECT_FALSE(DeviceFileExists(kEnableFile));

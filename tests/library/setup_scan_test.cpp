@@ -16,7 +16,7 @@ std::vector<std::u16string> g_delivered;
 
 int JQIMAGER_CALL Deliver(int, const WCHAR *text, int) {
     std::lock_guard<std::mutex> lock(g_deliveredMutex);
-    g_delivered.emplace_back(text);
+    g_delivered.push_back(U16(text));
     return 0;
 }
 

@@ -9,10 +9,16 @@ using namespace libtest;
 
 namespace {
 
-const LPCWSTR kKey = u"Quillmark\\Barcode";
+const char16_t kKey[] = u"Quillmark\\Barcode";
 
-void SetRegText(LPCWSTR value, const std::u16string &text) {
-    SetRegBytes(kKey, value, REG_SZ, text.c_str(), DWORD((text.size() + 1) * sizeof(char16_t)));
+void SetValueBytes(const char16_t *value, DWORD type, const void *data, DWORD size) {
+    SetRegBytes(W(kKey), W(value), type, data, size);
+}
+void SetValueDword(const char16_t *value, DWORD data) {
+    SetRegDword(W(kKey), W(value), data);
+}
+void SetRegText(const char16_t *value, const std::u16string &text) {
+    SetValueBytes(value, REG_SZ, text.c_str(), DWORD((text.size() + 1) * sizeof(char16_t)));
 }
 
 void MakeDeviceFolder(std::u16string_view cePath) {
@@ -35,7 +41,9 @@ protected:
         const std::u16string detail = folder + u"BarcodeSE4500DetailSetting.dat";
         EXPECT_EQ(FileOrEmpty(enable).size(), 168u) << jqplat::ToUtf8(enable);
         EXPECT_EQ(FileOrEmpty(detail).size(), 276u) << jqplat::ToUtf8(detail);
-        if (folder != u"\\Apps\\Reader\\") EXPECT_FALSE(DeviceFileExists(kEnableFile));
+        if (folder != u"\\Apps\\Reader\\") {
+            EXPECT_FALSE(DeviceFileExists(kEnableFile));
+        }
         ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
     }
     void FreshDevice() {
@@ -44,9 +52,9 @@ protected:
         jqplat::SetDeviceRoot(root->path());
         jqplat::SetMainModulePath(u"\\Apps\\Reader\\reader.exe");
         HKEY hKey = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS) {
-            RegDeleteValueW(hKey, u"UseLocalSetting");
-            RegDeleteValueW(hKey, u"BarcodePath");
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, W(kKey), 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS) {
+            RegDeleteValueW(hKey, W(u"UseLocalSetting"));
+            RegDeleteValueW(hKey, W(u"BarcodePath"));
             RegCloseKey(hKey);
         }
     }
@@ -64,44 +72,44 @@ TEST_F(StorageFolderTest, FolderComesFromTheExecutableOrFromBarcodePathAsAPlainP
         {"BarcodePath without UseLocalSetting", [] { SetRegText(u"BarcodePath", u"\\Data\\"); }, exe},
         {"local setting on, folder with its backslash",
          [] {
-             SetRegDword(kKey, u"UseLocalSetting", 1);
+             SetValueDword(u"UseLocalSetting", 1);
              SetRegText(u"BarcodePath", u"\\Data\\");
          },
          u"\\Data\\"},
         {"local setting on, folder without its backslash",
          [] {
-             SetRegDword(kKey, u"UseLocalSetting", 1);
+             SetValueDword(u"UseLocalSetting", 1);
              SetRegText(u"BarcodePath", u"\\Data");
          },
          u"\\Data"},
         {"local setting 0",
          [] {
-             SetRegDword(kKey, u"UseLocalSetting", 0);
+             SetValueDword(u"UseLocalSetting", 0);
              SetRegText(u"BarcodePath", u"\\Data\\");
          },
          exe},
         {"local setting 2",
          [] {
-             SetRegDword(kKey, u"UseLocalSetting", 2);
+             SetValueDword(u"UseLocalSetting", 2);
              SetRegText(u"BarcodePath", u"\\Data\\");
          },
          exe},
-        {"local setting on, no BarcodePath", [] { SetRegDword(kKey, u"UseLocalSetting", 1); }, u""},
+        {"local setting on, no BarcodePath", [] { SetValueDword(u"UseLocalSetting", 1); }, u""},
         {"BarcodePath of 254 units fits",
          [] {
-             SetRegDword(kKey, u"UseLocalSetting", 1);
+             SetValueDword(u"UseLocalSetting", 1);
              SetRegText(u"BarcodePath", FolderOfUnits(254));
          },
          FolderOfUnits(254)},
         {"BarcodePath of 255 units does not",
          [] {
-             SetRegDword(kKey, u"UseLocalSetting", 1);
+             SetValueDword(u"UseLocalSetting", 1);
              SetRegText(u"BarcodePath", FolderOfUnits(255));
          },
          u""},
         {"BarcodePath of 400 units",
          [] {
-             SetRegDword(kKey, u"UseLocalSetting", 1);
+             SetValueDword(u"UseLocalSetting", 1);
              SetRegText(u"BarcodePath", FolderOfUnits(400));
          },
          u""},
@@ -129,17 +137,17 @@ TEST_F(StorageFolderTest, RegistryValuesOfOtherTypesNeverOverrunTheirBuffers) {
     const Case cases[] = {
         {"UseLocalSetting as the text \"1\"", [] { SetRegText(u"UseLocalSetting", u"1"); }, exe},
         {"UseLocalSetting of eight bytes",
-         [&] { SetRegBytes(kKey, u"UseLocalSetting", REG_BINARY, eightBytes.data(), 8); }, exe},
+         [&] { SetValueBytes(u"UseLocalSetting", REG_BINARY, eightBytes.data(), 8); }, exe},
         {"BarcodePath as 255 units without terminator",
          [&] {
-             SetRegDword(kKey, u"UseLocalSetting", 1);
-             SetRegBytes(kKey, u"BarcodePath", REG_BINARY, full.data(), DWORD(full.size() * 2));
+             SetValueDword(u"UseLocalSetting", 1);
+             SetValueBytes(u"BarcodePath", REG_BINARY, full.data(), DWORD(full.size() * 2));
          },
          u""},
         {"BarcodePath as a number",
          [] {
-             SetRegDword(kKey, u"UseLocalSetting", 1);
-             SetRegDword(kKey, u"BarcodePath", '\\');
+             SetValueDword(u"UseLocalSetting", 1);
+             SetValueDword(u"BarcodePath", '\\');
          },
          u"\\"},
     };
