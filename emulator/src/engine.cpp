@@ -6,6 +6,7 @@
 // collected in an outbox and signalled after unlocking. A request that hangs waits in
 // WaitForSingleObject with no lock held, so TerminateThread of its caller leaves the engine usable.
 #include "emulator/sdl_emulator.h"
+#include "scene_text.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -923,8 +924,11 @@ extern "C" {
 
 JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
     jqemu::Engine::Impl &impl = jqemu::DriverState();
-    std::lock_guard<std::mutex> lock(impl.m);
-    ++impl.devices;
+    {
+        std::lock_guard<std::mutex> lock(impl.m);
+        ++impl.devices;
+    }
+    if (auto scene = jqemu::SceneFromDriverKey(pContext)) jqemu::engine().SetScene(std::move(*scene));
     return reinterpret_cast<DWORD_PTR>(&impl);
 }
 

@@ -104,6 +104,7 @@ JQEMU_API std::optional<DWORD> EnableParameterOf(BYTE codeType);
 JQEMU_API std::vector<DWORD> PropertyNumbers();
 JQEMU_API std::optional<std::string> PropertyDefault(DWORD number);
 
+
 inline std::vector<BYTE> Bytes(std::string_view text) { return std::vector<BYTE>(text.begin(), text.end()); }
 
 // ---- what the engine sees and reports ---------------------------------------------------------
@@ -118,6 +119,12 @@ struct Symbol {
     DWORD everyMs = 100;
     BYTE prefix = 0;          // the second byte of a result
 };
+
+// A scene written as text: symbols separated by ';', each CODETYPE:DATA with the code type in
+// hex or decimal (0x03:ABC123;0x1C:hello) and \xNN for a byte of the data. Nothing when the text
+// is malformed. A driver key value "Scene" (REG_SZ) sets the scene when the driver is initialised,
+// so that an application in any language can put symbols in front of the engine.
+JQEMU_API std::optional<std::vector<Symbol>> ParseScene(std::string_view text);
 
 // A stored decode result, readable by READ_DECODE_DATA at its index.
 struct DecodeResult {

@@ -1,0 +1,58 @@
+// scene_text.cpp: scenes written as text, and the "Scene" value of the driver's registry key.
+#include <cstdlib>
+#include <string>
+
+#include "emulator/sdl_emulator.h"
+#include "scene_text.h"
+
+namespace jqemu {
+
+std::optional<std::vector<Symbol>> ParseScene(std::string_view text) {
+    std::vector<Symbol> symbols;
+    while (!text.empty()) {
+        size_t end = text.find(';');
+        std::string_view item = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (item.empty()) continue;
+        size_t colon = item.find(':');
+        if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+        std::string type(item.substr(0, colon));
+        char *stop = nullptr;
+        unsigned long code = std::strtoul(type.c_str(), &stop, 0);
+        if (*stop != '\0' || code > 0xFF) return std::nullopt;
+        Symbol symbol;
+        symbol.codeType = BYTE(code);
+        std::string_view data = item.substr(colon + 1);
+        for (size_t i = 0; i < data.size(); ++i) {
+            if (data[i] == '\\' && i + 3 < data.size() && data[i + 1] == 'x') {
+                std::string hex(data.substr(i + 2, 2));
+                char *hexStop = nullptr;
+                unsigned long byte = std::strtoul(hex.c_str(), &hexStop, 16);
+                if (hex.size() != 2 || *hexStop != '\0') return std::nullopt;
+                symbol.data.push_back(BYTE(byte));
+                i += 3;
+            } else {
+                symbol.data.push_back(BYTE(data[i]));
+            }
+        }
+        symbols.push_back(std::move(symbol));
+    }
+    return symbols;
+}
+
+std::optional<std::vector<Symbol>> SceneFromDriverKey(LPCWSTR keyPath) {
+    if (keyPath == nullptr) return std::nullopt;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    WCHAR value[1024] = {};
+    DWORD type = 0;
+    DWORD size = sizeof(value) - sizeof(WCHAR);
+    LONG result = RegQueryValueExW(key, TEXT("Scene"), nullptr, &type, reinterpret_cast<BYTE *>(value), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+    std::string text;
+    for (const WCHAR *p = value; *p != 0; ++p) text.push_back(*p < 0x80 ? char(*p) : '?');
+    return ParseScene(text);
+}
+
+} // namespace jqemu
