@@ -3,6 +3,7 @@
 #include "emulator/sdl_emulator.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/sdl/sdl_protocol.h"
 
@@ -66,32 +67,16 @@ const ParameterInfo kParameters[] = {
     {564, 1, 0, D}, {361, 1, 0, D}, {298, 1, 0, D}, {306, 1, 0, D},
 };
 
-// Code type byte -> the enable parameter that gates it; code types absent here are always decoded.
-struct CodeTypeGate {
-    BYTE codeType;
-    DWORD enableParameter;
-};
-const CodeTypeGate kCodeTypeGates[] = {
-    {0x01, 0},   // Code 39
-    {0x02, 7},   // Codabar
-    {0x03, 8},   // Code 128
-    {0x04, 5},   // Discrete 2 of 5
-    {0x06, 6},   // Interleaved 2 of 5
-    {0x07, 9},   // Code 93
-    {0x08, 1},   // UPC-A
-    {0x09, 2},   // UPC-E
-    {0x0A, 4},   // EAN-8
-    {0x0B, 3},   // EAN-13
-    {0x0C, 10},  // Code 11
-    {0x0E, 11},  // MSI
-    {0x0F, 14},  // GS1-128
-    {0x10, 12},  // UPC-E1
-    {0x11, 15},  // PDF417
-    {0x1A, 227}, // MicroPDF417
-    {0x1B, 292}, // Data Matrix
-    {0x1C, 293}, // QR Code
-    {0x1D, 294}, // Maxicode
-    {0x2D, 574}, // Aztec
+// The code types this engine names: code type byte, name, and the enable parameter that gates it.
+// Code types absent here are always decoded.
+const CodeTypeInfo kCodeTypes[] = {
+    {0x01, "code39", 0},        {0x02, "codabar", 7},       {0x03, "code128", 8},
+    {0x04, "d2of5", 5},         {0x06, "i2of5", 6},         {0x07, "code93", 9},
+    {0x08, "upca", 1},          {0x09, "upce", 2},          {0x0A, "ean8", 4},
+    {0x0B, "ean13", 3},         {0x0C, "code11", 10},       {0x0E, "msi", 11},
+    {0x0F, "gs1-128", 14},      {0x10, "upce1", 12},        {0x11, "pdf417", 15},
+    {0x1A, "micropdf417", 227}, {0x1B, "datamatrix", 292},  {0x1C, "qr", 293},
+    {0x1D, "maxicode", 294},    {0x2D, "aztec", 574},
 };
 
 struct PropertyText {
@@ -119,8 +104,24 @@ const ParameterInfo *FindParameter(DWORD number) {
 }
 
 std::optional<DWORD> EnableParameterOf(BYTE codeType) {
-    for (const CodeTypeGate &g : kCodeTypeGates)
-        if (g.codeType == codeType) return g.enableParameter;
+    for (const CodeTypeInfo &t : kCodeTypes)
+        if (t.codeType == codeType) return t.enableParameter;
+    return std::nullopt;
+}
+
+const std::vector<CodeTypeInfo> &CodeTypes() {
+    static const std::vector<CodeTypeInfo> table(std::begin(kCodeTypes), std::end(kCodeTypes));
+    return table;
+}
+
+std::optional<BYTE> CodeTypeByName(std::string_view name) {
+    for (const CodeTypeInfo &t : kCodeTypes) {
+        std::string_view known(t.name);
+        if (known.size() == name.size() &&
+            std::equal(known.begin(), known.end(), name.begin(),
+                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+            return t.codeType;
+    }
     return std::nullopt;
 }
 

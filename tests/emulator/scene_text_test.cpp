@@ -17,6 +17,7 @@ TEST(SceneText, ParsesSymbolsAndRefusesMalformedText) {
     const SceneCase cases[] = {
         {"0x03:ABC123", true, {{0x03, {'A', 'B', 'C', '1', '2', '3'}}}},
         {"0x03:A;28:q r", true, {{0x03, {'A'}}, {28, {'q', ' ', 'r'}}}},
+        {"Code128:A;qr:B", true, {{0x03, {'A'}}, {0x1C, {'B'}}}},
         {"0x1C:\\x00\\xC3\\xA9;", true, {{0x1C, {0x00, 0xC3, 0xA9}}}},
         {"", true, {}},
         {"ABC", false, {}},

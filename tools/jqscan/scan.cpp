@@ -24,35 +24,17 @@ namespace jqscan {
 
 namespace {
 
-// ---- symbology names ---------------------------------------------------------------------------
-// The emulator knows code types only by number; these are the names jqscan accepts for them.
-struct SymbologyName {
-    const char *name;
-    BYTE codeType;
-};
-const SymbologyName kSymbologies[] = {
-    {"code39", 0x01},      {"codabar", 0x02}, {"code128", 0x03},     {"d2of5", 0x04},   {"i2of5", 0x06},
-    {"code93", 0x07},      {"upca", 0x08},    {"upce", 0x09},        {"ean8", 0x0A},    {"ean13", 0x0B},
-    {"code11", 0x0C},      {"msi", 0x0E},     {"gs1-128", 0x0F},     {"upce1", 0x10},   {"pdf417", 0x11},
-    {"micropdf417", 0x1A}, {"datamatrix", 0x1B}, {"qr", 0x1C},       {"maxicode", 0x1D}, {"aztec", 0x2D},
-};
-
-std::string Lower(std::string text) {
-    for (char &c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
+// ---- symbology names: the engine's own ---------------------------------------------------------
 std::optional<BYTE> CodeTypeOf(const std::string &name) {
-    for (const SymbologyName &s : kSymbologies)
-        if (Lower(name) == s.name) return s.codeType;
+    if (auto named = jqemu::CodeTypeByName(name)) return named;
     std::optional<long> number = ParseNumber(name);
     if (number && *number >= 0 && *number <= 0xFF) return BYTE(*number);
     return std::nullopt;
 }
 
 std::string NameOf(BYTE codeType) {
-    for (const SymbologyName &s : kSymbologies)
-        if (s.codeType == codeType) return s.name;
+    for (const jqemu::CodeTypeInfo &t : jqemu::CodeTypes())
+        if (t.codeType == codeType) return t.name;
     return "code type 0x" + Hex(codeType, 2);
 }
 
@@ -743,11 +725,8 @@ bool ApplyOptions(const Options &o) {
 int RunTypes() {
     std::puts("Symbology names for SYMBOL (TYPE:TEXT); any other code type can be given as a number.");
     std::puts("  name          code type  engine enable parameter");
-    for (const SymbologyName &s : kSymbologies) {
-        std::optional<DWORD> gate = jqemu::EnableParameterOf(s.codeType);
-        std::printf("  %-13s 0x%02X       %s\n", s.name, s.codeType,
-                    gate ? std::to_string(*gate).c_str() : "none (always decoded)");
-    }
+    for (const jqemu::CodeTypeInfo &t : jqemu::CodeTypes())
+        std::printf("  %-13s 0x%02X       %u\n", t.name, t.codeType, t.enableParameter);
     return 0;
 }
 

@@ -99,6 +99,16 @@ JQEMU_API const ParameterInfo *FindParameter(DWORD number); // nullptr when unkn
 // The enable parameter that gates a code type, or nothing for code types that are always decoded.
 JQEMU_API std::optional<DWORD> EnableParameterOf(BYTE codeType);
 
+// The code types the engine has names for ("code128" for 0x03, ...), with their enable parameter.
+struct CodeTypeInfo {
+    BYTE codeType;
+    const char *name;
+    DWORD enableParameter;
+};
+JQEMU_API const std::vector<CodeTypeInfo> &CodeTypes();
+// The code type of a name (any case), or nothing.
+JQEMU_API std::optional<BYTE> CodeTypeByName(std::string_view name);
+
 // The engine's identity property numbers (1, 2, 6, 7); PropertyDefault gives the power-up text
 // (property 7 has blanks around it, as engines report it).
 JQEMU_API std::vector<DWORD> PropertyNumbers();
@@ -121,7 +131,7 @@ struct Symbol {
 };
 
 // A scene written as text: symbols separated by ';', each CODETYPE:DATA with the code type in
-// hex or decimal (0x03:ABC123;0x1C:hello) and \xNN for a byte of the data. Nothing when the text
+// hex or decimal or by its name (0x03:ABC123;qr:hello) and \xNN for a byte of the data. Nothing when the text
 // is malformed. A driver key value "Scene" (REG_SZ) sets the scene when the driver is initialised,
 // so that an application in any language can put symbols in front of the engine.
 JQEMU_API std::optional<std::vector<Symbol>> ParseScene(std::string_view text);
