@@ -3,8 +3,11 @@
 #ifndef TESTS_PLATFORM_TEST_SUPPORT_H
 #define TESTS_PLATFORM_TEST_SUPPORT_H
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/winapi.h"
@@ -51,6 +54,63 @@ inline WString UniqueName(LPCWSTR stem) {
     _snwprintf(text, 128, TEXT("%s_%lu_%ld"), stem, GetCurrentProcessId(), InterlockedIncrement(&counter));
     return text;
 }
+
+// True when the program runs under Wine, whose ntdll exports wine_get_version (no Windows has it).
+inline bool RunningOnWine() {
+#ifdef _WIN32
+    static const bool wine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll != NULL && GetProcAddress(ntdll, "wine_get_version") != NULL;
+    }();
+    return wine;
+#else
+    return false;
+#endif
+}
+
+// One check that Wine is known to fail where documented Windows (and so the emulation) passes, as
+// Wine's own todo_wine marks it. On Windows and on Linux the check is an ordinary expectation. Under
+// Wine it still runs: its failure is printed as a note and not counted, and the test fails if the
+// check passes, since a deviation Wine no longer shows must lose its marker. Mark each check on
+// its own, so that each one is held to failing: JQ_TODO_WINE("why") EXPECT_EQ(a, b);
+// JQ_TODO_WINE_IF(cond, "why") marks the check only where cond holds (a row of a table).
+class TodoWine {
+  public:
+    TodoWine(bool applies, const char *why, const char *file, int line) : why_(why), file_(file), line_(line) {
+        if (applies && RunningOnWine())
+            catcher_.reset(new ::testing::ScopedFakeTestPartResultReporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures_));
+    }
+    ~TodoWine() {
+        if (!catcher_)
+            return;
+        catcher_.reset(); // from here on, failures are reported again
+        if (failures_.size() == 0) {
+            ADD_FAILURE_AT(file_, line_) << "marked as a known Wine deviation (" << why_
+                                         << ") but Wine passes it now: remove the marker";
+            return;
+        }
+        std::printf("[ TODO_WINE] %s:%d: %s\n", file_, line_, why_);
+        for (int i = 0; i < failures_.size(); ++i)
+            std::printf("             %s\n", failures_.GetTestPartResult(i).message());
+        std::fflush(stdout);
+    }
+    TodoWine(const TodoWine &) = delete;
+    TodoWine &operator=(const TodoWine &) = delete;
+    bool Once() { return !ran_ && (ran_ = true); }
+
+  private:
+    const char *why_;
+    const char *file_;
+    int line_;
+    bool ran_ = false;
+    ::testing::TestPartResultArray failures_;
+    std::unique_ptr<::testing::ScopedFakeTestPartResultReporter> catcher_;
+};
+
+#define JQ_TODO_WINE_IF(cond, why) \
+    for (::jqtest::TodoWine jq_todo_wine_((cond), (why), __FILE__, __LINE__); jq_todo_wine_.Once();)
+#define JQ_TODO_WINE(why) JQ_TODO_WINE_IF(true, why)
 
 // Milliseconds a call took.
 template <class F> DWORD Elapsed(F f) {
