@@ -151,6 +151,10 @@ TEST(Waits, PulseReleasesWaitersAndLeavesTheEventReset) {
 }
 
 TEST(Waits, BadHandlesFailWithInvalidHandle) {
+    // The good handle comes first: Windows hands a closed handle's value to the next object made,
+    // and 'closed' must stay closed for the whole test (nothing below creates a kernel object).
+    Handle good(CreateEventW(NULL, TRUE, TRUE, NULL));
+    ASSERT_TRUE(good.valid());
     HANDLE closed = CreateEventW(NULL, TRUE, TRUE, NULL);
     ASSERT_TRUE(CloseHandle(closed));
     struct BadHandle {
@@ -163,7 +167,6 @@ TEST(Waits, BadHandlesFailWithInvalidHandle) {
         {"garbage", (HANDLE)(ULONG_PTR)0x12345678, true},
         {"INVALID_HANDLE_VALUE", INVALID_HANDLE_VALUE, false},
     };
-    Handle good(CreateEventW(NULL, TRUE, TRUE, NULL));
     for (const BadHandle &row : rows) {
         SCOPED_TRACE(row.name);
         if (row.waitIsInvalid) {

@@ -1,6 +1,7 @@
 // thread_test.cpp: CreateThread, exit codes, priorities, thread ids and TerminateThread.
 #include "platform_test_support.h"
 
+#include <atomic>
 #include <thread>
 
 using jqtest::Handle;
@@ -46,20 +47,32 @@ TEST(Threads, EveryThreadHasItsOwnIdAndLastError) {
     EXPECT_NE(GetCurrentThreadId(), seen);
     EXPECT_EQ(GetCurrentThreadId(), GetCurrentThreadId());
 
-    // Threads the platform did not start have ids and last errors of their own as well.
+    // Threads the platform did not start have ids and last errors of their own as well. The other
+    // thread sets its error between this thread's SetLastError and GetLastError; the two sides meet
+    // through atomics alone, since starting and joining a std::thread may itself reset this thread's
+    // last error on Windows.
     DWORD foreignId = 0, foreignError = 0;
-    SetLastError(111);
+    std::atomic<bool> go{false}, done{false};
     std::thread other([&] {
+        while (!go.load()) std::this_thread::yield();
         foreignId = GetCurrentThreadId();
         SetLastError(222);
         foreignError = GetLastError();
+        done.store(true);
     });
+    SetLastError(111);
+    go.store(true);
+    const DWORD start = GetTickCount();
+    while (!done.load() && GetTickCount() - start < 5000) {
+    }
+    const DWORD mine = GetLastError();
     other.join();
+    ASSERT_TRUE(done.load());
+    EXPECT_EQ(111u, mine);
     EXPECT_NE(0u, foreignId);
     EXPECT_NE(GetCurrentThreadId(), foreignId);
     EXPECT_NE(seen, foreignId);
     EXPECT_EQ(222u, foreignError);
-    EXPECT_EQ(111u, GetLastError());
 }
 
 DWORD WINAPI WaitForever(LPVOID param) {
@@ -207,9 +220,12 @@ TEST(TerminateThread, OfAnEndedThreadKeepsItsExitCode) {
     LONG ran = 0;
     Handle thread(CreateThread(NULL, 0, ReturnSeven, &ran, 0, NULL));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+    // Terminating sets the exit status only as it changes from STILL_ACTIVE; this thread's status
+    // is already 7. What TerminateThread answers here is not documented, so it is not checked.
     TerminateThread(thread, 99);
     DWORD code = 0;
-    GetExitCodeThread(thread, &code);
+    ASSERT_TRUE(GetExitCodeThread(thread, &code));
+    JQ_TODO_WINE("Wine's TerminateThread replaces the exit code of a thread that has ended")
     EXPECT_EQ(7u, code);
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(TerminateThread((HANDLE)(ULONG_PTR)0x12345678, 1));
