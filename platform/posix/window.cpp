@@ -499,6 +499,8 @@ PLATFORM_API HWND WINAPI GetFocus(void) {
     return Desk().focus;
 }
 
+// Returns the window that had the focus when it moved to hWnd: activating the top-level window
+// comes first and may itself have given the focus to that window (or to hWnd), as on Windows.
 PLATFORM_API HWND WINAPI SetFocus(HWND hWnd) {
     HWND top = NULL, previous = NULL;
     {
@@ -507,7 +509,6 @@ PLATFORM_API HWND WINAPI SetFocus(HWND hWnd) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return NULL;
         }
-        previous = Desk().focus;
         if (hWnd)
             top = TopLevelOf(hWnd);
     }
@@ -519,7 +520,7 @@ PLATFORM_API HWND WINAPI SetFocus(HWND hWnd) {
         Lock lock;
         if (hWnd && !Find(hWnd))
             return NULL;
-        MoveFocus(hWnd, messages);
+        previous = MoveFocus(hWnd, messages);
     }
     DeliverAll(messages);
     NotifyChange();

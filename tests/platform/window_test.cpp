@@ -127,9 +127,26 @@ TEST_F(Windows, DestroyTakesTheChildrenAlongParentFirst) {
     EXPECT_FALSE(IsWindow(grandchild));
     EXPECT_EQ(NULL, FindWindowW(NULL, TEXT("parent")));
 
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(DestroyWindow(parent));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE), GetLastError());
+    // A handle that names no window any more, or never did, is an invalid window handle: to
+    // DestroyWindow as to any other window call.
+    const struct {
+        const char *what;
+        HWND hwnd;
+    } gone[] = {
+        {"destroyed top-level window", parent},
+        {"destroyed child", grandchild},
+        {"never a window", reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x12345678))},
+    };
+    for (const auto &row : gone) {
+        SCOPED_TRACE(row.what);
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(SetWindowTextW(row.hwnd, TEXT("x")));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE), GetLastError());
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(DestroyWindow(row.hwnd));
+        JQ_TODO_WINE("Wine's DestroyWindow answers ERROR_ACCESS_DENIED for a handle that is no window")
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE), GetLastError());
+    }
 }
 
 TEST_F(Windows, WmCloseThroughDefWindowProcDestroys) {
@@ -174,6 +191,7 @@ TEST_F(Windows, ClassRegistrationErrors) {
     SetLastError(0xdeadbeef);
     EXPECT_EQ(NULL, CreateWindowExW(0, TEXT("JqNeverRegistered"), TEXT(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL,
                                     GetModuleHandleW(NULL), NULL));
+    JQ_TODO_WINE("Wine's CreateWindowExW answers ERROR_CLASS_DOES_NOT_EXIST for a class never registered")
     EXPECT_EQ(kCannotFindWndClass, GetLastError());
 
     // A class can be named by the atom RegisterClassW gave.
@@ -202,22 +220,48 @@ TEST_F(Windows, ForegroundAndFocus) {
     EXPECT_EQ(first, GetForegroundWindow());
     EXPECT_EQ(first, GetFocus());
 
+    // Focusing the child activates its top-level window first, and activation gives that window
+    // the focus (DefWindowProcW's WM_ACTIVATE does); so when the focus moves on to the child, the
+    // window that had it, which SetFocus returns, is 'second'.
     recorder_->clear();
-    EXPECT_EQ(first, SetFocus(child));   // activates the child's top-level window
+    EXPECT_EQ(second, SetFocus(child));
     EXPECT_EQ(second, GetForegroundWindow());
     EXPECT_EQ(child, GetFocus());
-    std::vector<Seen> kills = recorder_->seen(WM_KILLFOCUS);
-    std::vector<Seen> sets = recorder_->seen(WM_SETFOCUS);
-    ASSERT_FALSE(kills.empty());
-    ASSERT_FALSE(sets.empty());
-    EXPECT_EQ(first, kills.front().hwnd);
-    EXPECT_EQ(child, sets.back().hwnd);
     std::vector<Seen> activations = recorder_->seen(WM_ACTIVATE);
     ASSERT_EQ(2u, activations.size());
     EXPECT_EQ(first, activations[0].hwnd);
     EXPECT_EQ(static_cast<WPARAM>(WA_INACTIVE), LOWORD(activations[0].wParam));
     EXPECT_EQ(second, activations[1].hwnd);
     EXPECT_NE(static_cast<WPARAM>(WA_INACTIVE), LOWORD(activations[1].wParam));
+    // Each focus message names the other window of its move: WM_KILLFOCUS the one that gets the
+    // focus, WM_SETFOCUS the one that lost it.
+    const struct {
+        UINT message;
+        HWND hwnd;
+        HWND other;
+    } moves[] = {
+        {WM_KILLFOCUS, first, second},
+        {WM_SETFOCUS, second, first},
+        {WM_KILLFOCUS, second, child},
+        {WM_SETFOCUS, child, second},
+    };
+    std::vector<Seen> focus;
+    for (const Seen &s : recorder_->seen())
+        if (s.message == WM_KILLFOCUS || s.message == WM_SETFOCUS)
+            focus.push_back(s);
+    ASSERT_EQ(sizeof moves / sizeof moves[0], focus.size());
+    for (size_t i = 0; i < focus.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(moves[i].message, focus[i].message);
+        EXPECT_EQ(moves[i].hwnd, focus[i].hwnd);
+        EXPECT_EQ(reinterpret_cast<WPARAM>(moves[i].other), focus[i].wParam);
+    }
+
+    // Focusing a window that has the focus moves nothing and returns that window.
+    recorder_->clear();
+    EXPECT_EQ(child, SetFocus(child));
+    EXPECT_TRUE(recorder_->seen(WM_KILLFOCUS).empty());
+    EXPECT_TRUE(recorder_->seen(WM_SETFOCUS).empty());
 }
 
 } // namespace
