@@ -88,23 +88,55 @@ TEST_F(Clipboard, CallsThatNeedItOpenFailWhenItIsNot) {
 }
 
 TEST_F(Clipboard, OneThreadAtATimeHasItOpen) {
-    ASSERT_TRUE(OpenClipboard(NULL));
-    BOOL openedMeanwhile = TRUE, closedMeanwhile = TRUE;
-    ASSERT_TRUE(jqtest::RunOnThread([&] {
-        openedMeanwhile = OpenClipboard(NULL);
-        closedMeanwhile = CloseClipboard(); // not this thread's to close
-    }));
-    EXPECT_FALSE(openedMeanwhile);
-    EXPECT_FALSE(closedMeanwhile);
-    ASSERT_TRUE(CloseClipboard());
+    // A window of this thread to open it with (an edit control needs no class of the test's own).
+    HWND window = CreateWindowExW(0, TEXT("Edit"), TEXT(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                                  GetModuleHandleW(NULL), NULL);
+    ASSERT_TRUE(window != NULL);
+    const struct {
+        const char *what;
+        HWND owner;
+        bool wineLetsAnotherThreadIn;
+    } rows[] = {
+        {"opened without a window", NULL, true},
+        {"opened with a window", window, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(OpenClipboard(row.owner));
+        BOOL openedMeanwhile = TRUE, closedMeanwhile = TRUE;
+        DWORD openError = 0, closeError = 0;
+        ASSERT_TRUE(jqtest::RunOnThread([&] {
+            SetLastError(0xdeadbeef);
+            openedMeanwhile = OpenClipboard(NULL);
+            openError = GetLastError();
+            SetLastError(0xdeadbeef);
+            closedMeanwhile = CloseClipboard(); // not this thread's to close
+            closeError = GetLastError();
+        }));
+        SetLastError(0xdeadbeef);
+        const BOOL closed = CloseClipboard();
+        const DWORD closedError = GetLastError();
+        // Wine gives the clipboard opened without a window to whichever thread asks, and then lets
+        // that thread close it, so the opener finds it closed.
+        const char *const wine = "Wine lets a second thread open and close the clipboard that a thread opened "
+                                 "without a window";
+        const bool todo = row.wineLetsAnotherThreadIn;
+        JQ_TODO_WINE_IF(todo, wine) EXPECT_FALSE(openedMeanwhile);
+        JQ_TODO_WINE_IF(todo, wine) EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), openError);
+        JQ_TODO_WINE_IF(todo, wine) EXPECT_FALSE(closedMeanwhile);
+        JQ_TODO_WINE_IF(todo, wine) EXPECT_EQ(static_cast<DWORD>(ERROR_CLIPBOARD_NOT_OPEN), closeError);
+        JQ_TODO_WINE_IF(todo, wine) EXPECT_TRUE(closed) << "error " << closedError;
 
-    BOOL openedAfter = FALSE, closedAfter = FALSE;
-    ASSERT_TRUE(jqtest::RunOnThread([&] {
-        openedAfter = OpenClipboard(NULL);
-        closedAfter = CloseClipboard();
-    }));
-    EXPECT_TRUE(openedAfter);
-    EXPECT_TRUE(closedAfter);
+        // Once closed, any thread may open it.
+        BOOL openedAfter = FALSE, closedAfter = FALSE;
+        ASSERT_TRUE(jqtest::RunOnThread([&] {
+            openedAfter = OpenClipboard(NULL);
+            closedAfter = CloseClipboard();
+        }));
+        EXPECT_TRUE(openedAfter);
+        EXPECT_TRUE(closedAfter);
+    }
+    DestroyWindow(window);
 }
 
 } // namespace

@@ -126,33 +126,53 @@ TEST(CodePages, CharactersWithoutACodeBecomeTheDefaultCharacter) {
     EXPECT_FALSE(used);
 }
 
+// Composition flags, named here: src/ uses none, so the emulation's header does not declare them.
+constexpr DWORD kMbComposite = 0x00000002;
+constexpr DWORD kWcCompositeCheck = 0x00000200;
+
 TEST(CodePages, ParameterErrors) {
     WCHAR wide[8];
     char bytes[8];
     BOOL used;
+    // UTF-8 takes flags 0 or the invalid-characters flag only, and no default character: Wine
+    // converts regardless, where Windows refuses.
+    const char *const wineUtf8 = "Wine converts UTF-8 with flags or default-character arguments that it must refuse";
     const struct {
         const char *what;
         std::function<int()> call;
         DWORD error;
+        bool wineConverts;
     } rows[] = {
         {"unknown page to UTF-16", [&] { return MultiByteToWideChar(12345, 0, "a", 1, wide, 8); },
-         ERROR_INVALID_PARAMETER},
+         ERROR_INVALID_PARAMETER, false},
         {"unknown page from UTF-16", [&] { return WideCharToMultiByte(12345, 0, TEXT("a"), 1, bytes, 8, NULL, NULL); },
-         ERROR_INVALID_PARAMETER},
-        {"zero-length input", [&] { return MultiByteToWideChar(1252, 0, "a", 0, wide, 8); }, ERROR_INVALID_PARAMETER},
-        {"NULL input", [&] { return MultiByteToWideChar(1252, 0, NULL, 1, wide, 8); }, ERROR_INVALID_PARAMETER},
+         ERROR_INVALID_PARAMETER, false},
+        {"zero-length input", [&] { return MultiByteToWideChar(1252, 0, "a", 0, wide, 8); }, ERROR_INVALID_PARAMETER,
+         false},
+        {"NULL input", [&] { return MultiByteToWideChar(1252, 0, NULL, 1, wide, 8); }, ERROR_INVALID_PARAMETER, false},
         {"NULL output with a size", [&] { return MultiByteToWideChar(1252, 0, "a", 1, NULL, 8); },
-         ERROR_INVALID_PARAMETER},
-        {"UTF-8 has no default character",
-         [&] { return WideCharToMultiByte(CP_UTF8, 0, TEXT("a"), 1, bytes, 8, NULL, &used); }, ERROR_INVALID_PARAMETER},
+         ERROR_INVALID_PARAMETER, false},
+        {"UTF-8 reports no use of a default character",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, TEXT("a"), 1, bytes, 8, NULL, &used); }, ERROR_INVALID_PARAMETER,
+         true},
+        {"UTF-8 takes no default character",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, TEXT("a"), 1, bytes, 8, "?", NULL); }, ERROR_INVALID_PARAMETER,
+         true},
         {"UTF-8 takes no MB_PRECOMPOSED", [&] { return MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "a", 1, wide, 8); },
-         ERROR_INVALID_FLAGS},
+         ERROR_INVALID_FLAGS, true},
+        {"UTF-8 takes no MB_COMPOSITE", [&] { return MultiByteToWideChar(CP_UTF8, kMbComposite, "a", 1, wide, 8); },
+         ERROR_INVALID_FLAGS, true},
+        {"UTF-8 takes no WC_COMPOSITECHECK",
+         [&] { return WideCharToMultiByte(CP_UTF8, kWcCompositeCheck, TEXT("a"), 1, bytes, 8, NULL, NULL); },
+         ERROR_INVALID_FLAGS, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         SetLastError(0xdeadbeef);
-        EXPECT_EQ(0, row.call());
-        EXPECT_EQ(row.error, GetLastError());
+        const int result = row.call();
+        const DWORD error = GetLastError();
+        JQ_TODO_WINE_IF(row.wineConverts, wineUtf8) EXPECT_EQ(0, result);
+        JQ_TODO_WINE_IF(row.wineConverts, wineUtf8) EXPECT_EQ(row.error, error);
     }
 }
 
