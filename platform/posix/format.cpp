@@ -4,12 +4,16 @@
 // %ls / %lc / %ws / %wc wide. 'l' is 32 bits as on Windows (LONG, DWORD); 'll' and 'I64' 64 bits;
 // 'I', 'z', 't' pointer-sized. %p prints the pointer as upper-case hex digits of the pointer's
 // width. Narrow text is read as UTF-8 when it is valid UTF-8, else one byte per character (Latin-1).
-// %n is not supported: its argument is consumed and nothing is stored.
+// %n is not supported: its argument is consumed and nothing is stored. %e %f %g follow the Microsoft
+// runtime: ties of the exact decimal expansion round away from zero, exponents have three digits.
 #include "internal.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/emulation.h"
 
@@ -101,19 +105,131 @@ uint64_t UnsignedArg(va_list *args, Spec::Length length) {
     }
 }
 
+// The exact decimal expansion of a finite, non-negative double: digits[0] stands at 10^exponent.
+// A double's expansion is finite (at most 767 significant digits), and the C library prints it
+// exactly when asked for enough digits.
+struct Decimal {
+    std::string digits; // no leading zero unless the value is zero
+    int exponent = 0;
+};
+
+Decimal Expand(double magnitude) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "%.800e", magnitude);
+    Decimal d;
+    const char *e = std::strchr(text, 'e');
+    for (const char *p = text; p < e; ++p)
+        if (*p != '.') d.digits.push_back(*p);
+    d.exponent = std::atoi(e + 1);
+    return d;
+}
+
+// Rounds to 'keep' significant digits (none or fewer: the place is above the leading digit), half
+// away from zero on the exact expansion, as the Microsoft runtime rounds: a tie such as 2.25 to one
+// decimal becomes 2.3 where the C library, rounding to even, prints 2.2.
+Decimal Round(const Decimal &d, int keep) {
+    Decimal r;
+    r.exponent = d.exponent;
+    if (d.digits.find_first_not_of('0') == std::string::npos) {
+        r.exponent = 0;
+        return r;
+    }
+    if (keep < 0)
+        return r; // nothing kept and the next digit is a zero: the value rounds to zero
+    const char next = size_t(keep) < d.digits.size() ? d.digits[size_t(keep)] : '0';
+    r.digits = d.digits.substr(0, size_t(keep));
+    r.digits.resize(size_t(keep), '0');
+    if (next >= '5') {
+        size_t i = r.digits.size();
+        while (i > 0 && r.digits[i - 1] == '9') r.digits[--i] = '0';
+        if (i > 0) {
+            ++r.digits[i - 1];
+        } else {
+            // All nines (or nothing kept): the carry makes a new leading one a place higher.
+            r.digits.insert(r.digits.begin(), '1');
+            if (keep > 0) r.digits.pop_back();
+            ++r.exponent;
+        }
+    }
+    return r;
+}
+
+// The digit of a rounded expansion at 10^place ('0' outside the digits kept).
+char DigitAt(const Decimal &d, int place) {
+    const long index = long(d.exponent) - place;
+    return index >= 0 && size_t(index) < d.digits.size() ? d.digits[size_t(index)] : '0';
+}
+
+// d.ddd followed by e+XXX: the Microsoft runtime writes at least three exponent digits.
+std::string Scientific(const Decimal &r, int precision, bool alt, char e) {
+    std::string body(1, DigitAt(r, r.exponent));
+    if (precision > 0 || alt) body += '.';
+    for (int i = 1; i <= precision; ++i) body += DigitAt(r, r.exponent - i);
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "%c%c%03d", e, r.exponent < 0 ? '-' : '+', r.exponent < 0 ? -r.exponent : r.exponent);
+    return body + exponent;
+}
+
+std::string Fixed(const Decimal &r, int precision, bool alt) {
+    std::string body;
+    for (int place = r.exponent > 0 ? r.exponent : 0; place >= 0; --place) body += DigitAt(r, place);
+    if (precision > 0 || alt) body += '.';
+    for (int i = 1; i <= precision; ++i) body += DigitAt(r, -i);
+    return body;
+}
+
+// Without '#', %g drops the zeros that end the fraction, and the point if nothing follows it.
+void TrimFraction(std::string &body) {
+    const size_t point = body.find('.');
+    if (point == std::string::npos) return;
+    const size_t e = body.find_first_of("eE");
+    const size_t end = e == std::string::npos ? body.size() : e;
+    size_t last = end;
+    while (last > point + 1 && body[last - 1] == '0') --last;
+    if (last == point + 1) --last;
+    body.erase(last, end - last);
+}
+
+// %e %f %g as the Microsoft runtime prints them; long double is double there. Infinities, NaNs and
+// %a are left to the C library.
 void Floating(Sink &out, const Spec &spec, char conv, va_list *args) {
-    char format[32];
-    int n = std::snprintf(format, sizeof format, "%%%s%s%s%s%s*.*%s%c", spec.left ? "-" : "", spec.plus ? "+" : "",
-                          spec.space ? " " : "", spec.zero ? "0" : "", spec.alt ? "#" : "",
-                          spec.length == Spec::LongDouble ? "L" : "", conv);
-    (void)n;
-    char text[512];
-    int precision = spec.precision;
-    if (spec.length == Spec::LongDouble)
-        std::snprintf(text, sizeof text, format, spec.width, precision, va_arg(*args, long double));
-    else
-        std::snprintf(text, sizeof text, format, spec.width, precision, va_arg(*args, double));
-    for (const char *p = text; *p; ++p) out.Put(char16_t((unsigned char)*p));
+    const double v = spec.length == Spec::LongDouble ? double(va_arg(*args, long double)) : va_arg(*args, double);
+    const char lower = char(conv | 0x20);
+    if (!std::isfinite(v) || lower == 'a') {
+        char format[32];
+        std::snprintf(format, sizeof format, "%%%s%s%s%s%s*.*%c", spec.left ? "-" : "", spec.plus ? "+" : "",
+                      spec.space ? " " : "", spec.zero ? "0" : "", spec.alt ? "#" : "", conv);
+        char text[512];
+        std::snprintf(text, sizeof text, format, spec.width, spec.precision, v);
+        for (const char *p = text; *p; ++p) out.Put(char16_t((unsigned char)*p));
+        return;
+    }
+    const int precision = spec.precision >= 0 ? spec.precision : 6;
+    const char e = (conv == 'E' || conv == 'G') ? 'E' : 'e';
+    const Decimal exact = Expand(std::fabs(v));
+    std::string body;
+    if (lower == 'e') {
+        body = Scientific(Round(exact, precision + 1), precision, spec.alt, e);
+    } else if (lower == 'f') {
+        body = Fixed(Round(exact, exact.exponent + 1 + precision), precision, spec.alt);
+    } else {
+        const int significant = precision == 0 ? 1 : precision;
+        const Decimal r = Round(exact, significant);
+        if (r.exponent < -4 || r.exponent >= significant)
+            body = Scientific(r, significant - 1, spec.alt, e);
+        else
+            body = Fixed(r, significant - 1 - r.exponent, spec.alt);
+        if (!spec.alt) TrimFraction(body);
+    }
+    std::string sign = std::signbit(v) ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    // '0' pads between the sign and the digits, unless '-' was given.
+    if (spec.zero && !spec.left && spec.width > 0 && size_t(spec.width) > sign.size() + body.size())
+        body.insert(0, size_t(spec.width) - sign.size() - body.size(), '0');
+    body.insert(0, sign);
+    std::u16string wide(body.begin(), body.end());
+    Spec s = spec;
+    s.zero = false;
+    Pad(out, s, wide.data(), wide.size());
 }
 
 void Format(Sink &out, const WCHAR *format, va_list *args) {

@@ -37,7 +37,22 @@ TEST(WideFormat, ConversionsFlagsWidthAndPrecision) {
         CASE("4464 1 -1", "%hd %hu %hd", 70000, 65537, 65535),
         CASE("123 456", "%Iu %zu", (size_t)123, (size_t)456),
         CASE("(null)|(null)", "%s|%hs", (const WCHAR *)NULL, (const char *)NULL),
-        CASE("1.50|  2.2|3e+00", "%.2f|%5.1f|%.0e", 1.5, 2.25, 3.0),
+        // Floating point as the Microsoft runtime prints it: a tie of the exact decimal expansion
+        // rounds away from zero (2.25 is exact in binary: "2.3", where the C library's
+        // round-to-even gives "2.2"), and exponents have at least three digits.
+        CASE("1.50|  2.3|3e+000", "%.2f|%5.1f|%.0e", 1.5, 2.25, 3.0),
+        CASE("1|3|-1|-2.3|0.13|1.13e+000|2.3", "%.0f|%.0f|%.0f|%.1f|%.2f|%.2e|%.2g", 0.5, 2.5, -0.5, -2.25, 0.125,
+             1.125, 2.25),
+        // Just below a half in binary is no tie: 0.15, 1.45 and 1.0005 are stored a little low.
+        CASE("0.1|1.4|1.000", "%.1f|%.1f|%.3f", 0.15, 1.45, 1.0005),
+        CASE("1.000000e+100|1.000000E-300|1e-005|1E+006|1.234e-005", "%e|%E|%g|%G|%g", 1e100, 1e-300, 1e-5, 1e6,
+             1.234e-5),
+        CASE("-0003.14|+2.50e+000|2.3       |-0001e-007", "%08.2f|%+.2e|%-10.1f|%010g", -3.14159, 2.5, 2.25, -1e-7),
+        // %g takes the exponent after rounding, and drops the zeros that end the fraction unless '#'.
+        CASE("123456|0.0001|1e+006|1e+004|0.1|0.00013", "%g|%g|%g|%.3g|%.10g|%.2g", 123456.0, 0.0001, 999999.5,
+             9995.0, 0.1, 0.000125),
+        CASE("1.|2.e+000|1.00000", "%#.0f|%#.0e|%#g", 1.0, 2.0, 1.0),
+        CASE("0.000000e+000|0|-0.000000|-0.00", "%e|%g|%f|%.2f", 0.0, 0.0, -0.0, -0.0001),
     };
     for (const FormatCase &c : cases) {
         SCOPED_TRACE(c.format);
