@@ -36,7 +36,7 @@ struct Sink {
     }
 };
 
-struct Spec {
+struct Field {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = 0;
     int precision = -1;
@@ -53,54 +53,54 @@ std::u16string Narrow(const char *text, size_t n) {
     return latin;
 }
 
-void Pad(Sink &out, const Spec &spec, const char16_t *body, size_t n) {
-    size_t width = spec.width > 0 ? size_t(spec.width) : 0;
+void Pad(Sink &out, const Field &field, const char16_t *body, size_t n) {
+    size_t width = field.width > 0 ? size_t(field.width) : 0;
     size_t fill = width > n ? width - n : 0;
-    if (!spec.left) out.Repeat(spec.zero ? u'0' : u' ', fill);
+    if (!field.left) out.Repeat(field.zero ? u'0' : u' ', fill);
     out.Put(body, n);
-    if (spec.left) out.Repeat(u' ', fill);
+    if (field.left) out.Repeat(u' ', fill);
 }
 
-void Integer(Sink &out, Spec spec, char conv, uint64_t magnitude, bool negative) {
+void Integer(Sink &out, Field field, char conv, uint64_t magnitude, bool negative) {
     unsigned base = (conv == 'o') ? 8 : (conv == 'x' || conv == 'X') ? 16 : 10;
     const char *digitsOf = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char16_t digits[32];
     size_t n = 0;
     for (uint64_t v = magnitude; v != 0; v /= base) digits[n++] = char16_t(digitsOf[v % base]);
-    size_t minDigits = spec.precision >= 0 ? size_t(spec.precision) : 1;
+    size_t minDigits = field.precision >= 0 ? size_t(field.precision) : 1;
     std::u16string body;
     if (negative) body += u'-';
-    else if ((conv == 'd' || conv == 'i') && spec.plus) body += u'+';
-    else if ((conv == 'd' || conv == 'i') && spec.space) body += u' ';
-    if (spec.alt && magnitude != 0 && base == 16) body += conv == 'X' ? u"0X" : u"0x";
+    else if ((conv == 'd' || conv == 'i') && field.plus) body += u'+';
+    else if ((conv == 'd' || conv == 'i') && field.space) body += u' ';
+    if (field.alt && magnitude != 0 && base == 16) body += conv == 'X' ? u"0X" : u"0x";
     size_t prefix = body.size();
     size_t zeros = minDigits > n ? minDigits - n : 0;
-    if (spec.alt && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != u'0')) zeros = 1;
+    if (field.alt && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != u'0')) zeros = 1;
     body.append(zeros, u'0');
     while (n > 0) body += digits[--n];
     // '0' pads between the sign / prefix and the digits, unless a precision or '-' was given.
-    if (spec.zero && !spec.left && spec.precision < 0 && spec.width > 0 && size_t(spec.width) > body.size())
-        body.insert(prefix, size_t(spec.width) - body.size(), u'0');
-    spec.zero = false;
-    Pad(out, spec, body.data(), body.size());
+    if (field.zero && !field.left && field.precision < 0 && field.width > 0 && size_t(field.width) > body.size())
+        body.insert(prefix, size_t(field.width) - body.size(), u'0');
+    field.zero = false;
+    Pad(out, field, body.data(), body.size());
 }
 
-int64_t SignedArg(va_list *args, Spec::Length length) {
+int64_t SignedArg(va_list *args, Field::Length length) {
     switch (length) {
-    case Spec::Char: return (signed char)va_arg(*args, int);
-    case Spec::Short: return (short)va_arg(*args, int);
-    case Spec::Long64: return va_arg(*args, long long);
-    case Spec::Ptr: return (int64_t)va_arg(*args, intptr_t);
+    case Field::Char: return (signed char)va_arg(*args, int);
+    case Field::Short: return (short)va_arg(*args, int);
+    case Field::Long64: return va_arg(*args, long long);
+    case Field::Ptr: return (int64_t)va_arg(*args, intptr_t);
     default: return va_arg(*args, int); // 'l' is 32 bits, as LONG is
     }
 }
 
-uint64_t UnsignedArg(va_list *args, Spec::Length length) {
+uint64_t UnsignedArg(va_list *args, Field::Length length) {
     switch (length) {
-    case Spec::Char: return (unsigned char)va_arg(*args, unsigned);
-    case Spec::Short: return (unsigned short)va_arg(*args, unsigned);
-    case Spec::Long64: return va_arg(*args, unsigned long long);
-    case Spec::Ptr: return (uint64_t)va_arg(*args, uintptr_t);
+    case Field::Char: return (unsigned char)va_arg(*args, unsigned);
+    case Field::Short: return (unsigned short)va_arg(*args, unsigned);
+    case Field::Long64: return va_arg(*args, unsigned long long);
+    case Field::Ptr: return (uint64_t)va_arg(*args, uintptr_t);
     default: return va_arg(*args, unsigned);
     }
 }
@@ -192,42 +192,42 @@ void TrimFraction(std::string &body) {
 
 // %e %f %g as the Microsoft runtime prints them; long double is double there. Infinities, NaNs and
 // %a are left to the C library.
-void Floating(Sink &out, const Spec &spec, char conv, va_list *args) {
-    const double v = spec.length == Spec::LongDouble ? double(va_arg(*args, long double)) : va_arg(*args, double);
+void Floating(Sink &out, const Field &field, char conv, va_list *args) {
+    const double v = field.length == Field::LongDouble ? double(va_arg(*args, long double)) : va_arg(*args, double);
     const char lower = char(conv | 0x20);
     if (!std::isfinite(v) || lower == 'a') {
         char format[32];
-        std::snprintf(format, sizeof format, "%%%s%s%s%s%s*.*%c", spec.left ? "-" : "", spec.plus ? "+" : "",
-                      spec.space ? " " : "", spec.zero ? "0" : "", spec.alt ? "#" : "", conv);
+        std::snprintf(format, sizeof format, "%%%s%s%s%s%s*.*%c", field.left ? "-" : "", field.plus ? "+" : "",
+                      field.space ? " " : "", field.zero ? "0" : "", field.alt ? "#" : "", conv);
         char text[512];
-        std::snprintf(text, sizeof text, format, spec.width, spec.precision, v);
+        std::snprintf(text, sizeof text, format, field.width, field.precision, v);
         for (const char *p = text; *p; ++p) out.Put(char16_t((unsigned char)*p));
         return;
     }
-    const int precision = spec.precision >= 0 ? spec.precision : 6;
+    const int precision = field.precision >= 0 ? field.precision : 6;
     const char e = (conv == 'E' || conv == 'G') ? 'E' : 'e';
     const Decimal exact = Expand(std::fabs(v));
     std::string body;
     if (lower == 'e') {
-        body = Scientific(Round(exact, precision + 1), precision, spec.alt, e);
+        body = Scientific(Round(exact, precision + 1), precision, field.alt, e);
     } else if (lower == 'f') {
-        body = Fixed(Round(exact, exact.exponent + 1 + precision), precision, spec.alt);
+        body = Fixed(Round(exact, exact.exponent + 1 + precision), precision, field.alt);
     } else {
         const int significant = precision == 0 ? 1 : precision;
         const Decimal r = Round(exact, significant);
         if (r.exponent < -4 || r.exponent >= significant)
-            body = Scientific(r, significant - 1, spec.alt, e);
+            body = Scientific(r, significant - 1, field.alt, e);
         else
-            body = Fixed(r, significant - 1 - r.exponent, spec.alt);
-        if (!spec.alt) TrimFraction(body);
+            body = Fixed(r, significant - 1 - r.exponent, field.alt);
+        if (!field.alt) TrimFraction(body);
     }
-    std::string sign = std::signbit(v) ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    std::string sign = std::signbit(v) ? "-" : field.plus ? "+" : field.space ? " " : "";
     // '0' pads between the sign and the digits, unless '-' was given.
-    if (spec.zero && !spec.left && spec.width > 0 && size_t(spec.width) > sign.size() + body.size())
-        body.insert(0, size_t(spec.width) - sign.size() - body.size(), '0');
+    if (field.zero && !field.left && field.width > 0 && size_t(field.width) > sign.size() + body.size())
+        body.insert(0, size_t(field.width) - sign.size() - body.size(), '0');
     body.insert(0, sign);
     std::u16string wide(body.begin(), body.end());
-    Spec s = spec;
+    Field s = field;
     s.zero = false;
     Pad(out, s, wide.data(), wide.size());
 }
@@ -239,69 +239,69 @@ void Format(Sink &out, const WCHAR *format, va_list *args) {
             continue;
         }
         ++p;
-        Spec spec;
+        Field field;
         for (;; ++p) {
-            if (*p == u'-') spec.left = true;
-            else if (*p == u'+') spec.plus = true;
-            else if (*p == u' ') spec.space = true;
-            else if (*p == u'0') spec.zero = true;
-            else if (*p == u'#') spec.alt = true;
+            if (*p == u'-') field.left = true;
+            else if (*p == u'+') field.plus = true;
+            else if (*p == u' ') field.space = true;
+            else if (*p == u'0') field.zero = true;
+            else if (*p == u'#') field.alt = true;
             else break;
         }
         if (*p == u'*') {
-            spec.width = va_arg(*args, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            field.width = va_arg(*args, int);
+            if (field.width < 0) {
+                field.left = true;
+                field.width = -field.width;
             }
             ++p;
         } else {
-            while (*p >= u'0' && *p <= u'9') spec.width = spec.width * 10 + (*p++ - u'0');
+            while (*p >= u'0' && *p <= u'9') field.width = field.width * 10 + (*p++ - u'0');
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = 0;
+            field.precision = 0;
             if (*p == u'*') {
-                spec.precision = va_arg(*args, int);
-                if (spec.precision < 0) spec.precision = -1; // as if omitted
+                field.precision = va_arg(*args, int);
+                if (field.precision < 0) field.precision = -1; // as if omitted
                 ++p;
             } else {
-                while (*p >= u'0' && *p <= u'9') spec.precision = spec.precision * 10 + (*p++ - u'0');
+                while (*p >= u'0' && *p <= u'9') field.precision = field.precision * 10 + (*p++ - u'0');
             }
         }
-        if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') { spec.length = Spec::Long64; p += 3; }
-        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') { spec.length = Spec::None; p += 3; }
-        else if (p[0] == u'h' && p[1] == u'h') { spec.length = Spec::Char; p += 2; }
-        else if (p[0] == u'l' && p[1] == u'l') { spec.length = Spec::Long64; p += 2; }
-        else if (*p == u'h') { spec.length = Spec::Short; ++p; }
-        else if (*p == u'l') { spec.length = Spec::Long32; ++p; }
-        else if (*p == u'w') { spec.length = Spec::Wide; ++p; }
-        else if (*p == u'I' || *p == u'z' || *p == u't') { spec.length = Spec::Ptr; ++p; }
-        else if (*p == u'j') { spec.length = Spec::Long64; ++p; }
-        else if (*p == u'L') { spec.length = Spec::LongDouble; ++p; }
+        if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') { field.length = Field::Long64; p += 3; }
+        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') { field.length = Field::None; p += 3; }
+        else if (p[0] == u'h' && p[1] == u'h') { field.length = Field::Char; p += 2; }
+        else if (p[0] == u'l' && p[1] == u'l') { field.length = Field::Long64; p += 2; }
+        else if (*p == u'h') { field.length = Field::Short; ++p; }
+        else if (*p == u'l') { field.length = Field::Long32; ++p; }
+        else if (*p == u'w') { field.length = Field::Wide; ++p; }
+        else if (*p == u'I' || *p == u'z' || *p == u't') { field.length = Field::Ptr; ++p; }
+        else if (*p == u'j') { field.length = Field::Long64; ++p; }
+        else if (*p == u'L') { field.length = Field::LongDouble; ++p; }
         if (*p == 0) break; // a lone '%' at the end prints nothing
         const char16_t conv = *p++;
         // 'h' makes strings and characters narrow, 'l' / 'w' wide; otherwise %s follows the
         // function (wide) and %S the opposite.
-        const bool narrowText = spec.length == Spec::Short ||
-                                ((conv == u'S' || conv == u'C') && spec.length != Spec::Long32 && spec.length != Spec::Wide);
+        const bool narrowText = field.length == Field::Short ||
+                                ((conv == u'S' || conv == u'C') && field.length != Field::Long32 && field.length != Field::Wide);
         switch (conv) {
         case u'd':
         case u'i': {
-            int64_t v = SignedArg(args, spec.length);
-            Integer(out, spec, 'd', v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v), v < 0);
+            int64_t v = SignedArg(args, field.length);
+            Integer(out, field, 'd', v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v), v < 0);
             break;
         }
         case u'u':
         case u'o':
         case u'x':
         case u'X':
-            Integer(out, spec, char(conv), UnsignedArg(args, spec.length), false);
+            Integer(out, field, char(conv), UnsignedArg(args, field.length), false);
             break;
         case u'p': {
-            Spec ptr;
-            ptr.left = spec.left;
-            ptr.width = spec.width;
+            Field ptr;
+            ptr.left = field.left;
+            ptr.width = field.width;
             ptr.precision = int(2 * sizeof(void *));
             Integer(out, ptr, 'X', uint64_t(uintptr_t(va_arg(*args, void *))), false);
             break;
@@ -310,7 +310,7 @@ void Format(Sink &out, const WCHAR *format, va_list *args) {
         case u'C': {
             int v = va_arg(*args, int);
             char16_t c = narrowText ? char16_t((unsigned char)v) : char16_t(v);
-            Spec s = spec;
+            Field s = field;
             s.precision = -1;
             Pad(out, s, &c, 1);
             break;
@@ -321,16 +321,16 @@ void Format(Sink &out, const WCHAR *format, va_list *args) {
             if (narrowText) {
                 const char *s = va_arg(*args, const char *);
                 if (!s) s = "(null)";
-                size_t n = spec.precision >= 0 ? strnlen(s, size_t(spec.precision)) : std::strlen(s);
+                size_t n = field.precision >= 0 ? strnlen(s, size_t(field.precision)) : std::strlen(s);
                 text = Narrow(s, n);
             } else {
                 const WCHAR *s = va_arg(*args, const WCHAR *);
                 if (!s) s = u"(null)";
                 size_t n = 0;
-                while (s[n] && (spec.precision < 0 || n < size_t(spec.precision))) ++n;
+                while (s[n] && (field.precision < 0 || n < size_t(field.precision))) ++n;
                 text.assign(s, n);
             }
-            Pad(out, spec, text.data(), text.size());
+            Pad(out, field, text.data(), text.size());
             break;
         }
         case u'e':
@@ -341,7 +341,7 @@ void Format(Sink &out, const WCHAR *format, va_list *args) {
         case u'G':
         case u'a':
         case u'A':
-            Floating(out, spec, char(conv), args);
+            Floating(out, field, char(conv), args);
             break;
         case u'n':
             (void)va_arg(*args, void *);
