@@ -11,6 +11,7 @@
 #define PLATFORM_POSIX_DESKTOP_H
 
 #include "platform/posix/wintypes.h"
+#include "platform/ce_only.h"
 
 PLATFORM_BEGIN_C
 
@@ -132,7 +133,6 @@ PLATFORM_API DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE *
 #define VK_SPACE 0x20
 #define KEYEVENTF_EXTENDEDKEY 0x0001u
 #define KEYEVENTF_KEYUP 0x0002u
-#define KEYEVENTF_SILENT 0x0004u /* Windows CE: key down without the key click */
 #define MAPVK_VK_TO_VSC 0
 #define MAPVK_VSC_TO_VK 1
 #define MAPVK_VK_TO_CHAR 2

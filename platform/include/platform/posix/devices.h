@@ -15,6 +15,7 @@
 #define PLATFORM_POSIX_DEVICES_H
 
 #include "platform/posix/wintypes.h"
+#include "platform/ce_only.h"
 
 PLATFORM_BEGIN_C
 
@@ -31,13 +32,6 @@ PLATFORM_API HANDLE WINAPI ActivateDeviceEx(LPCWSTR lpszDevKey, LPCVOID lpRegEnt
                                             LPVOID lpvParam);
 PLATFORM_API BOOL WINAPI DeactivateDevice(HANDLE hDevice);
 
-/* The stream-driver entry points as the device manager calls them. */
-typedef DWORD_PTR (*PFN_STREAM_INIT)(LPCWSTR pContext, LPCVOID lpvBusContext);
-typedef BOOL (*PFN_STREAM_DEINIT)(DWORD_PTR hDeviceContext);
-typedef DWORD_PTR (*PFN_STREAM_OPEN)(DWORD_PTR hDeviceContext, DWORD AccessCode, DWORD ShareMode);
-typedef BOOL (*PFN_STREAM_CLOSE)(DWORD_PTR hOpenContext);
-typedef BOOL (*PFN_STREAM_IOCONTROL)(DWORD_PTR hOpenContext, DWORD dwCode, PBYTE pBufIn, DWORD dwLenIn,
-                                     PBYTE pBufOut, DWORD dwLenOut, PDWORD pdwActualOut);
 
 PLATFORM_END_C
 

@@ -11,6 +11,7 @@
 #define PLATFORM_POSIX_KERNEL_H
 
 #include "platform/posix/wintypes.h"
+#include "platform/ce_only.h"
 
 PLATFORM_BEGIN_C
 
@@ -60,10 +61,6 @@ PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject);
 #define WAIT_FAILED 0xFFFFFFFFu
 #define MAXIMUM_WAIT_OBJECTS 64
 
-/* EventModify actions (Windows CE) */
-#define EVENT_PULSE 1
-#define EVENT_RESET 2
-#define EVENT_SET 3
 
 PLATFORM_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
                                         BOOL bInitialState, LPCWSTR lpName);

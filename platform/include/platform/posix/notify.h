@@ -8,26 +8,9 @@
 #define PLATFORM_POSIX_NOTIFY_H
 
 #include "platform/posix/wintypes.h"
+#include "platform/ce_only.h"
 
 PLATFORM_BEGIN_C
-
-#define NLED_COUNT_INFO_ID 0
-#define NLED_SUPPORTS_INFO_ID 1
-#define NLED_SETTINGS_INFO_ID 2
-
-typedef struct NLED_SETTINGS_INFO {
-    UINT LedNum;
-    INT OffOnBlink;       /* 0 off, 1 on, 2 blink */
-    LONG TotalCycleTime;  /* microseconds */
-    LONG OnTime;
-    LONG OffTime;
-    INT MetaCycleOn;
-    INT MetaCycleOff;
-} NLED_SETTINGS_INFO, *PNLED_SETTINGS_INFO;
-
-typedef struct NLED_COUNT_INFO {
-    UINT cLeds;
-} NLED_COUNT_INFO;
 
 PLATFORM_API BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput);
 PLATFORM_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);

@@ -57,6 +57,8 @@
 #define JQ_CE_API JQ_CE_EXTERN_C __declspec(dllimport)
 #endif
 
+#include "platform/ce_only.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -69,9 +71,6 @@ extern "C" {
 #endif
 
 /* ---- events -------------------------------------------------------------------------------- */
-#define EVENT_PULSE 1
-#define EVENT_RESET 2
-#define EVENT_SET 3
 
 JQ_CE_API BOOL WINAPI EventModify(HANDLE hEvent, DWORD func);
 /* The data word belongs to the event object. Desktop Windows has none, so it is kept beside the
@@ -92,17 +91,6 @@ JQ_CE_API void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...);
 JQ_CE_API void WINAPI JqCeOutputDebugStringW(LPCWSTR lpOutputString);
 
 /* ---- point-to-point message queues --------------------------------------------------------- */
-#define MSGQUEUE_NOPRECOMMIT 0x00000001u
-#define MSGQUEUE_ALLOW_BROKEN 0x00000002u
-#define MSGQUEUE_MSGALERT 0x00000001u
-
-typedef struct MSGQUEUEOPTIONS_OS {
-    DWORD dwSize;       /* sizeof(MSGQUEUEOPTIONS) */
-    DWORD dwFlags;      /* MSGQUEUE_NOPRECOMMIT, MSGQUEUE_ALLOW_BROKEN */
-    DWORD dwMaxMessages; /* 0: no limit */
-    DWORD cbMaxMessage; /* largest message in bytes */
-    BOOL bReadAccess;   /* TRUE: this handle reads, FALSE: it writes */
-} MSGQUEUEOPTIONS, *LPMSGQUEUEOPTIONS, *PMSGQUEUEOPTIONS;
 
 /* Queue handles are real (event) handles: the read end is signalled while a message waits, the
  * write end while there is room, so the ordinary waits accept them. Named queues are shared inside
@@ -116,30 +104,6 @@ JQ_CE_API BOOL WINAPI WriteMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbDataS
 JQ_CE_API BOOL WINAPI CloseMsgQueue(HANDLE hMsgQ);
 
 /* ---- power notifications ------------------------------------------------------------------- */
-#define PBT_TRANSITION 0x00000001u
-#define PBT_RESUME 0x00000002u
-#define PBT_POWERSTATUSCHANGE 0x00000004u
-#define PBT_POWERINFOCHANGE 0x00000008u
-#define POWER_NOTIFY_ALL 0xFFFFFFFFu
-
-#define POWER_STATE_ON 0x00010000u
-#define POWER_STATE_OFF 0x00020000u
-#define POWER_STATE_CRITICAL 0x00040000u
-#define POWER_STATE_BOOT 0x00080000u
-#define POWER_STATE_IDLE 0x00100000u
-#define POWER_STATE_SUSPEND 0x00200000u
-#define POWER_STATE_UNATTENDED 0x00400000u
-#define POWER_STATE_RESET 0x00800000u
-#define POWER_STATE_USERIDLE 0x01000000u
-#define POWER_STATE_BACKLIGHTON 0x02000000u
-#define POWER_STATE_PASSWORD 0x10000000u
-
-typedef struct _POWER_BROADCAST {
-    DWORD Message;            /* PBT_... */
-    DWORD Flags;              /* PBT_TRANSITION: the POWER_STATE_... bits */
-    DWORD Length;             /* bytes of SystemPowerState, terminator included */
-    WCHAR SystemPowerState[1]; /* PBT_TRANSITION: the state's name */
-} POWER_BROADCAST, *PPOWER_BROADCAST;
 
 /* hMsgQ is the read end of a queue; the system writes POWER_BROADCAST messages into it. Returns
  * the registration for StopPowerNotifications, NULL on failure. */
@@ -147,33 +111,6 @@ JQ_CE_API HANDLE WINAPI RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags);
 JQ_CE_API BOOL WINAPI StopPowerNotifications(HANDLE h);
 
 /* ---- notification LEDs --------------------------------------------------------------------- */
-#define NLED_COUNT_INFO_ID 0
-#define NLED_SUPPORTS_INFO_ID 1
-#define NLED_SETTINGS_INFO_ID 2
-
-typedef struct NLED_COUNT_INFO {
-    UINT cLeds;
-} NLED_COUNT_INFO;
-
-typedef struct NLED_SUPPORTS_INFO {
-    UINT LedNum;
-    LONG lCycleAdjust;
-    BOOL fAdjustTotalCycleTime;
-    BOOL fAdjustOnTime;
-    BOOL fAdjustOffTime;
-    BOOL fMetaCycleOn;
-    BOOL fMetaCycleOff;
-} NLED_SUPPORTS_INFO;
-
-typedef struct NLED_SETTINGS_INFO {
-    UINT LedNum;
-    INT OffOnBlink;       /* 0 off, 1 on, 2 blink */
-    LONG TotalCycleTime;  /* microseconds */
-    LONG OnTime;
-    LONG OffTime;
-    INT MetaCycleOn;
-    INT MetaCycleOff;
-} NLED_SETTINGS_INFO, *PNLED_SETTINGS_INFO;
 
 /* No LED blinks on the desktop: settings are journaled with their time (platform/emulation.h). */
 #define JQ_CE_LED_COUNT 5
@@ -181,9 +118,6 @@ JQ_CE_API BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput);
 JQ_CE_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);
 
 /* ---- keyboard, messages, clipboard, sounds ------------------------------------------------- */
-/* CE: key event without the key click. Desktop Windows gives this bit to KEYEVENTF_UNICODE. */
-#define KEYEVENTF_SILENT 0x0004u
-
 JQ_CE_API void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
 JQ_CE_API BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 /* Journals CF_UNICODETEXT, then the real call: a CE-style LocalAlloc block works as well as a
@@ -192,13 +126,6 @@ JQ_CE_API HANDLE WINAPI JqCeSetClipboardData(UINT uFormat, HANDLE hMem);
 JQ_CE_API BOOL WINAPI JqCePlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound);
 
 /* ---- the device manager -------------------------------------------------------------------- */
-/* The stream-driver entry points as the device manager calls them. */
-typedef DWORD_PTR (*PFN_STREAM_INIT)(LPCWSTR pContext, LPCVOID lpvBusContext);
-typedef BOOL (*PFN_STREAM_DEINIT)(DWORD_PTR hDeviceContext);
-typedef DWORD_PTR (*PFN_STREAM_OPEN)(DWORD_PTR hDeviceContext, DWORD AccessCode, DWORD ShareMode);
-typedef BOOL (*PFN_STREAM_CLOSE)(DWORD_PTR hOpenContext);
-typedef BOOL (*PFN_STREAM_IOCONTROL)(DWORD_PTR hOpenContext, DWORD dwCode, PBYTE pBufIn, DWORD dwLenIn,
-                                     PBYTE pBufOut, DWORD dwLenOut, PDWORD pdwActualOut);
 
 /* Reads HKLM\<lpszDevKey> (the device's HKLM, see above) values "Dll", "Prefix", "Index"; loads the
  * module (from the folders given to jqplat::AddModuleSearchFolder first, as "x.dll" or "libx.dll"),
