@@ -12,7 +12,7 @@ protected:
     // A failed read made audible, so that a call of the result routine with 0 shows in the journal.
     void HearFailedReads() {
         JQImagerSetSoundType(0, 1);
-        ASSERT_EQ(JQImagerSetSoundPath(0, u"\\Nand\\bad.wav"), JQIMAGER_OK);
+        ASSERT_EQ(JQImagerSetSoundPath(0, TEXT("\\Nand\\bad.wav")), JQIMAGER_OK);
     }
     static size_t FailedReadSounds() {
         size_t n = 0;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr DWORD kDown = 4; // KEYEVENTF_SILENT
 constexpr DWORD kUp = 2;   // KEYEVENTF_KEYUP
-constexpr LPCWSTR kCodePageKey = u"VRAE\\JQ_BarcodeAPI";
+constexpr LPCWSTR kCodePageKey = TEXT("VRAE\\JQ_BarcodeAPI");
 
 Key Down(BYTE vk, BYTE scan = 0) { return Key{vk, scan, kDown}; }
 Key Up(BYTE vk, BYTE scan = 0) { return Key{vk, scan, kUp}; }
@@ -24,7 +24,7 @@ protected:
         ScanTest::TearDown();
     }
     void UseCodePage(DWORD codePage) {
-        SetRegDword(kCodePageKey, u"CodePage", codePage);
+        SetRegDword(kCodePageKey, TEXT("CodePage"), codePage);
         Controller()->ReadCodePage();
         ASSERT_EQ(Controller()->GetCodePage(), codePage);
     }
@@ -141,7 +141,7 @@ TEST_F(DeliveryTest, MessageModePostsTheIdAndAPointerToTheUtf16Text) {
         EXPECT_EQ(posted[0].wParam, WPARAM(43)); // code type 0x08
         EXPECT_TRUE(posted[0].posted);
         // The pointer is into the controller's buffer, valid until the next decode.
-        EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR *>(posted[0].lParam)), c.text);
+        EXPECT_EQ(U16(reinterpret_cast<const WCHAR *>(posted[0].lParam)), c.text);
         MSG msg;
         ASSERT_TRUE(PeekMessageW(&msg, window, WM_IMAGER_DECODE, WM_IMAGER_DECODE, PM_REMOVE));
         EXPECT_EQ(msg.lParam, posted[0].lParam);
@@ -224,7 +224,7 @@ TEST_F(DeliveryTest, CodePageIsTakenOnlyFromAValidDword) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         jqplat::ResetRegistry();
-        if (!c.data.empty()) SetRegBytes(kCodePageKey, u"CodePage", c.type, c.data.data(), DWORD(c.data.size()));
+        if (!c.data.empty()) SetRegBytes(kCodePageKey, TEXT("CodePage"), c.type, c.data.data(), DWORD(c.data.size()));
         Controller()->ReadCodePage();
         EXPECT_EQ(Controller()->GetCodePage(), c.expected);
     }

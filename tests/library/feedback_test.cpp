@@ -8,8 +8,8 @@ using namespace libtest;
 
 namespace {
 
-constexpr LPCWSTR kGoodWave = u"\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav";
-constexpr LPCWSTR kBadWave = u"\\Nand\\bad.wav";
+constexpr LPCWSTR kGoodWave = TEXT("\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav");
+constexpr LPCWSTR kBadWave = TEXT("\\Nand\\bad.wav");
 
 // One LED switched on and then off, from the journal.
 struct LedRun {
@@ -73,7 +73,7 @@ TEST_F(FeedbackTest, GoodReadFlashesTheFrontLedAndPlaysTheGoodWave) {
 
     auto sounds = jqplat::SoundJournal();
     ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].sound, kGoodWave);
+    EXPECT_EQ(sounds[0].sound, U16(kGoodWave));
     EXPECT_FALSE(sounds[0].nullName);
     EXPECT_EQ(sounds[0].module, HMODULE(NULL));
     EXPECT_EQ(sounds[0].flags, 0x20001u); // file name, asynchronous
@@ -124,7 +124,7 @@ TEST_F(FeedbackTest, SoundTypeChoosesWaveAndPulseForEachOutcome) {
         auto sounds = jqplat::SoundJournal();
         ASSERT_EQ(sounds.size(), c.wave ? 1u : 0u);
         if (c.wave) {
-            EXPECT_EQ(sounds[0].sound, c.wave);
+            EXPECT_EQ(sounds[0].sound, U16(c.wave));
             EXPECT_EQ(sounds[0].flags, 0x20001u);
         }
     }

@@ -13,7 +13,7 @@ class ScanMendsTest : public ScanTest {
 protected:
     void HearFailedReads() {
         JQImagerSetSoundType(0, 1);
-        ASSERT_EQ(JQImagerSetSoundPath(0, u"\\Nand\\bad.wav"), JQIMAGER_OK);
+        ASSERT_EQ(JQImagerSetSoundPath(0, TEXT("\\Nand\\bad.wav")), JQIMAGER_OK);
     }
     static size_t FailedReadSounds() {
         size_t n = 0;

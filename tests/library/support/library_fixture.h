@@ -21,6 +21,14 @@ namespace libtest {
 
 using Bytes = std::vector<BYTE>;
 
+// UTF-16 literals and buffers as the platform's wide type (WCHAR is char16_t on Linux and wchar_t
+// on Windows, both 16 bits): W(u"...") where a call takes LPCWSTR, U16(buffer) to compare texts.
+inline LPCWSTR W(const char16_t *text) { return reinterpret_cast<LPCWSTR>(text); }
+inline std::u16string U16(const WCHAR *text) { return std::u16string(reinterpret_cast<const char16_t *>(text)); }
+inline std::u16string U16(const WCHAR *text, size_t units) {
+    return std::u16string(reinterpret_cast<const char16_t *>(text), units);
+}
+
 // A temporary host folder that is removed with everything in it.
 class TempFolder {
 public:

@@ -34,7 +34,7 @@ int JQIMAGER_CALL DecodeRecorder::Callback(int nSymbology, const WCHAR *pszText,
     size_t number;
     {
         std::lock_guard<std::mutex> lock(self.mutex_);
-        DecodeCall call{nSymbology, pszText ? std::u16string(pszText) : std::u16string(), nLength,
+        DecodeCall call{nSymbology, pszText ? U16(pszText) : std::u16string(), nLength,
                         GetCurrentThreadId(), Clock::now(), Clock::time_point()};
         number = self.calls_.size();
         self.calls_.push_back(call);
@@ -153,7 +153,7 @@ std::vector<DWORD> ScanTest::ReadIndices() const {
 // ---- the application's window -------------------------------------------------------------------
 
 namespace {
-const WCHAR kFrameClass[] = u"JqTestFrame";
+const WCHAR kFrameClass[] = TEXT("JqTestFrame");
 
 void RegisterFrameClass() {
     WNDCLASSW wc = {};
@@ -165,7 +165,7 @@ void RegisterFrameClass() {
 
 HWND CreateFrameWindow() {
     RegisterFrameClass();
-    return CreateWindowExW(0, kFrameClass, u"Reader", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 240, 320, NULL, NULL, NULL,
+    return CreateWindowExW(0, kFrameClass, TEXT("Reader"), WS_OVERLAPPED | WS_VISIBLE, 0, 0, 240, 320, NULL, NULL, NULL,
                            NULL);
 }
 
@@ -184,7 +184,7 @@ EditWindow::~EditWindow() {
 void EditWindow::Run() {
     threadId_ = GetCurrentThreadId();
     frame_ = CreateFrameWindow();
-    HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 240, 300, frame_,
+    HWND edit = CreateWindowExW(0, TEXT("EDIT"), TEXT(""), WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 240, 300, frame_,
                                 reinterpret_cast<HMENU>(1), NULL, NULL);
     SetForegroundWindow(frame_);
     SetFocus(edit);
@@ -203,7 +203,7 @@ void EditWindow::Run() {
 std::u16string EditWindow::Text() const {
     WCHAR buffer[1024] = {};
     int n = GetWindowTextW(edit_, buffer, 1024);
-    return std::u16string(buffer, n > 0 ? size_t(n) : 0);
+    return U16(buffer, n > 0 ? size_t(n) : 0);
 }
 
 bool EditWindow::WaitForText(const std::u16string &text, DWORD timeoutMs) const {

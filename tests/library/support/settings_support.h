@@ -18,11 +18,6 @@ inline constexpr char16_t kDetailFile[] = u"\\Apps\\Reader\\BarcodeSE4500DetailS
 inline constexpr char16_t kEnablePending[] = u"\\Apps\\Reader\\BarcodeSE4500Enable.dat.new";
 inline constexpr char16_t kDetailPending[] = u"\\Apps\\Reader\\BarcodeSE4500DetailSetting.dat.new";
 
-// UTF-16 literals and buffers as the platform's wide type (WCHAR is char16_t on Linux and wchar_t
-// on Windows, both 16 bits).
-inline LPCWSTR W(const char16_t *text) { return reinterpret_cast<LPCWSTR>(text); }
-inline std::u16string U16(const WCHAR *text) { return std::u16string(reinterpret_cast<const char16_t *>(text)); }
-
 // Engine parameter of each slot, slot order.
 extern const std::vector<DWORD> kEnableSlotParams;  // 42
 extern const std::vector<DWORD> kDetailSlotParams;  // 69
