@@ -1,24 +1,37 @@
 // library_fixture.cpp: the library tests' fixture and helpers.
 #include "support/library_fixture.h"
 
-#include <cstdlib>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
 
 namespace libtest {
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "jqlib-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    char *made = mkdtemp(buffer.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = made;
+    // A name nobody else holds: create_directory answers false for a folder that already exists.
+    namespace fs = std::filesystem;
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "jqlib-%08x-%u", unsigned(random()), counter++);
+        std::error_code error;
+        if (fs::create_directory(base / name, error)) {
+            // The emulation's host paths are UTF-8 on both targets.
+            path_ = (base / name).u8string();
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made under " + base.u8string());
 }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(std::filesystem::u8path(path_), ignored);
 }
 
 DWORD Le32(const Bytes &b, size_t at) {
@@ -40,7 +53,7 @@ Bytes ParamRecord(DWORD number, BYTE size, DWORD value) {
 std::optional<Bytes> ReadDeviceFile(std::u16string_view cePath) {
     auto host = jqplat::HostPath(cePath);
     if (!host) return std::nullopt;
-    std::ifstream in(*host, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(*host), std::ios::binary);
     if (!in) return std::nullopt;
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -48,14 +61,15 @@ std::optional<Bytes> ReadDeviceFile(std::u16string_view cePath) {
 void WriteDeviceFile(std::u16string_view cePath, const Bytes &bytes) {
     auto host = jqplat::HostPath(cePath);
     ASSERT_TRUE(host.has_value());
-    std::filesystem::create_directories(std::filesystem::path(*host).parent_path());
-    std::ofstream out(*host, std::ios::binary | std::ios::trunc);
+    const std::filesystem::path file = std::filesystem::u8path(*host);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 bool DeviceFileExists(std::u16string_view cePath) {
     auto host = jqplat::HostPath(cePath);
-    return host && std::filesystem::exists(*host);
+    return host && std::filesystem::exists(std::filesystem::u8path(*host));
 }
 
 void SetRegBytes(LPCWSTR key, LPCWSTR value, DWORD type, const void *data, DWORD size) {
