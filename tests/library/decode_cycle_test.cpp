@@ -142,7 +142,9 @@ TEST_F(DecodeCycleTest, EveryOpenSendsTheInitialisationPacket) {
         SDL_COMMAND_REQUEST record;
         ASSERT_EQ(c.input.size(), sizeof(record));
         memcpy(&record, c.input.data(), sizeof(record));
-        EXPECT_EQ(record.dwScanner, jqemu::Engine::kDefaultScannerHandle);
+        // Taken by value: a reference to the constant would have to be imported from the emulator's
+        // DLL on Windows, which does not export it.
+        EXPECT_EQ(record.dwScanner, DWORD(jqemu::Engine::kDefaultScannerHandle));
         EXPECT_EQ(record.dwLength, 16u);
         EXPECT_EQ(record.dwConstant, 20u);
     }
