@@ -14,6 +14,23 @@ constexpr LPCWSTR kCodePageKey = TEXT("VRAE\\JQ_BarcodeAPI");
 Key Down(BYTE vk, BYTE scan = 0) { return Key{vk, scan, kDown}; }
 Key Up(BYTE vk, BYTE scan = 0) { return Key{vk, scan, kUp}; }
 
+// The smallest step of GetTickCount, which stamps the key journal: 1 ms in the emulation; on desktop
+// Windows (and Wine) the count moves in system clock ticks of about 16 ms, so a gap between two
+// stamps can read up to one step shorter than the time that passed.
+DWORD TickStep() {
+    DWORD step = 0;
+    DWORD last = GetTickCount();
+    const auto giveUp = Clock::now() + std::chrono::seconds(1);
+    for (int changes = 0; changes < 4 && Clock::now() < giveUp;) {
+        const DWORD now = GetTickCount();
+        if (now == last) continue;
+        if (changes > 0 && (step == 0 || now - last < step)) step = now - last; // the first may be partial
+        last = now;
+        ++changes;
+    }
+    return step == 0 ? 1 : step;
+}
+
 class DeliveryTest : public ScanTest {
 protected:
     void TearDown() override {
@@ -51,16 +68,20 @@ TEST_F(DeliveryTest, KeyDelayFollowsEveryKeyReleaseAndEveryShiftRelease) {
     ASSERT_TRUE(DecodeOnce({Result(0x01, "AB1")}, 0));
     auto keys = jqplat::KeyJournal();
     ASSERT_EQ(keys.size(), 12u);
+    // Each gap may read one clock step short (1 ms here, a system tick on Windows); the five sleeps
+    // together read at most one step short, which holds the Windows figure to within a tick too.
+    const DWORD step = TickStep();
     // Gaps after which a sleep is due: A up, Shift up, B up, Shift up, 1 up.
     const bool sleepAfter[11] = {false, false, true, true, false, false, true, true, false, true, false};
     int quickGapsTooLong = 0;
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
         DWORD gap = keys[i + 1].time - keys[i].time;
         if (sleepAfter[i])
-            EXPECT_GE(gap, kDelay - 1) << "after event " << i;
+            EXPECT_GE(gap, kDelay - step) << "after event " << i << ", clock step " << step;
         else if (gap >= kDelay)
             ++quickGapsTooLong;
     }
+    EXPECT_GE(keys.back().time - keys.front().time, 5 * kDelay - step) << "clock step " << step;
     // One late wake-up on a busy machine is tolerated; a sleep in the wrong place is not.
     EXPECT_LE(quickGapsTooLong, 1);
 }
