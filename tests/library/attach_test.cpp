@@ -81,7 +81,9 @@ TEST_F(AttachTest, AttachFailuresReportTheirCodeAndLeaveNothingOpen) {
         // The next open starts again from the beginning and succeeds.
         engine.ClearFaults();
         engine.SetScannerHandle(jqemu::Engine::kDefaultScannerHandle);
-        if (!row.activated) ASSERT_NE(engine.Activate(), nullptr);
+        if (!row.activated) {
+            ASSERT_NE(engine.Activate(), nullptr);
+        }
         EXPECT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
         EXPECT_EQ(JQImagerClose(), JQIMAGER_OK);
     }
