@@ -220,19 +220,30 @@ TEST_F(ScanMendsTest, CloseRightAfterAGoodReadWaitsForTheFrontLed) {
     EXPECT_LT(MsBetween(before, Clock::now()), 1500);
 }
 
-// Signals when the thread it belongs to ends.
+// A handle, for the caller to close, that is signalled once the calling thread has ended.
+#if defined(_WIN32)
+// The thread itself. A thread_local object's destructor cannot tell the end here: at thread exit
+// mingw-w64's runtime can free thread_local storage (emutls) before it runs the destructors, which
+// then read freed memory, and the event the object held is lost.
+HANDLE ThisThreadsEnd() { return OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId()); }
+#else
+// The emulation has no OpenThread; a thread_local object's destructor runs as the thread exits.
 struct ThreadEndSignal {
     HANDLE event = CreateEventW(NULL, TRUE, FALSE, NULL);
     ~ThreadEndSignal() { SetEvent(event); }
 };
+HANDLE ThisThreadsEnd() {
+    static thread_local ThreadEndSignal endOfThisThread;
+    return endOfThisThread.event;
+}
+#endif
 
 TEST_F(ScanMendsTest, CloseFromInsideTheCallbackReturnsAndTheWorkerEnds) {
     std::atomic<int> closeRc{0};
     std::atomic<HANDLE> workerEnded{NULL};
     decodes.SetHook([&](size_t call) {
         if (call != 0) return;
-        static thread_local ThreadEndSignal endOfThisThread;
-        workerEnded = endOfThisThread.event;
+        workerEnded = ThisThreadsEnd();
         closeRc = JQImagerClose();
     });
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
