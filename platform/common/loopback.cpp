@@ -1,14 +1,30 @@
-// loopback.cpp: the loopback stream driver inside jqplatform.dll (prefix "LBK"), so that tests reach
-// ActivateDeviceEx's whole path — registry, module search, LoadLibrary, entry points — without a
-// driver of their own. Its IOControl codes are those of platform/emulation.h.
-#include "internal.h"
+// loopback.cpp: the loopback stream driver built into jqplatform on both targets (prefix "LBK",
+// module "jqplatform.dll"), so that tests reach ActivateDeviceEx's real path — registry, module
+// search, loading, entry points — without a driver of their own. Its IOControl codes are those of
+// platform/emulation.h. Only Win32 calls: the same source serves Linux and Windows.
+#if defined(_WIN32)
+// Part of jqplatform.dll itself (the build defines JQPLATFORM_BUILDING): the desktop calls
+// without redirection.
+#define JQ_CE_COMPAT_NO_REDIRECT
+#endif
+
+#include <string.h>
 
 #include <string>
+
+#include "platform/emulation.h"
+#include "platform/winapi.h"
+
+#if defined(_WIN32)
+#define LOOPBACK_ENTRY extern "C" __declspec(dllexport)
+#else
+#define LOOPBACK_ENTRY PLATFORM_API
+#endif
 
 namespace {
 
 struct LoopbackDevice {
-    std::wstring initContext;
+    std::basic_string<WCHAR> initContext;
     LPCVOID busContext;
 };
 
@@ -16,26 +32,25 @@ LONG volatile g_liveDevices = 0;
 
 } // namespace
 
-extern "C" {
-
-__declspec(dllexport) DWORD_PTR LBK_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
+LOOPBACK_ENTRY DWORD_PTR LBK_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
     InterlockedIncrement(&g_liveDevices);
-    return reinterpret_cast<DWORD_PTR>(new LoopbackDevice{pContext ? pContext : L"", lpvBusContext});
+    return reinterpret_cast<DWORD_PTR>(
+        new LoopbackDevice{pContext ? std::basic_string<WCHAR>(pContext) : std::basic_string<WCHAR>(), lpvBusContext});
 }
 
-__declspec(dllexport) BOOL LBK_Deinit(DWORD_PTR hDeviceContext) {
+LOOPBACK_ENTRY BOOL LBK_Deinit(DWORD_PTR hDeviceContext) {
     delete reinterpret_cast<LoopbackDevice *>(hDeviceContext);
     InterlockedDecrement(&g_liveDevices);
     return TRUE;
 }
 
 // The open context is the device context: the loopback keeps nothing per open.
-__declspec(dllexport) DWORD_PTR LBK_Open(DWORD_PTR hDeviceContext, DWORD, DWORD) { return hDeviceContext; }
+LOOPBACK_ENTRY DWORD_PTR LBK_Open(DWORD_PTR hDeviceContext, DWORD, DWORD) { return hDeviceContext; }
 
-__declspec(dllexport) BOOL LBK_Close(DWORD_PTR) { return TRUE; }
+LOOPBACK_ENTRY BOOL LBK_Close(DWORD_PTR) { return TRUE; }
 
-__declspec(dllexport) BOOL LBK_IOControl(DWORD_PTR hOpenContext, DWORD dwCode, PBYTE pBufIn, DWORD dwLenIn,
-                                         PBYTE pBufOut, DWORD dwLenOut, PDWORD pdwActualOut) {
+LOOPBACK_ENTRY BOOL LBK_IOControl(DWORD_PTR hOpenContext, DWORD dwCode, PBYTE pBufIn, DWORD dwLenIn, PBYTE pBufOut,
+                                  DWORD dwLenOut, PDWORD pdwActualOut) {
     auto *device = reinterpret_cast<LoopbackDevice *>(hOpenContext);
     std::string answer;
     if (dwCode == jqplat::kLoopbackEcho) {
@@ -60,5 +75,3 @@ __declspec(dllexport) BOOL LBK_IOControl(DWORD_PTR hOpenContext, DWORD dwCode, P
     if (!answer.empty()) memcpy(pBufOut, answer.data(), answer.size());
     return TRUE;
 }
-
-} // extern "C"
