@@ -133,40 +133,44 @@ BOOL CSE4500_COMMAND::SetParam(int nParam, int nValue)
     return bOk;
 }
 
+// Both timeouts: milliseconds to the engine's tenths of a second and back, the readable range
+// being 5 to 99 tenths.
+BOOL CSE4500_COMMAND::SetTimeOutParam(int nParam, LPCWSTR pszLogFormat, int nMilliseconds)
+{
+    DllLog(pszLogFormat, nMilliseconds);
+    return SetParam(nParam, nMilliseconds / TIMEOUT_UNIT_MS);
+}
+
+BOOL CSE4500_COMMAND::GetTimeOutParam(int nParam, LPCWSTR pszLogFormat, int *pnMilliseconds)
+{
+    int nValue = GetParam(nParam);
+    if (nValue < TIMEOUT_MIN || nValue > TIMEOUT_MAX) {
+        *pnMilliseconds = -1;
+        return FALSE;
+    }
+    DllLog(pszLogFormat, nValue);
+    *pnMilliseconds = nValue * TIMEOUT_UNIT_MS;
+    return TRUE;
+}
+
 BOOL CSE4500_COMMAND::SetTimeOut(int nMilliseconds)
 {
-    DllLog(TEXT("SET TIME OUT : %d\r\n"), nMilliseconds);
-    return SetParam(PARAM_DECODE_TIMEOUT, nMilliseconds / TIMEOUT_UNIT_MS);
+    return SetTimeOutParam(PARAM_DECODE_TIMEOUT, TEXT("SET TIME OUT : %d\r\n"), nMilliseconds);
 }
 
 BOOL CSE4500_COMMAND::GetTimeOut(int *pnMilliseconds)
 {
-    int nValue = GetParam(PARAM_DECODE_TIMEOUT);
-    if (nValue < TIMEOUT_MIN || nValue > TIMEOUT_MAX) {
-        *pnMilliseconds = -1;
-        return FALSE;
-    }
-    DllLog(TEXT("GET TIME OUT : %d\r\n"), nValue);
-    *pnMilliseconds = nValue * TIMEOUT_UNIT_MS;
-    return TRUE;
+    return GetTimeOutParam(PARAM_DECODE_TIMEOUT, TEXT("GET TIME OUT : %d\r\n"), pnMilliseconds);
 }
 
 BOOL CSE4500_COMMAND::SetSameSymbolTimeOut(int nMilliseconds)
 {
-    DllLog(TEXT("SET SAME SYM OUT : %d\r\n"), nMilliseconds);
-    return SetParam(PARAM_SAME_SYMBOL_TIMEOUT, nMilliseconds / TIMEOUT_UNIT_MS);
+    return SetTimeOutParam(PARAM_SAME_SYMBOL_TIMEOUT, TEXT("SET SAME SYM OUT : %d\r\n"), nMilliseconds);
 }
 
 BOOL CSE4500_COMMAND::GetSameSymbolTimeOut(int *pnMilliseconds)
 {
-    int nValue = GetParam(PARAM_SAME_SYMBOL_TIMEOUT);
-    if (nValue < TIMEOUT_MIN || nValue > TIMEOUT_MAX) {
-        *pnMilliseconds = -1;
-        return FALSE;
-    }
-    DllLog(TEXT("GET SAME SYM OUT : %d\r\n"), nValue);
-    *pnMilliseconds = nValue * TIMEOUT_UNIT_MS;
-    return TRUE;
+    return GetTimeOutParam(PARAM_SAME_SYMBOL_TIMEOUT, TEXT("GET SAME SYM OUT : %d\r\n"), pnMilliseconds);
 }
 
 BOOL CSE4500_COMMAND::ControlScanner(DWORD dwControl, BOOL bOn)

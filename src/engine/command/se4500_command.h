@@ -102,6 +102,8 @@ private:
     BOOL SetParameters(DWORD hScanner, BYTE *pRecords, DWORD dwByteCount);
     int GetPropertys(DWORD hScanner, DWORD dwProperty, BYTE *pOut, DWORD dwOutSize);
     BOOL ReadParameterRecord(int nParam, BYTE abRecord[8]);
+    BOOL SetTimeOutParam(int nParam, LPCWSTR pszLogFormat, int nMilliseconds);
+    BOOL GetTimeOutParam(int nParam, LPCWSTR pszLogFormat, int *pnMilliseconds);
 
     static void CloseEvent(HANDLE *phEvent);
 
