@@ -7,6 +7,7 @@
 // answers for a folder that does not exist. Device names ("SDL0:") go to the device manager.
 // Share modes are enforced among the handles of this process, by the Win32 rule.
 #include "internal.h"
+#include "../common/write_fault.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -216,45 +217,20 @@ std::shared_ptr<File> FindFile(HANDLE h) {
 
 // ---- write faults for tests -----------------------------------------------------------------------
 
-struct WriteFault {
-    bool armed = false;
-    bool fired = false;
-    bool persistent = false;
-    std::u16string suffix; // folded canonical CE path suffix; empty matches every file
-    uint64_t remaining = 0;
-    DWORD error = 0;
-};
+using FileWriteFault = jqplat::detail::WriteFault<std::u16string>;
 std::mutex &FaultMutex() {
     static std::mutex m;
     return m;
 }
-WriteFault &Fault() {
-    static WriteFault fault;
+FileWriteFault &Fault() {
+    static FileWriteFault fault;
     return fault;
 }
 
 // How many of 'wanted' bytes this write may store, and the error that ends it (0: none).
 DWORD FaultAllowance(const File &file, DWORD wanted, DWORD *allowed) {
     std::lock_guard<std::mutex> lock(FaultMutex());
-    WriteFault &f = Fault();
-    *allowed = wanted;
-    if (!f.armed) return 0;
-    std::u16string path = FoldCase(file.cePath);
-    if (path.size() < f.suffix.size() || path.compare(path.size() - f.suffix.size(), f.suffix.size(), f.suffix) != 0)
-        return 0;
-    if (f.fired) {
-        *allowed = 0;
-        return f.error;
-    }
-    if (wanted <= f.remaining) {
-        f.remaining -= wanted;
-        return 0;
-    }
-    *allowed = DWORD(f.remaining);
-    f.remaining = 0;
-    f.fired = true;
-    if (!f.persistent) f.armed = false;
-    return f.error;
+    return Fault().Allowance(FoldCase(file.cePath), wanted, allowed);
 }
 
 } // namespace
@@ -293,8 +269,8 @@ void FailFileWritesAfter(std::u16string_view cePathSuffix, DWORD bytesAllowed, D
     for (auto &c : suffix)
         if (c == u'/') c = u'\\';
     std::lock_guard<std::mutex> lock(FaultMutex());
-    WriteFault &f = Fault();
-    f = WriteFault();
+    FileWriteFault &f = Fault();
+    f = FileWriteFault();
     f.armed = true;
     f.persistent = persistent;
     f.suffix = FoldCase(suffix);
@@ -304,7 +280,7 @@ void FailFileWritesAfter(std::u16string_view cePathSuffix, DWORD bytesAllowed, D
 
 void ClearFileFaults() {
     std::lock_guard<std::mutex> lock(FaultMutex());
-    Fault() = WriteFault();
+    Fault() = FileWriteFault();
 }
 
 } // namespace jqplat

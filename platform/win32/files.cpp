@@ -6,6 +6,7 @@
 // unchanged, so that a desktop application can still name real files; HostPath refuses them as
 // the Linux emulation does.
 #include "internal.h"
+#include "../common/write_fault.h"
 
 #include <cstdlib>
 #include <map>
@@ -97,14 +98,7 @@ bool Join(const std::wstring &root, const WCHAR *cePath, std::wstring &out, std:
 SRWLOCK g_filesLock = SRWLOCK_INIT;
 std::map<HANDLE, std::wstring> g_files;
 
-struct WriteFault {
-    bool armed = false;
-    bool fired = false;
-    bool persistent = false;
-    std::wstring suffix; // folded, '\\' separators; empty matches every file
-    ULONGLONG remaining = 0;
-    DWORD error = 0;
-} g_fault;
+jqplat::detail::WriteFault<std::wstring> g_fault;
 
 std::wstring FoldCase(std::wstring s) {
     for (auto &c : s)
@@ -116,26 +110,10 @@ std::wstring FoldCase(std::wstring s) {
 DWORD FaultAllowance(HANDLE h, DWORD wanted, DWORD *allowed) {
     *allowed = wanted;
     Hold hold(g_filesLock);
-    WriteFault &f = g_fault;
-    if (!f.armed) return 0;
+    if (!g_fault.armed) return 0;
     auto it = g_files.find(h);
     if (it == g_files.end()) return 0;
-    const std::wstring &path = it->second;
-    if (path.size() < f.suffix.size() || path.compare(path.size() - f.suffix.size(), f.suffix.size(), f.suffix) != 0)
-        return 0;
-    if (f.fired) {
-        *allowed = 0;
-        return f.error;
-    }
-    if (wanted <= f.remaining) {
-        f.remaining -= wanted;
-        return 0;
-    }
-    *allowed = (DWORD)f.remaining;
-    f.remaining = 0;
-    f.fired = true;
-    if (!f.persistent) f.armed = false;
-    return f.error;
+    return g_fault.Allowance(it->second, wanted, allowed);
 }
 
 std::wstring ExeName() {
@@ -245,7 +223,7 @@ JQ_EXPORT void FailFileWritesAfter(std::u16string_view cePathSuffix, DWORD bytes
     for (auto &c : suffix)
         if (c == L'/') c = L'\\';
     Hold hold(g_filesLock);
-    g_fault = WriteFault();
+    g_fault = {};
     g_fault.armed = true;
     g_fault.persistent = persistent;
     g_fault.suffix = FoldCase(suffix);
@@ -255,7 +233,7 @@ JQ_EXPORT void FailFileWritesAfter(std::u16string_view cePathSuffix, DWORD bytes
 
 JQ_EXPORT void ClearFileFaults() {
     Hold hold(g_filesLock);
-    g_fault = WriteFault();
+    g_fault = {};
 }
 
 JQ_EXPORT void SetMainModulePath(std::u16string_view cePath) {
