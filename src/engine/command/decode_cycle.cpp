@@ -225,6 +225,19 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
 
 // ---- the decode wait -----------------------------------------------------------------------------
 
+// Waits on a wait set whose first entry is the frame-ready event. An attach that could not make
+// that event goes on without it, so the wait then leaves it out; the result keeps the indices of
+// the whole set.
+DWORD CSE4500_COMMAND::WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD nCount, DWORD dwMilliseconds)
+{
+    if (phWait[0] != INVALID_HANDLE_VALUE)
+        return WaitForMultipleObjects(nCount, phWait, FALSE, dwMilliseconds);
+    DWORD dwStatus = WaitForMultipleObjects(nCount - 1, phWait + 1, FALSE, dwMilliseconds);
+    if (dwStatus < WAIT_OBJECT_0 + nCount - 1)
+        ++dwStatus;
+    return dwStatus;
+}
+
 int CSE4500_COMMAND::WaitForDecode(DWORD hScanner)
 {
     HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent};
@@ -244,7 +257,7 @@ int CSE4500_COMMAND::WaitForDecode(DWORD hScanner)
         if (dwCarry != 0) {
             dwStatus = WAIT_OBJECT_0 + 1;
         } else {
-            dwStatus = WaitForMultipleObjects(3, ahWait, FALSE, INFINITE);
+            dwStatus = WaitWithoutAbsentFrameEvent(ahWait, 3, INFINITE);
         }
         DllLog(TEXT("dwStatus : %d\r\n"), (int)dwStatus);
 
@@ -411,7 +424,7 @@ void CSE4500_COMMAND::ClearDecodeProcess(DWORD hScanner, DWORD dwFlags, DWORD *p
 BOOL CSE4500_COMMAND::WaitForReset(DWORD hScanner, DWORD dwMilliseconds, DWORD *pdwCarry)
 {
     HANDLE ahWait[2] = {m_hFrameReadyEvent, m_hNonFrameEvent};
-    DWORD dwStatus = WaitForMultipleObjects(2, ahWait, FALSE, dwMilliseconds);
+    DWORD dwStatus = WaitWithoutAbsentFrameEvent(ahWait, 2, dwMilliseconds);
     if (dwStatus == WAIT_OBJECT_0) {
         DllLog(TEXT("Rst: Frame event detected!\r\n"));
         return FALSE;

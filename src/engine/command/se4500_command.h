@@ -83,6 +83,7 @@ private:
     int StartSessionRetrying();
     int WaitForDecode(DWORD hScanner);
     BOOL WaitForReset(DWORD hScanner, DWORD dwMilliseconds, DWORD *pdwCarry);
+    static DWORD WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD nCount, DWORD dwMilliseconds);
     void ClearDecodeProcess(DWORD hScanner, DWORD dwFlags, DWORD *pdwCarry);
     BOOL SWD_IOControl(DWORD hScanner, SDL_DECODE_DATA *pRecord, DWORD dwIndex);
     int GetDecodeCount();
