@@ -150,6 +150,23 @@ inline bool RunOnThread(const std::function<void()> &body, DWORD timeoutMs = 500
     return thread.valid() && WaitForSingleObject(thread, timeoutMs) == WAIT_OBJECT_0;
 }
 
+// A suite whose tests share one Recorder window class (Suite::kClassName), registered for the
+// suite's length; before every test this thread's queue and the recorder are emptied.
+template <typename Suite> class RecorderSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { recorder_ = new Recorder(Suite::kClassName); }
+    static void TearDownTestSuite() {
+        delete recorder_;
+        recorder_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(0, recorder_->atom());
+        DrainQueue();
+        recorder_->clear();
+    }
+    static inline Recorder *recorder_ = nullptr;
+};
+
 } // namespace jqtest
 
 #endif

@@ -82,18 +82,11 @@ const TypingCase kTypingCases[] = {
      TEXT("qd")},
 };
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public jqtest::RecorderSuite<Keyboard> {
+public:
+    static constexpr LPCWSTR kClassName = TEXT("JqKeyboardTestClass");
+
 protected:
-    static void SetUpTestSuite() { recorder_ = new Recorder(TEXT("JqKeyboardTestClass")); }
-    static void TearDownTestSuite() {
-        delete recorder_;
-        recorder_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(0, recorder_->atom());
-        jqtest::DrainQueue();
-        recorder_->clear();
-    }
     // A visible top-level window with an EDIT child that has the keyboard focus.
     void MakeFocusedEdit(DWORD editStyle) {
         parent_ = recorder_->Create(TEXT("JqKeyboardTest"), WS_POPUP | WS_VISIBLE, NULL, NULL, 200, 100);
@@ -111,11 +104,9 @@ protected:
             DestroyWindow(parent_);
         jqtest::DrainQueue();
     }
-    static Recorder *recorder_;
     HWND parent_ = NULL;
     HWND edit_ = NULL;
 };
-Recorder *Keyboard::recorder_ = nullptr;
 
 TEST_F(Keyboard, KeystrokesTypeIntoTheFocusedEdit) {
     for (const TypingCase &c : kTypingCases) {

@@ -12,21 +12,10 @@ constexpr UINT kNote = WM_USER + 1;
 constexpr UINT kOther = WM_USER + 5;
 constexpr UINT kDouble = WM_USER + 100; // the recorder answers wParam * 2
 
-class Messages : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { recorder_ = new Recorder(TEXT("JqMessageTestClass")); }
-    static void TearDownTestSuite() {
-        delete recorder_;
-        recorder_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(0, recorder_->atom());
-        jqtest::DrainQueue();
-        recorder_->clear();
-    }
-    static Recorder *recorder_;
+class Messages : public jqtest::RecorderSuite<Messages> {
+public:
+    static constexpr LPCWSTR kClassName = TEXT("JqMessageTestClass");
 };
-Recorder *Messages::recorder_ = nullptr;
 
 TEST_F(Messages, PostWithoutAWindowGoesToTheCallingThreadsQueue) {
     MSG got = {};

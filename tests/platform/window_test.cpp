@@ -13,18 +13,11 @@ constexpr DWORD kClassDoesNotExist = 1411;
 constexpr DWORD kClassHasWindows = 1412;
 constexpr DWORD kCannotFindWndClass = 1407;
 
-class Windows : public ::testing::Test {
+class Windows : public jqtest::RecorderSuite<Windows> {
+public:
+    static constexpr LPCWSTR kClassName = TEXT("JqWindowTestClass");
+
 protected:
-    static void SetUpTestSuite() { recorder_ = new Recorder(TEXT("JqWindowTestClass")); }
-    static void TearDownTestSuite() {
-        delete recorder_;
-        recorder_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(0, recorder_->atom());
-        jqtest::DrainQueue();
-        recorder_->clear();
-    }
     void TearDown() override {
         for (HWND hwnd : made_)
             if (IsWindow(hwnd))
@@ -35,10 +28,8 @@ protected:
         made_.push_back(hwnd);
         return hwnd;
     }
-    static Recorder *recorder_;
     std::vector<HWND> made_;
 };
-Recorder *Windows::recorder_ = nullptr;
 
 TEST_F(Windows, CreateSendsWmCreateWithTheCreationParameter) {
     int cookie = 0;
