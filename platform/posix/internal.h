@@ -133,10 +133,9 @@ std::shared_ptr<KernelObject> CurrentThreadObject();
 // 'hostPath' receives the file that was loaded.
 void *OpenModuleFile(const std::u16string &name, std::string *hostPath);
 
-// "SDL0:"-style names (letters, one digit, a colon) are devices, not files.
-bool IsDeviceName(const std::u16string &name);
-// CreateFileW for a device name: the driver's Open, or INVALID_HANDLE_VALUE with the error set.
-HANDLE OpenDeviceHandle(const std::u16string &name, DWORD access, DWORD share);
+// CreateFileW for a device name ("SDL0:"-style names, IsDeviceName of the shared device manager):
+// the driver's Open, or INVALID_HANDLE_VALUE with the error set.
+HANDLE OpenDeviceHandle(const WCHAR *name, DWORD access, DWORD share);
 
 // ASCII and Latin-1 / Cyrillic case folding for names the emulation compares case-insensitively.
 char16_t FoldCase(char16_t c);
