@@ -3,6 +3,8 @@
 // these hold what the engine holds.
 #include "controller/se4500_sw.h"
 
+#include <string.h>
+
 #include "controller/symbology_tables.h"
 #include "diag/dll_log.h"
 
@@ -66,9 +68,11 @@ BOOL CSE4500_SW::SetSetup(int nGroup, const int anValues[])
     // values stored around this group's, and the ones to put back should the store fail. When
     // neither can be had, nothing is written, so that no slot that was not read gets stored.
     GROUP_BLOCKS base;
-    if (bEnableSlots && !LoadModuleSettingFile(&base.enable) && !LoadModuleSetting(&base.enable))
+    BOOL bEnableFile = bEnableSlots && LoadModuleSettingFile(&base.enable);
+    BOOL bDetailFile = bDetailSlots && LoadModuleDetailSettingFile(&base.detail);
+    if (bEnableSlots && !bEnableFile && !LoadModuleSetting(&base.enable))
         return FALSE;
-    if (bDetailSlots && !LoadModuleDetailSettingFile(&base.detail) && !LoadModuleDetailSetting(&base.detail))
+    if (bDetailSlots && !bDetailFile && !LoadModuleDetailSetting(&base.detail))
         return FALSE;
 
     BOOL abTaken[SETUP_MAX_VALUES];
@@ -92,17 +96,17 @@ BOOL CSE4500_SW::SetSetup(int nGroup, const int anValues[])
             break;
     }
 
-    // Each stored block is changed in the slots the engine took and written whole; a block that
-    // cannot be written makes the engine go back to the stored values.
+    // Each stored block is changed in the slots the engine took and written whole (unless it holds
+    // them already); a block that cannot be written makes the engine go back to the stored values.
     GROUP_BLOCKS stored = base;
     for (int i = 0; i < nValues; ++i) {
         if (abTaken[i])
             stored.Slot(aValues[i]) = anValue[i];
     }
     BOOL abStored[2] = {TRUE, TRUE};
-    if (bEnableTaken)
+    if (bEnableTaken && (!bEnableFile || memcmp(&stored.enable, &base.enable, sizeof(base.enable)) != 0))
         abStored[SETUP_BLOCK_E] = SaveModuleSettingFile(stored.enable);
-    if (bDetailTaken)
+    if (bDetailTaken && (!bDetailFile || memcmp(&stored.detail, &base.detail, sizeof(base.detail)) != 0))
         abStored[SETUP_BLOCK_D] = SaveModuleDetailSettingFile(stored.detail);
     BOOL bStored = abStored[SETUP_BLOCK_E] && abStored[SETUP_BLOCK_D];
     if (!bStored) {
