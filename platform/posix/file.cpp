@@ -52,8 +52,9 @@ std::mutex &RootMutex() {
     return m;
 }
 std::string &RootFolder() {
-    static std::string root;
-    return root;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static std::string *root = new std::string;
+    return *root;
 }
 
 void MakeFolders(const std::string &path) {
@@ -128,8 +129,9 @@ std::mutex &FilesMutex() {
     return m;
 }
 std::vector<File *> &OpenFiles() {
-    static std::vector<File *> files;
-    return files;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static std::vector<File *> *files = new std::vector<File *>;
+    return *files;
 }
 
 File::~File() {
@@ -223,8 +225,9 @@ std::mutex &FaultMutex() {
     return m;
 }
 FileWriteFault &Fault() {
-    static FileWriteFault fault;
-    return fault;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static FileWriteFault *fault = new FileWriteFault;
+    return *fault;
 }
 
 // How many of 'wanted' bytes this write may store, and the error that ends it (0: none).
