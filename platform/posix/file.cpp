@@ -318,6 +318,13 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
             SetLastError(d == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
+        // A device's file system holds files and folders only: a FIFO, socket or host device node
+        // under the root is refused as a folder is, instead of blocking the open (or a read) for
+        // ever.
+        if (existed && !S_ISREG(st.st_mode)) {
+            SetLastError(d == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
         if (existed && d == CREATE_NEW) {
             SetLastError(ERROR_FILE_EXISTS);
             return INVALID_HANDLE_VALUE;
@@ -331,13 +338,18 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
         else if (dwDesiredAccess & kWrite) flags |= O_WRONLY;
         else flags |= O_RDONLY;
         if (!existed) flags |= O_CREAT | O_EXCL;
-        file->fd = open(host.c_str(), flags, 0666);
+        // Non-blocking, in case something other than a file took the name since the check above.
+        file->fd = open(host.c_str(), flags | O_NONBLOCK, 0666);
         if (file->fd < 0) {
             int e = errno;
             SetLastError(e == ENOENT ? NotFound(host) : FromErrno(e));
             return INVALID_HANDLE_VALUE;
         }
-        fstat(file->fd, &st);
+        if (fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE; // closes the descriptor
+        }
+        fcntl(file->fd, F_SETFL, fcntl(file->fd, F_GETFL) & ~O_NONBLOCK);
         file->dev = st.st_dev;
         file->ino = st.st_ino;
         for (File *other : OpenFiles()) {
