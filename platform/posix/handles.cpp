@@ -31,6 +31,8 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
 
 using namespace jqplat::detail;
 
+size_t jqplat::OpenHandleCount() { return Table().Size(); }
+
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void) { return kCurrentThreadPseudo; }
 
 PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject) {
