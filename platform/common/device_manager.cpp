@@ -62,7 +62,8 @@ class DriverCall {
     bool entered_ = false;
 };
 
-// Never destroyed: at process exit nothing may be unloaded from inside the loader's detach.
+// Never destroyed: at process exit nothing may be unloaded from inside the loader's detach, and
+// the last release of a handle may come after the runtime's static destructors.
 struct Devices {
     DeviceWait *lock = NewDeviceWait();
     std::map<DeviceText, std::shared_ptr<Device>> byName;

@@ -37,8 +37,9 @@ namespace {
 // ActivateDeviceEx / RegisterStreamDriver handles are 0x4Dxxxxxx.
 struct Activation {};
 HandleTable<Activation> &Activations() {
-    static HandleTable<Activation> table(0x4D);
-    return table;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static HandleTable<Activation> *table = new HandleTable<Activation>(0x4D);
+    return *table;
 }
 } // namespace
 
