@@ -10,8 +10,9 @@ HandleTable<KernelObject> &Table() {
     return table;
 }
 
-// GetCurrentThread's pseudo handle, as on desktop Windows.
+// GetCurrentThread's and GetCurrentProcess's pseudo handles, as on desktop Windows.
 const HANDLE kCurrentThreadPseudo = (HANDLE)(LONG_PTR)-2;
+const HANDLE kCurrentProcessPseudo = (HANDLE)(LONG_PTR)-1;
 
 } // namespace
 
@@ -29,6 +30,17 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
 using namespace jqplat::detail;
 
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void) { return kCurrentThreadPseudo; }
+
+PLATFORM_API HANDLE WINAPI GetCurrentProcess(void) { return kCurrentProcessPseudo; }
+
+PLATFORM_API BOOL WINAPI GetProcessHandleCount(HANDLE hProcess, PDWORD pdwHandleCount) {
+    if (hProcess != kCurrentProcessPseudo || !pdwHandleCount) {
+        SetLastError(hProcess != kCurrentProcessPseudo ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *pdwHandleCount = DWORD(Table().Count());
+    return TRUE;
+}
 
 PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject) {
     if (hObject == kCurrentThreadPseudo) return TRUE; // closing a pseudo handle has no effect

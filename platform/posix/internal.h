@@ -78,6 +78,10 @@ template <class T> class HandleTable {
         objects_.erase(it);
         return object;
     }
+    size_t Count() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return objects_.size();
+    }
     template <class F> void ForEach(F f) const {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const auto &entry : objects_) f(entry.first, entry.second);
