@@ -36,13 +36,15 @@ struct Manager {
     std::map<std::u16string, std::shared_ptr<Device>> byName; // folded names
 };
 Manager &Devices() {
-    static Manager manager;
-    return manager;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static Manager *manager = new Manager;
+    return *manager;
 }
 // ActivateDeviceEx / RegisterStreamDriver handles are 0x4Dxxxxxx.
 HandleTable<Device> &Activations() {
-    static HandleTable<Device> table(0x4D);
-    return table;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static HandleTable<Device> *table = new HandleTable<Device>(0x4D);
+    return *table;
 }
 
 // One call into the driver; entered is false when the device no longer takes calls.

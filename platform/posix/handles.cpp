@@ -1,18 +1,20 @@
 // handles.cpp: the process-wide kernel handle table and CloseHandle.
 #include "internal.h"
 
+#include "platform/emulation.h"
+
 namespace jqplat::detail {
 namespace {
 
 // Tag 0x4A: kernel handles are 0x4Axxxxxx, far from 0, 1, -1 and typical DWORD payloads.
 HandleTable<KernelObject> &Table() {
-    static HandleTable<KernelObject> table(0x4A);
-    return table;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static HandleTable<KernelObject> *table = new HandleTable<KernelObject>(0x4A);
+    return *table;
 }
 
-// GetCurrentThread's and GetCurrentProcess's pseudo handles, as on desktop Windows.
+// GetCurrentThread's pseudo handle, as on desktop Windows.
 const HANDLE kCurrentThreadPseudo = (HANDLE)(LONG_PTR)-2;
-const HANDLE kCurrentProcessPseudo = (HANDLE)(LONG_PTR)-1;
 
 } // namespace
 
@@ -29,18 +31,9 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
 
 using namespace jqplat::detail;
 
+size_t jqplat::OpenHandleCount() { return Table().Size(); }
+
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void) { return kCurrentThreadPseudo; }
-
-PLATFORM_API HANDLE WINAPI GetCurrentProcess(void) { return kCurrentProcessPseudo; }
-
-PLATFORM_API BOOL WINAPI GetProcessHandleCount(HANDLE hProcess, PDWORD pdwHandleCount) {
-    if (hProcess != kCurrentProcessPseudo || !pdwHandleCount) {
-        SetLastError(hProcess != kCurrentProcessPseudo ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *pdwHandleCount = DWORD(Table().Count());
-    return TRUE;
-}
 
 PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject) {
     if (hObject == kCurrentThreadPseudo) return TRUE; // closing a pseudo handle has no effect

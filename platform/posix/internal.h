@@ -46,6 +46,11 @@ DWORD TickCount();
 std::u16string Wide(const WCHAR *text);         // NULL gives an empty string
 std::u16string Wide(const WCHAR *text, size_t n);
 
+// ProcessWide state: the tables, maps and journals of the emulated core OS are made on first use and
+// never destroyed (function-local statics holding a pointer from new). On a device coredll outlives
+// every module of the process; here the C++ runtime runs static destructors at exit while the
+// library's workers, a driver's threads or an object's last release may still reach them.
+
 // ---- the kernel part's own shared pieces (handles, waits, threads, modules, devices) -----------
 
 // A value space for handles of one kind: values are tag<<24 | serial*4, never 0, never
@@ -78,7 +83,7 @@ template <class T> class HandleTable {
         objects_.erase(it);
         return object;
     }
-    size_t Count() const {
+    size_t Size() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return objects_.size();
     }

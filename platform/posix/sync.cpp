@@ -135,9 +135,11 @@ std::mutex &NamesMutex() {
     static std::mutex m;
     return m;
 }
-std::map<std::u16string, std::weak_ptr<Event>> &Names() {
-    static std::map<std::u16string, std::weak_ptr<Event>> names;
-    return names;
+using NameMap = std::map<std::u16string, std::weak_ptr<Event>>;
+NameMap &Names() {
+    // Never destroyed: see ProcessWide state in internal.h.
+    static NameMap *names = new NameMap;
+    return *names;
 }
 
 Event::~Event() {

@@ -133,3 +133,9 @@ BOOL WINAPI JqCeCloseHandle(HANDLE hObject) {
 }
 
 } // extern "C"
+
+JQ_EXPORT size_t jqplat::OpenHandleCount() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
+}

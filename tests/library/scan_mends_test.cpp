@@ -435,8 +435,7 @@ TEST_F(ScanMendsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliverie
 
 TEST_F(ScanMendsTest, CloseWhileASlowCallbackRunsNeitherKillsItNorWaitsForItsEnd) {
     JQImagerClose();
-    DWORD handlesClosed = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &handlesClosed));
+    const size_t handlesClosed = jqplat::OpenHandleCount();
     ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
 
     HANDLE entered = CreateEventW(NULL, TRUE, FALSE, NULL);
@@ -466,10 +465,8 @@ TEST_F(ScanMendsTest, CloseWhileASlowCallbackRunsNeitherKillsItNorWaitsForItsEnd
     EXPECT_GE(MsBetween(calls[0].entered, calls[0].left), 2900);
     CloseHandle(entered);
     // Everything of the session is given back, by the worker as it ended.
-    DWORD handlesNow = 0;
-    EXPECT_TRUE(jqplat::WaitFor([&] {
-        return GetProcessHandleCount(GetCurrentProcess(), &handlesNow) && handlesNow == handlesClosed;
-    }, 2000)) << handlesNow << " handles open, " << handlesClosed << " after a plain Close";
+    EXPECT_TRUE(jqplat::WaitFor([&] { return jqplat::OpenHandleCount() == handlesClosed; }, 2000))
+        << jqplat::OpenHandleCount() << " handles open, " << handlesClosed << " after a plain Close";
 }
 
 } // namespace

@@ -324,20 +324,4 @@ TEST(Interlocked, ReturnTheDocumentedValues) {
     EXPECT_EQ((LONG)0x80000000, InterlockedIncrement(&wrap));
 }
 
-TEST(Handles, ProcessHandleCountFollowsEveryOpenAndClose) {
-    DWORD before = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
-    HANDLE a = CreateEventW(NULL, FALSE, FALSE, NULL);
-    HANDLE b = CreateEventW(NULL, TRUE, FALSE, NULL);
-    DWORD now = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &now));
-    EXPECT_EQ(before + 2, now);
-    CloseHandle(a);
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &now));
-    EXPECT_EQ(before + 1, now);
-    CloseHandle(b);
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &now));
-    EXPECT_EQ(before, now);
-}
-
 } // namespace

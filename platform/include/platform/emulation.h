@@ -136,6 +136,11 @@ bool WaitFor(const std::function<bool()> &pred, DWORD timeoutMs, DWORD pollMs = 
 // Call after changing state that WaitFor callers watch outside the journals.
 void NotifyChange();
 
+// ---- resource counts ----------------------------------------------------------------------------
+// Kernel handles (events, threads, files, devices) open in the process now, as GetProcessHandleCount
+// answers on desktop Windows; a test compares it before and after a piece of work to find a leak.
+size_t OpenHandleCount();
+
 // ---- resets between tests -----------------------------------------------------------------------
 void ResetRegistry();
 void ResetDesktop(); // destroys every window, empties queues, the clipboard and the key state

@@ -114,11 +114,6 @@ PLATFORM_API void WINAPI ExitThread(DWORD dwExitCode);
  * freed as the thread finishes, by a thread-specific data destructor. */
 PLATFORM_API DECLSPEC_NORETURN void WINAPI FreeLibraryAndExitThread(HMODULE hLibModule, DWORD dwExitCode);
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void);
-/* Desktop Windows: the process's pseudo handle (the value of INVALID_HANDLE_VALUE, as there), and
- * how many kernel handles the process has open (events, threads, files, devices; the pseudo
- * handles do not count). */
-PLATFORM_API HANDLE WINAPI GetCurrentProcess(void);
-PLATFORM_API BOOL WINAPI GetProcessHandleCount(HANDLE hProcess, PDWORD pdwHandleCount);
 PLATFORM_API DWORD WINAPI GetCurrentThreadId(void);
 PLATFORM_API DWORD WINAPI GetCurrentProcessId(void);
 
