@@ -240,8 +240,9 @@ TEST_F(DeliveryTest, MessageModeGivesEachResultATextOfItsOwnThatOutlivesSixteenL
     ASSERT_TRUE(DecodeOnce(later, 0));
     ASSERT_EQ(jqplat::PostedMessages().size(), 1 + kKept);
     EXPECT_EQ(U16(first), u"first");
+    // Only the decode messages: a visible window that is never painted has WM_PAINT for ever.
     MSG msg;
-    while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, window, WM_IMAGER_DECODE, WM_IMAGER_DECODE, PM_REMOVE)) {
     }
     JQImagerSetWindow(NULL);
     DestroyWindow(window);
