@@ -21,7 +21,8 @@ protected:
         return module;
     }
     template <typename Fn> Fn Export(HMODULE module, const char *name) {
-        auto proc = reinterpret_cast<Fn>(GetProcAddress(module, name));
+        // Through void (*)(), the one function type a cast between function types may pass.
+        auto proc = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
         EXPECT_NE(proc, nullptr) << name;
         return proc;
     }
