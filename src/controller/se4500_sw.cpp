@@ -36,6 +36,8 @@ CSE4500_SW::CSE4500_SW()
     InitializeCriticalSection(&m_csWorkers);
     for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i)
         m_ahFeedbackWorkers[i] = NULL;
+    m_hFeedbackEndEvent = NULL;
+    m_bFeedbackEnded = FALSE;
 }
 
 CSE4500_SW::~CSE4500_SW()
@@ -108,6 +110,7 @@ int CSE4500_SW::Open(BOOL bStartMonitor)
         return ATTACH_FAILED;
     }
     InterlockedExchange(&m_bOpened, 1);
+    PrepareFeedbackWorkers();
     m_pCommand->CreateScanThread();
     m_pCommand->SetDecodeCallback(DecodeResultRoutine);
     InitModuleSettings();
