@@ -102,7 +102,7 @@ protected:
 };
 
 TEST_F(BoundedJournal, KeepsTheNewestEntriesInOrderAndReusesTheOldestOnesPlace) {
-    EXPECT_EQ(engine.JournalLimit(), jqemu::Engine::kDefaultJournalLimit);
+    EXPECT_EQ(engine.JournalLimit(), size_t(jqemu::Engine::kDefaultJournalLimit));
     engine.SetJournalLimit(3);
     engine.ClearJournal();
     // Entries of different sizes, so that a reused place must not keep bytes of its old entry.

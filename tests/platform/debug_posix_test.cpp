@@ -31,7 +31,7 @@ TEST_F(DebugJournal, RecordsFormattedTextWithTimeAndThread) {
 }
 
 TEST_F(DebugJournal, EveryJournalKeepsItsNewestRecordsUpToTheLimit) {
-    EXPECT_EQ(jqplat::JournalLimit(), jqplat::kDefaultJournalLimit);
+    EXPECT_EQ(jqplat::JournalLimit(), size_t(jqplat::kDefaultJournalLimit));
     struct Restore {
         ~Restore() { jqplat::SetJournalLimit(jqplat::kDefaultJournalLimit); }
     } restore;
