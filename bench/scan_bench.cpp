@@ -16,13 +16,17 @@
 //     malloc and operator new in this program and attributed by the first caller frame outside the
 //     C and C++ runtimes: this program (the library is linked in statically), the platform emulation
 //     (libjqplatform) or the engine emulator (libjqemulator).
+// (c) Measured first: the heap the journals keep per scan, with every record kept and once they are
+//     full at a limit. For (a) and (b) the limit stays, so that the figures are those of a
+//     long-running application whose journals are full.
 //
 // scan_bench [ROUNDS [SAMPLES]]. Prints plain "name value" lines. Not part of ctest.
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <linux/futex.h>
+#include <malloc.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <execinfo.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -422,9 +426,6 @@ AllocFigures CountAllocations(UINT_PTR callback, bool toCallback, int rounds, HW
             while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
             }
         }
-        // The journals would otherwise grow through the run.
-        jqemu::engine().ClearJournal();
-        jqplat::ClearJournals();
     }
     for (int o = 0; o < kOrigins; ++o) figures.perDecode[o] = figures.decodes ? double(totals[o]) / figures.decodes : 0;
     return figures;
@@ -447,6 +448,20 @@ DWORD WINAPI AttributionCheck(LPVOID result) {
 void PrintAllocations(const char *mode, const AllocFigures &f) {
     for (int o = 0; o < kOrigins; ++o)
         std::printf("allocs_per_decode %s %s %.2f\n", mode, kOriginNames[o], f.perDecode[o]);
+}
+
+// Heap the run keeps per scan: in use after 'scans' more whole scans, against before them.
+double RetainedBytesPerScan(int scans) {
+    const UINT_PTR callback = reinterpret_cast<UINT_PTR>(&OnDecode);
+    size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < scans; ++i) {
+        g_sessionsBefore = jqemu::engine().SessionsStarted();
+        if (JQImagerScanStart(callback) != JQIMAGER_OK || !WaitUntil(SessionStarted, 3000)) return -1;
+        jqemu::engine().SetResults({jqemu::DecodeResult{0x01, {'1', '2', '3', '4', '5', '6', '7', '8'}, 0}});
+        jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+        if (!WaitUntil(ScanEnded, 3000)) return -1;
+    }
+    return (double(mallinfo2().uordblks) - double(before)) / scans;
 }
 
 } // namespace
@@ -473,6 +488,24 @@ int main(int argc, char **argv) {
     engine.SetManualSessions(true);
     g_callbackDone = CreateEventW(NULL, TRUE, FALSE, NULL);
 
+    // (c) first: what the journals keep per scan, with every record kept, and once they are full at
+    // a limit (lowered to kRunLimit here, so that they fill within the run; the default limits bound
+    // them the same way, only later). The limits stay lowered for the rest of the run, so that the
+    // figures are those of an application that has run for a long time: its journals full, each
+    // new record reusing the place of the oldest.
+    const size_t kRunLimit = 256;
+    {
+        jqplat::SetJournalLimit(jqplat::kKeepEveryRecord);
+        engine.SetJournalLimit(jqplat::kKeepEveryRecord);
+        double unbounded = RetainedBytesPerScan(300);
+        jqplat::SetJournalLimit(kRunLimit);
+        engine.SetJournalLimit(kRunLimit);
+        RetainedBytesPerScan(300); // fills every journal to the limit
+        double bounded = RetainedBytesPerScan(300);
+        std::printf("journal_bytes_per_scan every_record %.0f full_at_limit %.0f (limit %zu)\n", unbounded, bounded,
+                    kRunLimit);
+    }
+
     // (a) the five figures, in rounds.
     Anchor anchor;
     HANDLE anchorThread = CreateThread(NULL, 0, AnchorWaiter, &anchor, 0, NULL);
@@ -488,8 +521,6 @@ int main(int argc, char **argv) {
             std::printf("error round %zu\n", r);
             return 1;
         }
-        engine.ClearJournal();
-        jqplat::ClearJournals();
     }
     anchor.quit.store(true);
     SampleAnchor(&anchor, kRawFutex); // its turn: the waiter wakes, sees the quit and ends
