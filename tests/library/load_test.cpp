@@ -200,7 +200,8 @@ TEST_F(UnloadDuringScanTest, WhileTheCallbackRunsTheLibraryGoesWhenItReturnsAndN
                   .count(),
               kUnloadBoundMs);
     EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_DISCONNECT, 1, 1000));
-    EXPECT_EQ(engine.OpenHandles(), 0u);
+    // The driver is let go just after the disconnect, on the unloading thread.
+    EXPECT_TRUE(jqplat::WaitFor([&] { return engine.OpenHandles() == 0; }, 1000)) << engine.OpenHandles();
     EXPECT_EQ(g_calls.load(), 1) << "the second result came after the application let go";
 }
 
