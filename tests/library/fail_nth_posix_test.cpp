@@ -10,6 +10,7 @@
 // time, the feedback LED), so the loop is split over child processes that run side by side, each
 // taking every K-th n; they are this program again, told their share by JQ_FAIL_NTH_SHARD.
 #include "support/library_fixture.h"
+#include "support/loaded_library.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,15 +39,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kShards = 8;
 const char kShardVariable[] = "JQ_FAIL_NTH_SHARD";
 
-struct Exports {
-    int(WINAPI *Open)(HWND);
-    int(WINAPI *Close)();
-    int(WINAPI *ScanStart)(UINT_PTR);
-    int(WINAPI *SetReceiveType)(int);
-    int(WINAPI *SetSoundType)(int, int);
-    int(WINAPI *SetTimeOut)(int);
-    int(WINAPI *SetSetupCode93)(int, int, int);
-};
 
 std::atomic<bool> g_closed{false};
 std::atomic<int> g_delivered{0};
@@ -73,34 +65,18 @@ struct Outcome {
 
 class FailNthTest : public LibraryTest {
 protected:
-    HMODULE module = nullptr;
-    Exports x{};
+    LoadedLibrary x;
 
     void SetUp() override {
         if (!getenv(kShardVariable)) GTEST_SKIP() << "runs as a share of FailNthLoop";
         LibraryTest::SetUp();
-        module = LoadLibraryW(TEXT("JQ_Barcode2D_SE4500.dll"));
-        ASSERT_NE(module, nullptr) << "error " << GetLastError();
-        Bind(x.Open, "JQImagerOpen");
-        Bind(x.Close, "JQImagerClose");
-        Bind(x.ScanStart, "JQImagerScanStart");
-        Bind(x.SetReceiveType, "JQImagerSetReceiveType");
-        Bind(x.SetSoundType, "JQImagerSetSoundType");
-        Bind(x.SetTimeOut, "JQImagerSetTimeOut");
-        Bind(x.SetSetupCode93, "JQImagerSetSetupCode93");
+        x.Load();
     }
     void TearDown() override {
         if (!getenv(kShardVariable)) return;
         jqplat::ClearCallFaults();
-        if (module) {
-            x.Close();
-            FreeLibrary(module);
-        }
+        x.Unload();
         LibraryTest::TearDown();
-    }
-    template <typename Fn> void Bind(Fn &fn, const char *name) {
-        fn = reinterpret_cast<Fn>(GetProcAddress(module, name));
-        ASSERT_NE(fn, nullptr) << name;
     }
 
     // The work of one run; every result must be success or a failure the export documents.
@@ -145,7 +121,7 @@ protected:
             jqplat::ClearJournals();
             std::fprintf(stderr, "%s: failing call %lu\n", v.name, n); // where a hung share stopped
             auto began = Clock::now();
-            jqplat::FailNthCall(jqplat::kCallAll, n, "libJQ_Barcode2D_SE4500");
+            jqplat::FailNthCall(jqplat::kCallAll, n, kLibraryModule);
             Outcome o = Work(v, n, threads);
             jqplat::CallFaultReport report = jqplat::CallFaults();
             jqplat::ClearCallFaults();
