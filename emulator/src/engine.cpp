@@ -9,6 +9,7 @@
 #include "scene_text.h"
 
 #include <algorithm>
+#include <deque>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +139,7 @@ struct Engine::Impl {
     DWORD errorCode = 0;
 
     std::vector<DecodeResult> results;
+    std::deque<DecodeResult> ledger; // see Engine::Ledger
     DWORD decodeCount = 0;
     std::map<DWORD, ResultOverride> overrides;
 
@@ -192,6 +194,7 @@ struct Engine::Impl {
         raised.Clear();
         errorCode = 0;
         results.clear();
+        ledger.clear();
         decodeCount = 0;
         overrides.clear();
         scene.clear();
@@ -316,6 +319,8 @@ struct Engine::Impl {
 
     void StoreResultLocked(const Symbol &s) {
         results.push_back({s.codeType, s.data, s.prefix});
+        ledger.push_back(results.back());
+        if (ledger.size() > Engine::kLedgerCapacity) ledger.pop_front();
         decodeCount = DWORD(results.size());
     }
 
@@ -900,6 +905,12 @@ void Engine::SetResults(std::vector<DecodeResult> results) {
     });
 }
 std::vector<DecodeResult> Engine::Results() const { return Locked(*impl_, [&] { return impl_->results; }); }
+std::vector<DecodeResult> Engine::Ledger() const {
+    return Locked(*impl_, [&] { return std::vector<DecodeResult>(impl_->ledger.begin(), impl_->ledger.end()); });
+}
+void Engine::ClearLedger() {
+    Locked(*impl_, [&] { impl_->ledger.clear(); });
+}
 void Engine::SetDecodeCount(DWORD count) {
     Locked(*impl_, [&] { impl_->decodeCount = count; });
 }

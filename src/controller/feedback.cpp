@@ -3,6 +3,7 @@
 #include "controller/se4500_sw.h"
 
 #include "diag/dll_log.h"
+#include "util/bounded_wait.h"
 
 static const UINT LED_PULSE = 0;
 static const UINT LED_FRONT = 3;
@@ -177,7 +178,7 @@ void CSE4500_SW::WaitForFeedbackWorkers()
     for (int i = 0; i < nWorkers; ++i) {
         DWORD dwElapsed = GetTickCount() - dwStart;
         DWORD dwLeft = dwElapsed < FEEDBACK_WORKER_WAIT_MS ? FEEDBACK_WORKER_WAIT_MS - dwElapsed : 0;
-        if (WaitForSingleObject(ahWorkers[i], dwLeft) != WAIT_OBJECT_0) {
+        if (WaitWithinBound(1, &ahWorkers[i], dwLeft) != WAIT_OBJECT_0) {
             TerminateThread(ahWorkers[i], 0);
             WaitForSingleObject(ahWorkers[i], FEEDBACK_WORKER_WAIT_MS);
             bTerminated = TRUE;

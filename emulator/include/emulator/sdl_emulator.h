@@ -274,6 +274,12 @@ public:
     std::vector<FlagRaise> RaisedFlags() const;  // since Reset, the newest JournalLimit() of them
     void SetResults(std::vector<DecodeResult> results);  // also sets the decode count to their number
     std::vector<DecodeResult> Results() const;
+    // Every result the engine's own sessions made readable since Reset or ClearLedger, across
+    // sessions, in order (the last kLedgerCapacity of them): what the engine read, against which
+    // a test checks what the application received.
+    static constexpr size_t kLedgerCapacity = 4096;
+    std::vector<DecodeResult> Ledger() const;
+    void ClearLedger();
     void SetDecodeCount(DWORD count);       // may disagree with the results held
     void OverrideResult(DWORD index, ResultOverride how);
     void SetErrorCode(DWORD code);          // READ_ERROR_CODE answers it
