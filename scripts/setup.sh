@@ -33,7 +33,9 @@ jq_need_packages() {
 
 jq_linux_build() {
   local top=$1
-  jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest || return 1
+  jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest \
+    /usr/include/stb/stb_image.h:libstb-dev /usr/include/zint.h:libzint-dev \
+    /usr/include/ZXing/ReadBarcode.h:libzxing-dev || return 1
   cmake --preset linux -S "$top" >/dev/null || return 1
   cmake --build "$top/build/linux" -j "$(nproc)" >/dev/null 2>"$top/build/linux/build-errors.log" || {
     cat "$top/build/linux/build-errors.log" >&2

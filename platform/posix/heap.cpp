@@ -1,12 +1,16 @@
-// heap.cpp: LocalAlloc, LocalFree and LocalSize of the emulation.
+// heap.cpp: LocalAlloc, LocalFree and LocalSize of the emulation, and GlobalAlloc / GlobalFree over
+// the same heap, as Windows CE has one heap for both.
 //
 // Each block carries a small header with its requested size (LocalSize answers it) and a mark that
 // lets LocalFree refuse a pointer it never handed out, as Windows does for a bad handle, instead of
-// corrupting the host heap.
+// corrupting the host heap. A count of live blocks lets tests see who frees what.
 #include "internal.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/emulation.h"
 
 namespace {
 
@@ -17,6 +21,8 @@ struct alignas(16) Header {
     uint64_t mark;
     SIZE_T size;
 };
+
+std::atomic<LONG> g_liveBlocks{0};
 
 Header *HeaderOf(HLOCAL mem) {
     if (!mem || (uintptr_t(mem) & 15) != 0) return nullptr;
@@ -40,6 +46,7 @@ PLATFORM_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
     Header *header = static_cast<Header *>(block);
     header->mark = kLiveMark;
     header->size = uBytes;
+    g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
     // Moveable blocks (LHND) are fixed here: the handle is the pointer, which LocalLock would give.
     return header + 1;
 }
@@ -53,6 +60,7 @@ PLATFORM_API HLOCAL WINAPI LocalFree(HLOCAL hMem) {
     }
     header->mark = kFreeMark;
     std::free(header);
+    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     return NULL;
 }
 
@@ -64,3 +72,12 @@ PLATFORM_API SIZE_T WINAPI LocalSize(HLOCAL hMem) {
     }
     return header->size;
 }
+
+PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+    // The GMEM_ flags have the values of the LMEM_ ones.
+    return LocalAlloc(uFlags, dwBytes);
+}
+
+PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return LocalFree(hMem); }
+
+LONG jqplat::LocalHeapBlocks() { return g_liveBlocks.load(std::memory_order_relaxed); }

@@ -117,13 +117,34 @@ struct SoundEvent {
     DWORD time;
 };
 
+// A COM call of any thread: CoInitializeEx (with its model flags), CoUninitialize, CoCreateInstance
+// (with the class asked for).
+struct ComCall {
+    enum Kind { Initialize, Uninitialize, CreateInstance } kind;
+    DWORD threadId;
+    HRESULT result;   // S_OK for CoUninitialize
+    DWORD coInit;     // Initialize: the dwCoInit argument
+    CLSID clsid;      // CreateInstance: the class
+    DWORD time;
+};
+
 std::vector<DebugLine> DebugOutput();
 std::vector<KeyEvent> KeyJournal();
 std::vector<PostedMessage> PostedMessages();
 std::vector<ClipboardData> ClipboardJournal();
 std::vector<LedEvent> LedJournal();
 std::vector<SoundEvent> SoundJournal();
+std::vector<ComCall> ComJournal();
 void ClearJournals();
+
+// Successful CoInitializeEx calls (S_OK or S_FALSE) minus CoUninitialize calls on a thread so far:
+// 0 when the thread's COM is balanced (or never used).
+LONG ComInitDepth(DWORD threadId);
+
+#ifndef _WIN32
+// Blocks of the local heap (LocalAlloc, GlobalAlloc) allocated and not yet freed, in the process.
+LONG LocalHeapBlocks();
+#endif
 
 // Waits until pred() holds, re-checking after every journal append (and every 'pollMs' at most),
 // for at most timeoutMs. Returns pred()'s last value.
