@@ -14,6 +14,14 @@ add_library(jq_stb INTERFACE IMPORTED GLOBAL)
 # SYSTEM: the headers' own warnings are not ours.
 target_include_directories(jq_stb SYSTEM INTERFACE ${JQ_STB_INCLUDE_DIR})
 
+# stb_image_write's JPEG coder shifts negative ints left (defined since C++20, flagged by UBSan):
+# the files that hold it are built without that one check. Call from the folder that builds them.
+function(jq_stb_jpeg_writer)
+  if(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*undefined")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift-base)
+  endif()
+endfunction()
+
 # zint: required on Linux. A Windows build finds it only in the cross toolchain's own tree, which
 # Debian does not fill; without it the emulator's camera draws no barcodes there.
 find_path(JQ_ZINT_INCLUDE_DIR zint.h)

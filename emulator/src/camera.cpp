@@ -1,18 +1,11 @@
 // camera.cpp: the engine's pictures — scene symbols drawn with zint on a white canvas, or a picture
-// file standing in — and the frame encodings: JPEG (stb_image_write), BMP (8-bit palette for grey,
-// 24-bit for colour), baseline TIFF in either byte order, and bytes that are no picture at all.
+// file standing in — and the frame encodings: JPEG (stb_image_write, in stb_codecs.cpp), BMP
+// (8-bit palette for grey, 24-bit for colour), baseline TIFF in either byte order, and bytes that
+// are no picture at all.
 #include "camera.h"
 
 #include <algorithm>
 #include <cstring>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_WINDOWS_UTF8  // host paths are UTF-8 on both targets
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 #if defined(JQEMU_HAVE_ZINT)
 #include <zint.h>
@@ -121,17 +114,6 @@ public:
 private:
     bool big_;
 };
-
-std::vector<BYTE> Jpeg(const Picture &p) {
-    std::vector<BYTE> out;
-    auto append = [](void *context, void *data, int size) {
-        auto *bytes = static_cast<std::vector<BYTE> *>(context);
-        const BYTE *from = static_cast<const BYTE *>(data);
-        bytes->insert(bytes->end(), from, from + size);
-    };
-    stbi_write_jpg_to_func(append, &out, int(p.width), int(p.height), p.channels, p.pixels.data(), kJpegQuality);
-    return out;
-}
 
 // Bottom-up rows padded to 4 bytes; grey as 8 bits through a grey palette, so that a 640 x 480
 // frame fits the engine's image buffer.
@@ -269,26 +251,13 @@ Picture Render(const Look &look) {
 
 std::vector<BYTE> Encode(const Picture &picture, FrameFormat format) {
     switch (format) {
-    case FrameFormat::Jpeg: return Jpeg(picture);
+    case FrameFormat::Jpeg: return JpegOf(picture, kJpegQuality);
     case FrameFormat::Bmp: return Bmp(picture);
     case FrameFormat::TiffBigEndian: return Tiff(picture, true);
     case FrameFormat::TiffLittleEndian: return Tiff(picture, false);
     case FrameFormat::Garbage: break;
     }
     return Garbage();
-}
-
-std::optional<Picture> LoadRgb(const std::string &hostPath) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc *rgb = stbi_load(hostPath.c_str(), &w, &h, &channels, 3);
-    if (rgb == nullptr) return std::nullopt;
-    Picture p;
-    p.width = w;
-    p.height = h;
-    p.channels = 3;
-    p.pixels.assign(rgb, rgb + size_t(w) * size_t(h) * 3);
-    stbi_image_free(rgb);
-    return p;
 }
 
 bool DrawsSymbols() {

@@ -23,8 +23,10 @@ struct Look {
 
 Picture Render(const Look &look);
 std::vector<BYTE> Encode(const Picture &picture, FrameFormat format);
-// A picture file's pixels as RGB; nothing when the file cannot be read or decoded.
+// stb_codecs.cpp: a picture file's pixels as RGB (nothing when the file cannot be read or
+// decoded), and a picture as a JFIF file.
 std::optional<Picture> LoadRgb(const std::string &hostPath);
+std::vector<BYTE> JpegOf(const Picture &picture, int quality);
 
 // The zint symbology that draws a code type (tables.cpp), or nothing: not drawn.
 std::optional<int> ZintSymbologyOf(BYTE codeType);

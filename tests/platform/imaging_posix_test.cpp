@@ -7,33 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "picture_support.h"
 #include "platform_test_support.h"
 #include "platform/posix/framebuffer.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-void Append(void *context, void *data, int size) {
-    Bytes *out = static_cast<Bytes *>(context);
-    out->insert(out->end(), static_cast<BYTE *>(data), static_cast<BYTE *>(data) + size);
-}
+using jqtest::Bytes;
 
 // A 4 x 2 PNG: the top row red, the bottom row blue.
 Bytes TwoRows() {
     Bytes px;
     for (int i = 0; i < 4; ++i) px.insert(px.end(), {255, 0, 0});
     for (int i = 0; i < 4; ++i) px.insert(px.end(), {0, 0, 255});
-    Bytes png;
-    stbi_write_png_to_func(Append, &png, 4, 2, 3, px.data(), 12);
-    return png;
+    return jqtest::PngOf(4, 2, 3, px);
 }
 
 class ImagingPosix : public ::testing::Test {

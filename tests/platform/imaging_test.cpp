@@ -7,19 +7,16 @@
 #include <vector>
 
 #include "desktop_test_support.h"
+#include "picture_support.h"
 #include "platform/emulation.h"
 
 #ifndef _WIN32
 #include "platform/posix/framebuffer.h"
 #endif
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using jqtest::Bytes;
 
 struct Rgb {
     int r, g, b;
@@ -98,25 +95,9 @@ Bytes QuadrantPixels(int channels, BYTE alpha = 255) {
     return px;
 }
 
-void Append(void *context, void *data, int size) {
-    Bytes *out = static_cast<Bytes *>(context);
-    out->insert(out->end(), static_cast<BYTE *>(data), static_cast<BYTE *>(data) + size);
-}
-Bytes Png(int channels = 3, BYTE alpha = 255) {
-    Bytes out, px = QuadrantPixels(channels, alpha);
-    stbi_write_png_to_func(Append, &out, 32, 32, channels, px.data(), 32 * channels);
-    return out;
-}
-Bytes Bmp() {
-    Bytes out, px = QuadrantPixels(3);
-    stbi_write_bmp_to_func(Append, &out, 32, 32, 3, px.data());
-    return out;
-}
-Bytes Jpeg() {
-    Bytes out, px = QuadrantPixels(3);
-    stbi_write_jpg_to_func(Append, &out, 32, 32, 3, px.data(), 95);
-    return out;
-}
+Bytes Png(int channels = 3, BYTE alpha = 255) { return jqtest::PngOf(32, 32, channels, QuadrantPixels(channels, alpha)); }
+Bytes Bmp() { return jqtest::BmpOf(32, 32, QuadrantPixels(3)); }
+Bytes Jpeg() { return jqtest::JpegOf(32, 32, QuadrantPixels(3), 95); }
 // 2 x 2 pixels, red green / blue white, through a four-colour palette and LZW codes 4 0 1 2 3 5.
 Bytes Gif() {
     return Bytes{'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x81, 0, 0,
@@ -180,9 +161,7 @@ protected:
     void Fill(Rgb c) {
         Bytes px;
         for (int i = 0; i < 4; ++i) px.insert(px.end(), {BYTE(c.r), BYTE(c.g), BYTE(c.b)});
-        Bytes png;
-        stbi_write_png_to_func(Append, &png, 2, 2, 3, px.data(), 6);
-        IImage *image = Make(png);
+        IImage *image = Make(jqtest::PngOf(2, 2, 3, px));
         ASSERT_TRUE(image != nullptr);
         ASSERT_EQ(S_OK, DrawAt(image, RECT{0, 0, kWidth, kHeight}));
         image->Release();
