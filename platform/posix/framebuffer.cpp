@@ -1,18 +1,11 @@
 // framebuffer.cpp: device contexts of the emulated desktop and the window framebuffers behind them
-// (platform/posix/framebuffer.h), and PNG files of their pixels.
+// (platform/posix/framebuffer.h), read by jqplat::WindowPixels.
 //
 // GetDC hands out a device context of its own for each call; ReleaseDC takes it back (1) when it
 // belongs to that window, else answers 0, as Windows does. A released device context draws nowhere.
-#include <algorithm>
-#include <cstdio>
-
 #include "desktop_internal.h"
 #include "platform/emulation.h"
 #include "platform/posix/framebuffer.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace jqplat::detail::desk {
 
@@ -113,12 +106,6 @@ DWORD WindowDraws(HWND hwnd) {
     }
     std::lock_guard<std::mutex> hold(fb->mutex);
     return fb->draws;
-}
-
-bool SavePng(const Pixels &pixels, const std::string &hostPath) {
-    if (pixels.width <= 0 || pixels.height <= 0) return false;
-    return stbi_write_png(hostPath.c_str(), int(pixels.width), int(pixels.height), 3, pixels.rgb.data(),
-                          int(pixels.width * 3)) != 0;
 }
 
 } // namespace jqplat

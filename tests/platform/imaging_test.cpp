@@ -1,6 +1,6 @@
 // imaging_test.cpp: COM initialisation per thread and the Imaging API's factory — pictures decoded
 // from buffers, their image info, thumbnails, and drawing into a window, whose pixels are read back
-// (the emulation's framebuffer on Linux, GDI on Windows).
+// (jqplat::WindowPixels: the emulation's framebuffer on Linux, GDI on Windows).
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -10,9 +10,6 @@
 #include "picture_support.h"
 #include "platform/emulation.h"
 
-#ifndef _WIN32
-#include "platform/posix/framebuffer.h"
-#endif
 
 namespace {
 
@@ -38,42 +35,11 @@ struct Shot {
 
 Shot Grab(HWND hwnd) {
     Shot shot;
-#ifdef _WIN32
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    shot.width = rc.right;
-    shot.height = rc.bottom;
-    HDC window = GetDC(hwnd);
-    HDC memory = CreateCompatibleDC(window);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = shot.width;
-    bmi.bmiHeader.biHeight = -shot.height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    void *bits = NULL;
-    HBITMAP dib = CreateDIBSection(memory, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, shot.width, shot.height, window, 0, 0, SRCCOPY);
-    GdiFlush();
-    const BYTE *from = static_cast<const BYTE *>(bits);
-    for (LONG i = 0; i < shot.width * shot.height; ++i, from += 4) {
-        shot.rgb.push_back(from[2]);
-        shot.rgb.push_back(from[1]);
-        shot.rgb.push_back(from[0]);
-    }
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(hwnd, window);
-#else
-    std::optional<jqplat::Pixels> pixels = jqplat::WindowPixels(hwnd);
-    if (pixels) {
+    if (std::optional<jqplat::Pixels> pixels = jqplat::WindowPixels(hwnd)) {
         shot.width = pixels->width;
         shot.height = pixels->height;
         shot.rgb = pixels->rgb;
     }
-#endif
     return shot;
 }
 

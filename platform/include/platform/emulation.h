@@ -137,6 +137,21 @@ std::vector<SoundEvent> SoundJournal();
 std::vector<ComCall> ComJournal();
 void ClearJournals();
 
+// ---- what windows show ---------------------------------------------------------------------------
+struct Pixels {
+    LONG width = 0;
+    LONG height = 0;
+    std::vector<BYTE> rgb;  // top-down rows of width x 3 bytes: red, green, blue
+
+    const BYTE *At(LONG x, LONG y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+};
+// A window's client area as it shows now: on Linux the window's framebuffer
+// (platform/posix/framebuffer.h), on Windows what GDI reads back from its device context (a
+// window must be shown and uncovered for that). Nothing for a window that does not exist.
+std::optional<Pixels> WindowPixels(HWND hwnd);
+// Writes pixels as a PNG file at a host path (UTF-8); false when the file cannot be written.
+bool SavePng(const Pixels &pixels, const std::string &hostPath);
+
 // Successful CoInitializeEx calls (S_OK or S_FALSE) minus CoUninitialize calls on a thread so far:
 // 0 when the thread's COM is balanced (or never used).
 LONG ComInitDepth(DWORD threadId);
