@@ -1,10 +1,5 @@
 // com_journal.cpp: the COM call journal and the per-thread depths behind it, for both platform layers.
-#if defined(_WIN32)
-#define JQ_CE_COMPAT_NO_REDIRECT
-#define JQ_COMMON_EXPORT __declspec(dllexport)
-#else
-#define JQ_COMMON_EXPORT
-#endif
+#include "layer_build.h"
 
 #include "com_journal.h"
 

@@ -4,10 +4,7 @@
 // then still owns the buffer), and keeps the buffer until the image is released, when the disposal
 // flag frees it. Draw and GetThumbnail resample with stb_image_resize, so that both platforms
 // scale alike; drawing at the image's own size puts its pixels unchanged.
-#if defined(_WIN32)
-// Part of jqplatform.dll itself: the desktop calls without redirection.
-#define JQ_CE_COMPAT_NO_REDIRECT
-#endif
+#include "layer_build.h"
 
 #include "imaging.h"
 

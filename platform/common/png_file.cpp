@@ -1,10 +1,5 @@
 // png_file.cpp: jqplat::SavePng (platform/emulation.h) for both platform layers, with stb_image_write.
-#if defined(_WIN32)
-#define JQ_CE_COMPAT_NO_REDIRECT
-#define JQ_COMMON_EXPORT __declspec(dllexport)
-#else
-#define JQ_COMMON_EXPORT
-#endif
+#include "layer_build.h"
 
 #include "platform/emulation.h"
 
