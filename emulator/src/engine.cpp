@@ -170,8 +170,7 @@ struct Engine::Impl {
     std::vector<FrameFormat> frameFormats;
     camera::Look look;
     DWORD lookGeneration = 0;     // bumped whenever what the camera sees changes
-    std::map<FrameFormat, std::vector<BYTE>> encoded;  // frames of look 'encodedGeneration'
-    DWORD encodedGeneration = 0;
+    std::map<FrameFormat, std::vector<BYTE>> encoded;  // the current look's frames, by format
     std::optional<FrameFormat> renderWanted;  // the timer is to encode this format, unlocked
     std::optional<DWORD> framesPerSession;
     std::optional<DWORD> reportedFrameBytes;
@@ -263,7 +262,6 @@ struct Engine::Impl {
     void LookChangedLocked() {
         ++lookGeneration;
         encoded.clear();
-        encodedGeneration = lookGeneration;
         renderWanted.reset();
     }
 

@@ -329,6 +329,8 @@ public:
     void SetLateReset(std::optional<DWORD> afterMs);
 
     // -- the camera (snapshot and video sessions) --
+    // The rate, the frames per session and the imaging flags are taken at START_SESSION; formats,
+    // reported counts and what the camera sees apply from the next frame on.
     // Frames per second, more than 0 and at most 1000; false (nothing changes) otherwise.
     bool SetFrameRate(double framesPerSecond);
     double FrameRate() const;
