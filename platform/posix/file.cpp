@@ -7,6 +7,7 @@
 // answers for a folder that does not exist. Device names ("SDL0:") go to the device manager.
 // Share modes are enforced among the handles of this process, by the Win32 rule.
 #include "internal.h"
+#include "../common/device_manager.h"
 #include "../common/write_fault.h"
 
 #include <fcntl.h>

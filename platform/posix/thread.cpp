@@ -38,6 +38,7 @@ struct Thread : Waitable {
     bool ending = false;   // TerminateThread or ExitThread chose the exit code
     DWORD exitCode = STILL_ACTIVE;
     std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
+    WaitSlot waitSlot;
 };
 
 std::atomic<DWORD> g_nextThreadId{0x00010000};
@@ -58,9 +59,8 @@ void Finish(Thread *thread, DWORD routineCode) {
     if (!thread->ending) thread->exitCode = routineCode;
     thread->finished = true;
     pthread_mutex_unlock(&thread->mutex);
-    pthread_mutex_lock(KernelLock());
-    SignalLocked(thread);
-    pthread_mutex_unlock(KernelLock());
+    KernelSection section;
+    SignalLocked(thread, section);
 }
 
 // Finishes the thread if its routine's frame is left by unwinding (TerminateThread or ExitThread
@@ -116,6 +116,8 @@ std::shared_ptr<Thread> FindThread(HANDLE h) {
 } // namespace
 
 namespace jqplat::detail {
+
+WaitSlot *CurrentWaitSlot() { return t_thread && t_thread->created ? &t_thread->waitSlot : nullptr; }
 
 std::shared_ptr<KernelObject> CurrentThreadObject() {
     if (!t_thread) {
@@ -280,5 +282,7 @@ PLATFORM_API BOOL WINAPI TerminateThread(HANDLE hThread, DWORD dwExitCode) {
         pthread_cancel(thread->pthread);
     }
     pthread_mutex_unlock(&thread->mutex);
+    // An event wait sleeps outside the cancellation points: it is woken to act on the request.
+    EndWaitForTermination(&thread->waitSlot);
     return TRUE;
 }
