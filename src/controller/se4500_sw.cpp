@@ -11,8 +11,9 @@
 CSE4500_SW *theSW = NULL;
 
 static const UINT DEFAULT_CODE_PAGE = CP_UTF8;
-// How long a scan start waits for a stopped preview's thread, still ending.
-static const DWORD PREVIOUS_IMAGING_WAIT_MS = 1000;
+// How long a scan start waits for a stopped preview's thread, still ending: longer than the
+// preview session's reset wait.
+static const DWORD PREVIOUS_IMAGING_WAIT_MS = 2000;
 
 CSE4500_SW *CSE4500_SW::GetInstance()
 {

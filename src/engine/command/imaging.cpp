@@ -22,8 +22,8 @@ static const DWORD IMAGE_WAIT_TIMEOUT_MS = 3000;
 static const DWORD SNAPSHOT_SETTLE_MS = 100;
 // How long a session's end waits for the engine's reset event.
 static const DWORD IMAGING_RESET_WAIT_MS = 1000;
-// How long a start waits for the other kind of worker, still ending after its stop.
-static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
+// How long a start waits for a worker still ending after its stop: longer than a session's reset wait.
+static const DWORD PREVIOUS_WORKER_WAIT_MS = 2000;
 // How long teardown waits for ThreadVideo before and after forcing it to end.
 static const DWORD PREVIEW_STOP_WAIT_MS = 1000;
 
@@ -188,7 +188,7 @@ DWORD WINAPI CSE4500_COMMAND::ThreadVideo(LPVOID pParam)
 {
     CSE4500_COMMAND *pThis = static_cast<CSE4500_COMMAND *>(pParam);
     DllLog(TEXT("[START ThreadVideo] \r\n"));
-    if (pThis->StartImagingSession(SDL_SCAN_MODE_VIDEO, pThis->m_hPreviewStopEvent)) {
+    if (!pThis->VideoStopRequested() && pThis->StartImagingSession(SDL_SCAN_MODE_VIDEO, pThis->m_hPreviewStopEvent)) {
         pThis->WaitForImage(IMAGE_WAIT_VIDEO, IMAGE_WAIT_TIMEOUT_MS, NULL);
         pThis->EndImagingSession();
     }
@@ -218,9 +218,15 @@ BOOL CSE4500_COMMAND::CaptureSnapShot(LPCWSTR pszPath)
 
 // ---- the imaging session -------------------------------------------------------------------------
 
-BOOL CSE4500_COMMAND::ImagingStopRequested()
+BOOL CSE4500_COMMAND::SnapshotStopRequested()
 {
     return IsClosing();
+}
+
+BOOL CSE4500_COMMAND::VideoStopRequested()
+{
+    // Also a stop that came before the thread got going.
+    return IsClosing() || ReadFlag(&m_bPreviewRunning) == 0;
 }
 
 BOOL CSE4500_COMMAND::StartImagingSession(DWORD dwMode, HANDLE hStopEvent)
@@ -239,7 +245,9 @@ BOOL CSE4500_COMMAND::StartImagingSession(DWORD dwMode, HANDLE hStopEvent)
         SetImageBuffer();
     }
     BOOL bStopped = FALSE;
-    return StartSessionBounded(hStopEvent, &CSE4500_COMMAND::ImagingStopRequested,
+    return StartSessionBounded(hStopEvent,
+                               dwMode == SDL_SCAN_MODE_VIDEO ? &CSE4500_COMMAND::VideoStopRequested
+                                                             : &CSE4500_COMMAND::SnapshotStopRequested,
                                TEXT("[IOCTL_SDL_START_SESSION] : %d\r\n"), &bStopped);
 }
 
@@ -299,6 +307,8 @@ BOOL CSE4500_COMMAND::WaitForImage(int nMode, DWORD dwTimeout, LPCWSTR pszPath)
                 }
                 if (!IsSavedImageType(pFrame, dwCount)) {
                     DllLog(TEXT("ERROR - Unknown image file type received\r\n"));
+                    // Handed back, so that the engine has somewhere to put the next frame.
+                    SetImageBuffer();
                     continue;
                 }
                 return SaveFrame(pFrame, dwCount, pszPath);

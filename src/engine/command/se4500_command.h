@@ -156,7 +156,8 @@ private:
     // Scan mode, image buffer and a started session for an imaging session; FALSE when the start
     // was refused START_SESSION_TRIES times, or the stop object or Close ended the tries.
     BOOL StartImagingSession(DWORD dwMode, HANDLE hStopEvent);
-    BOOL ImagingStopRequested();
+    BOOL SnapshotStopRequested();
+    BOOL VideoStopRequested();
     void EndImagingSession();
     int SetImageBuffer();
     BOOL WaitForImage(int nMode, DWORD dwTimeout, LPCWSTR pszPath);
