@@ -521,10 +521,14 @@ void CSE4500_COMMAND::ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry)
     }
 }
 
-BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry)
+BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry, HANDLE hStopEvent)
 {
-    HANDLE ahWait[2] = {m_hFrameReadyEvent, m_hNonFrameEvent};
-    DWORD dwStatus = WaitWithoutAbsentFrameEvent(ahWait, 2, dwMilliseconds);
+    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, hStopEvent};
+    DWORD dwStatus = WaitWithoutAbsentFrameEvent(ahWait, hStopEvent != INVALID_HANDLE_VALUE ? 3 : 2, dwMilliseconds);
+    if (dwStatus == WAIT_OBJECT_0 + 2) {
+        DllLog(TEXT("Rst: stopped\r\n"));
+        return FALSE;
+    }
     if (dwStatus == WAIT_OBJECT_0) {
         DllLog(TEXT("Rst: Frame event detected!\r\n"));
         return FALSE;

@@ -190,7 +190,7 @@ DWORD WINAPI CSE4500_COMMAND::ThreadVideo(LPVOID pParam)
     DllLog(TEXT("[START ThreadVideo] \r\n"));
     if (!pThis->VideoStopRequested() && pThis->StartImagingSession(SDL_SCAN_MODE_VIDEO, pThis->m_hPreviewStopEvent)) {
         pThis->WaitForImage(IMAGE_WAIT_VIDEO, IMAGE_WAIT_TIMEOUT_MS, NULL);
-        pThis->EndImagingSession();
+        pThis->EndImagingSession(pThis->m_hPreviewStopEvent);
     }
     DllLog(TEXT("[END ThreadSnapShot] \r\n"));
     return 0;
@@ -210,7 +210,7 @@ BOOL CSE4500_COMMAND::CaptureSnapShot(LPCWSTR pszPath)
         DllLog(TEXT("CaptureSnapShot: another worker still running\r\n"));
     } else if (StartImagingSession(SDL_SCAN_MODE_SNAPSHOT, m_hSnapshotEvent)) {
         bSaved = WaitForImage(IMAGE_WAIT_SNAPSHOT, IMAGE_WAIT_TIMEOUT_MS, pszPath);
-        EndImagingSession();
+        EndImagingSession(m_hSnapshotEvent);
     }
     InterlockedExchange(&m_bSnapshotBusy, 0);
     return bSaved;
@@ -251,13 +251,14 @@ BOOL CSE4500_COMMAND::StartImagingSession(DWORD dwMode, HANDLE hStopEvent)
                                TEXT("[IOCTL_SDL_START_SESSION] : %d\r\n"), &bStopped);
 }
 
-void CSE4500_COMMAND::EndImagingSession()
+void CSE4500_COMMAND::EndImagingSession(HANDLE hStopEvent)
 {
     // Once Close has begun the attachment is Close's: no more driver traffic.
     if (IsClosing())
         return;
     Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
-    WaitForReset(IMAGING_RESET_WAIT_MS, NULL);
+    // Teardown signals the stop object again: it does not wait out the engine's reset.
+    WaitForReset(IMAGING_RESET_WAIT_MS, NULL, hStopEvent);
 }
 
 int CSE4500_COMMAND::SetImageBuffer()

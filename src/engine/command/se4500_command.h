@@ -158,7 +158,7 @@ private:
     BOOL StartImagingSession(DWORD dwMode, HANDLE hStopEvent);
     BOOL SnapshotStopRequested();
     BOOL VideoStopRequested();
-    void EndImagingSession();
+    void EndImagingSession(HANDLE hStopEvent);
     int SetImageBuffer();
     BOOL WaitForImage(int nMode, DWORD dwTimeout, LPCWSTR pszPath);
     BOOL SaveFrame(const BYTE *pFrame, DWORD dwCount, LPCWSTR pszPath);
@@ -181,7 +181,8 @@ private:
     void HandleDriverErrors(DECODE_WAIT &wait);
     void RecordOutcome(DECODE_WAIT &wait, int nResult);
     BOOL DeliverResult(DECODE_WAIT &wait, DWORD dwIndex);
-    BOOL WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry);
+    // hStopEvent (absent by default) ends the wait early.
+    BOOL WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry, HANDLE hStopEvent = INVALID_HANDLE_VALUE);
     static DWORD WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD nCount, DWORD dwMilliseconds);
     void ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry);
     BOOL SWD_IOControl(SDL_DECODE_DATA *pRecord, DWORD dwIndex);
