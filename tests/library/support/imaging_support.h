@@ -1,26 +1,12 @@
-// imaging_support.h: helpers of the preview and capture tests — shown windows of a given client
-// size owned by a thread that pumps their messages, what a window shows, and the fixture.
+// imaging_support.h: the fixture of the preview and capture tests.
 #ifndef TESTS_LIBRARY_SUPPORT_IMAGING_SUPPORT_H
 #define TESTS_LIBRARY_SUPPORT_IMAGING_SUPPORT_H
 
-#include <optional>
-#include <string>
-
 #include "controller/imager_app.h"
 #include "support/library_fixture.h"
+#include "support/preview_window.h"
 
 namespace libtest {
-
-// A shown top-level window whose client area is width x height, painted black, owned by a thread
-// of its own that pumps messages for the rest of the process. One window per size is kept: under
-// Wine, destroying a shown window waits seconds for the X server. On Linux the fixture's desktop
-// reset destroys it, and the next call makes a new one.
-HWND ShownWindow(LONG width, LONG height);
-
-// The rectangle of the pixels that pass 'match' in what the window shows, or nothing when none does.
-std::optional<RECT> BoundsOf(const jqplat::Pixels &pixels, bool (*match)(const BYTE *rgb));
-bool IsLight(const BYTE *rgb);  // every channel at least 200
-bool IsDark(const BYTE *rgb);   // every channel at most 80
 
 // The fixture: the engine open, the camera at a known rate.
 class ImagingTest : public LibraryTest {
