@@ -26,6 +26,8 @@ static const DWORD IMAGING_RESET_WAIT_MS = 1000;
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 2000;
 // How long teardown waits for ThreadVideo before and after forcing it to end.
 static const DWORD PREVIEW_STOP_WAIT_MS = 1000;
+// How long teardown waits for a capture on another thread to end its session.
+static const DWORD CAPTURE_END_WAIT_MS = 2000;
 
 static const DWORD ALL_FLAGS = 0xFFFFFFFFu;
 
@@ -169,6 +171,18 @@ void CSE4500_COMMAND::StopPreview()
         SetEvent(m_hPreviewStopEvent);
 }
 
+void CSE4500_COMMAND::EndCapture()
+{
+    // A capture on another application thread has been told to stop (the snapshot event); it
+    // stops its session before the attachment goes.
+    if (ReadFlag(&m_bSnapshotBusy) == 0)
+        return;
+    if (m_hSnapshotIdleEvent == NULL || WaitForSingleObject(m_hSnapshotIdleEvent, CAPTURE_END_WAIT_MS) != WAIT_OBJECT_0) {
+        DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() capture did not end\r\n"));
+        Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
+    }
+}
+
 void CSE4500_COMMAND::StopPreviewThread()
 {
     if (m_hPreviewThread == NULL)
@@ -179,6 +193,8 @@ void CSE4500_COMMAND::StopPreviewThread()
         TerminateThread(m_hPreviewThread, 0);
         if (WaitForSingleObject(m_hPreviewThread, PREVIEW_STOP_WAIT_MS) != WAIT_OBJECT_0)
             DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() ThreadVideo did not end\r\n"));
+        // Its session may still be running, and writing into this object's buffer.
+        Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
     }
     CloseHandle(m_hPreviewThread);
     m_hPreviewThread = NULL;
@@ -204,6 +220,8 @@ BOOL CSE4500_COMMAND::CaptureSnapShot(LPCWSTR pszPath)
         return FALSE;
     if (InterlockedCompareExchange(&m_bSnapshotBusy, 1, 0) != 0)
         return FALSE;
+    if (m_hSnapshotIdleEvent != NULL)
+        ResetEvent(m_hSnapshotIdleEvent);
     BOOL bSaved = FALSE;
     // The workers that also wait on the driver's events must have ended.
     if (!WaitPreviewThreadEnded(PREVIOUS_WORKER_WAIT_MS) || !WaitDecodeWorkerEnded(PREVIOUS_WORKER_WAIT_MS)) {
@@ -213,6 +231,8 @@ BOOL CSE4500_COMMAND::CaptureSnapShot(LPCWSTR pszPath)
         EndImagingSession(m_hSnapshotEvent);
     }
     InterlockedExchange(&m_bSnapshotBusy, 0);
+    if (m_hSnapshotIdleEvent != NULL)
+        SetEvent(m_hSnapshotIdleEvent);
     return bSaved;
 }
 
@@ -253,10 +273,11 @@ BOOL CSE4500_COMMAND::StartImagingSession(DWORD dwMode, HANDLE hStopEvent)
 
 void CSE4500_COMMAND::EndImagingSession(HANDLE hStopEvent)
 {
-    // Once Close has begun the attachment is Close's: no more driver traffic.
+    // Stopped even once Close has begun: the engine must not write frames into the buffer of an
+    // object that goes. Close waits for this before it detaches.
+    Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
     if (IsClosing())
         return;
-    Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
     // Teardown signals the stop object again: it does not wait out the engine's reset.
     WaitForReset(IMAGING_RESET_WAIT_MS, NULL, hStopEvent);
 }

@@ -31,6 +31,7 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
       m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
       m_hWorkerParkedEvent(NULL), m_hPreviewWnd(NULL), m_bSnapshotBusy(0), m_bPreviewRunning(0),
       m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_hPreviewThread(NULL),
+      m_hSnapshotIdleEvent(NULL),
       m_pImagingFactory(NULL), m_pPreviewImage(NULL), m_bComInitialised(FALSE), m_dwComThreadId(0), m_lReferences(1),
       m_bWorkerReference(0), m_bClosing(0), m_bUnloading(0), m_bInRoutine(0), m_bStopReported(0), m_bHoldModule(FALSE),
       m_hModuleHold(NULL)
@@ -42,6 +43,7 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
     memset(m_DecodeBuffer, 0, sizeof(m_DecodeBuffer));
     memset(m_PreviewSettings, 0, sizeof(m_PreviewSettings));
     InitializeCriticalSection(&m_csPreviewWnd);
+    m_hSnapshotIdleEvent = CreateEventW(NULL, TRUE, TRUE, NULL);
     InitImaging();
 }
 
@@ -59,6 +61,8 @@ CSE4500_COMMAND::~CSE4500_COMMAND()
         CloseHandle(m_hWorkerParkedEvent);
     if (m_hPreviewThread != NULL)
         CloseHandle(m_hPreviewThread);
+    if (m_hSnapshotIdleEvent != NULL)
+        CloseHandle(m_hSnapshotIdleEvent);
     // Normally done by TermainateScanThread on the closing thread already.
     EndImaging();
     DeleteCriticalSection(&m_csPreviewWnd);
@@ -167,6 +171,7 @@ void CSE4500_COMMAND::TermainateScanThread(BOOL bUnloading)
         }
     }
     StopPreviewThread();
+    EndCapture();
     InterlockedExchange(&m_bPreviewRunning, 0);
     // No preview thread draws any more: the imaging objects go, and COM with them, on this thread.
     EndImaging();

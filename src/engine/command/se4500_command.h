@@ -152,6 +152,7 @@ private:
     void InitImaging();
     void EndImaging();
     void StopPreviewThread();
+    void EndCapture();
     static DWORD WINAPI ThreadVideo(LPVOID pParam);
     // Scan mode, image buffer and a started session for an imaging session; FALSE when the start
     // was refused START_SESSION_TRIES times, or the stop object or Close ended the tries.
@@ -242,6 +243,7 @@ private:
     HANDLE m_hSnapshotEvent;
     HANDLE m_hPreviewStopEvent;
     HANDLE m_hPreviewThread;             // the last ThreadVideo, kept until the next start or the end
+    HANDLE m_hSnapshotIdleEvent;         // manual-reset: set while no capture runs
     CRITICAL_SECTION m_csPreviewWnd;
     IImagingFactory *m_pImagingFactory;  // made at construction when COM could be initialised
     IImage *m_pPreviewImage;             // the last frame decoded for display (ThreadVideo, teardown)
