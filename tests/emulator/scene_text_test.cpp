@@ -128,6 +128,10 @@ TEST(SceneText, TheDriverKeysCameraValuesSetTheCameraAtActivation) {
     CloseHandle(sdl);
     CloseHandle(frameReady);
     DeactivateDevice(device);
+    // The values would set the camera of every later activation in this process.
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("Drivers\\BuiltIn\\SDL"), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    for (LPCWSTR value : {TEXT("FrameFormat"), TEXT("FrameRate"), TEXT("CameraImage")}) RegDeleteValueW(key, value);
+    RegCloseKey(key);
     engine.Reset();
     std::filesystem::remove(picture);
 }

@@ -389,15 +389,18 @@ TEST_F(ImagingTest, OfTwoCallersAtOnceOnlyOneStarts) {
 
 TEST_F(ImagingTest, CloseEndsARunningPreviewAndGivesEverythingBack) {
     JQImagerClose();
+    HWND window = ShownWindow(64, 48);  // made before the handles are counted
     const DWORD self = GetCurrentThreadId();
     const size_t handles = jqplat::OpenHandleCount();
 #ifndef _WIN32
     const LONG blocks = jqplat::LocalHeapBlocks();
 #endif
+    // Counted from here: a library closed on another thread than it was opened on leaves the
+    // opener's COM initialised (README), as earlier tests of this process may have done.
+    const LONG depth = jqplat::ComInitDepth(self);
     jqplat::ClearJournals();
     ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
-    EXPECT_EQ(jqplat::ComInitDepth(self), 1);
-    HWND window = ShownWindow(64, 48);
+    EXPECT_EQ(jqplat::ComInitDepth(self), depth + 1);
     ASSERT_EQ(JQImagerPreviewSetCameraHandle(window), JQIMAGER_OK);
     ASSERT_EQ(JQImagerPreviewStart(nullptr), JQIMAGER_OK);
     ASSERT_TRUE(WaitFramesHandled(3));
@@ -406,7 +409,7 @@ TEST_F(ImagingTest, CloseEndsARunningPreviewAndGivesEverythingBack) {
     JQImagerClose();
     EXPECT_LT(MsSince(start), 2500);
     const size_t framesAtClose = engine.Frames().size();
-    EXPECT_EQ(jqplat::ComInitDepth(self), 0);
+    EXPECT_EQ(jqplat::ComInitDepth(self), depth);
     EXPECT_EQ(jqplat::OpenHandleCount(), handles);
 #ifndef _WIN32
     EXPECT_EQ(jqplat::LocalHeapBlocks(), blocks);  // the last frame's copy went with its image
