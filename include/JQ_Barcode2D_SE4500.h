@@ -92,7 +92,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
 
 /* ---- scanning and output ------------------------------------------------------------------------ */
 /* Starts one scan. uCallback 0 or 1: deliver by receive type; any other value: the address of a
- * JQIMAGER_DECODE_CALLBACK. JQIMAGER_FAIL when closed or a scan is already running. */
+ * JQIMAGER_DECODE_CALLBACK. JQIMAGER_FAIL when closed or a scan is already running;
+ * JQIMAGER_PREVIEW_RUNNING while a preview runs, JQIMAGER_CAPTURE_BUSY during a still capture. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerScanStart(UINT_PTR uCallback);
 /* JQIMAGER_OK when a running scan was told to stop. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerScanStop(void);
@@ -153,6 +154,29 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetMultiscan(int *pbOn);
 /* Fills the engine identity record; JQIMAGER_FAIL when a part of it could not be read (the parts
  * that were read are filled). */
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetVersion(IMAGER_VERSION_INFO *pInfo);
+
+/* ---- preview and still capture -------------------------------------------------------------------- */
+/* The preview settings record: kept by the library (to restart a preview after a wake-up), not
+ * interpreted. */
+#define JQIMAGER_PREVIEW_SETTINGS_SIZE 544
+
+/* The window preview frames are drawn into, scaled down to fit its client area and centred. Kept
+ * while open (NULL keeps the previous window); each frame uses the window set at that moment.
+ * Always JQIMAGER_OK (nothing is kept while closed). */
+JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewSetCameraHandle(HWND hWnd);
+/* Starts the live preview; pSettings: JQIMAGER_PREVIEW_SETTINGS_SIZE bytes, or NULL for zeros.
+ * JQIMAGER_OK; JQIMAGER_PREVIEW_RUNNING; JQIMAGER_CAPTURE_BUSY; JQIMAGER_NOT_OPEN; JQIMAGER_FAIL
+ * while a scan runs or when the preview cannot be started. The preview ends by itself after 3 s
+ * without a frame or event from the engine, and still counts as running until JQImagerPreviewStop. */
+JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewStart(const void *pSettings);
+/* JQIMAGER_OK; JQIMAGER_FAIL when no preview runs; JQIMAGER_CAPTURE_BUSY; JQIMAGER_NOT_OPEN. */
+JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewStop(void);
+/* Takes one still image and writes the engine's bytes unchanged to pszPath, when they are a JPEG,
+ * BMP or big-endian TIFF picture. JQIMAGER_OK once the whole file is written; JQIMAGER_FAIL for
+ * an empty path (the engine is not touched), while a scan runs, when no such picture came within
+ * 3 s, when the engine would not start, or when the file could not be created or written whole
+ * (no file is left); JQIMAGER_PREVIEW_RUNNING; JQIMAGER_NOT_OPEN. Blocks the caller meanwhile. */
+JQIMAGER_API int JQIMAGER_CALL JQImagerCaptureImage(LPCWSTR pszPath);
 
 /* ---- symbology enable block ------------------------------------------------------------------------ */
 /* Writes the 42 enable values to the engine, reads them back and stores what the engine took.

@@ -1,4 +1,4 @@
-// scene_text.h: the scene a driver key's "Scene" value describes (private to the emulator).
+// scene_text.h: the scene and the camera a driver key's values describe (private to the emulator).
 #ifndef EMULATOR_SRC_SCENE_TEXT_H
 #define EMULATOR_SRC_SCENE_TEXT_H
 
@@ -10,6 +10,8 @@
 namespace jqemu {
 
 std::optional<std::vector<Symbol>> SceneFromDriverKey(LPCWSTR keyPath);
+// Applies the key's "FrameFormat", "FrameRate" and "CameraImage" values, those that are present.
+void CameraFromDriverKey(LPCWSTR keyPath, Engine &engine);
 
 } // namespace jqemu
 

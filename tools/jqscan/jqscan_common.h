@@ -30,6 +30,8 @@ int OpenOrReport(HWND window);
 int RunScan(const std::vector<std::string> &args);
 int RunTypes();
 int RunSettings(const std::vector<std::string> &args);
+int RunCapture(const std::vector<std::string> &args);
+int RunPreview(const std::vector<std::string> &args);
 
 } // namespace jqscan
 

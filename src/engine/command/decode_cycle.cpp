@@ -8,9 +8,6 @@
 #include "diag/dll_log.h"
 #include "engine/sdl/sdl_status.h"
 
-// A refused session start is tried again every millisecond, for at most this many tries; a stop
-// ends the tries at once.
-static const int START_SESSION_TRIES = 1000;
 static const DWORD START_SESSION_RETRY_MS = 1;
 // Driver errors and failing waits restart the session within one cycle at most this many times;
 // then the cycle gives up as if the decode time had run out.
@@ -211,25 +208,38 @@ DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
     return dwResult;
 }
 
-BOOL CSE4500_COMMAND::StartSessionRetrying()
+BOOL CSE4500_COMMAND::StartSessionBounded(HANDLE hStopEvent, BOOL (CSE4500_COMMAND::*pfnStopped)(),
+                                          LPCWSTR pszLog, BOOL *pbStopped)
 {
+    *pbStopped = FALSE;
     for (int nTry = 0; nTry < START_SESSION_TRIES; ++nTry) {
-        if (StopRequested()) {
-            ReportStop();
+        if ((this->*pfnStopped)()) {
+            *pbStopped = TRUE;
             return FALSE;
         }
         BOOL bStarted = StartSession();
-        DllLog(TEXT("StartSession : %d\r\n"), bStarted);
+        DllLog(pszLog, bStarted ? 0 : -1);
         if (bStarted)
             return TRUE;
-        if (m_hDecodeStopEvent == INVALID_HANDLE_VALUE) {
+        if (hStopEvent == INVALID_HANDLE_VALUE) {
             Sleep(START_SESSION_RETRY_MS);
-        } else if (WaitForSingleObject(m_hDecodeStopEvent, START_SESSION_RETRY_MS) == WAIT_OBJECT_0) {
-            ReportStop();
+        } else if (WaitForSingleObject(hStopEvent, START_SESSION_RETRY_MS) == WAIT_OBJECT_0) {
+            *pbStopped = TRUE;
             return FALSE;
         }
     }
     DllLog(TEXT("StartSession: engine refused, giving up\r\n"));
+    return FALSE;
+}
+
+BOOL CSE4500_COMMAND::StartSessionRetrying()
+{
+    BOOL bStopped = FALSE;
+    if (StartSessionBounded(m_hDecodeStopEvent, &CSE4500_COMMAND::StopRequested, TEXT("StartSession : %d\r\n"),
+                            &bStopped))
+        return TRUE;
+    if (bStopped)
+        ReportStop();
     return FALSE;
 }
 
@@ -511,12 +521,12 @@ void CSE4500_COMMAND::ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry)
     }
 }
 
-BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry)
+BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry, HANDLE hStopEvent)
 {
     // Close's stop ends the window at once (Close would otherwise wait it out). A plain stop is
     // held until the window is over and then left for the decode wait, which acts on it.
-    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent};
-    DWORD nWait = m_hDecodeStopEvent != INVALID_HANDLE_VALUE ? 3 : 2;
+    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, hStopEvent};
+    DWORD nWait = hStopEvent != INVALID_HANDLE_VALUE ? 3 : 2;
     DWORD dwStart = GetTickCount();
     BOOL bStopTaken = FALSE;
     DWORD dwStatus;
@@ -530,7 +540,7 @@ BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry)
             break;
     }
     if (bStopTaken)
-        SetEvent(m_hDecodeStopEvent);
+        SetEvent(hStopEvent);
     if (dwStatus == WAIT_OBJECT_0 + 2)
         return FALSE;
     if (dwStatus == WAIT_OBJECT_0) {
