@@ -517,14 +517,15 @@ void CSE4500_COMMAND::ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry)
         DllLog(TEXT("ResetEvent(m_hNonFrameEvent)\r\n"));
         ResetEvent(m_hNonFrameEvent);
     } else {
-        WaitForReset(DECODE_RESET_WAIT_MS, pdwCarry);
+        WaitForReset(DECODE_RESET_WAIT_MS, pdwCarry, m_hDecodeStopEvent);
     }
 }
 
 BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry, HANDLE hStopEvent)
 {
-    // Close's stop ends the window at once (Close would otherwise wait it out). A plain stop is
-    // held until the window is over and then left for the decode wait, which acts on it.
+    // Close's stop ends the window at once (Close would otherwise wait it out). A plain stop of a
+    // decode is held until the window is over and then left for the decode wait, which acts on it;
+    // an imaging stop ends the window at once.
     HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, hStopEvent};
     DWORD nWait = hStopEvent != INVALID_HANDLE_VALUE ? 3 : 2;
     DWORD dwStart = GetTickCount();
@@ -535,14 +536,18 @@ BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry, HANDLE
         dwStatus = WaitWithoutAbsentFrameEvent(ahWait, nWait, dwElapsed < dwMilliseconds ? dwMilliseconds - dwElapsed : 0);
         if (dwStatus != WAIT_OBJECT_0 + 2)
             break;
+        if (hStopEvent != m_hDecodeStopEvent)
+            break;
         bStopTaken = TRUE;
         if (IsClosing())
             break;
     }
     if (bStopTaken)
         SetEvent(hStopEvent);
-    if (dwStatus == WAIT_OBJECT_0 + 2)
+    if (dwStatus == WAIT_OBJECT_0 + 2) {
+        DllLog(TEXT("Rst: stopped\r\n"));
         return FALSE;
+    }
     if (dwStatus == WAIT_OBJECT_0) {
         DllLog(TEXT("Rst: Frame event detected!\r\n"));
         return FALSE;
