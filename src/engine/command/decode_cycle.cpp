@@ -16,6 +16,8 @@ static const DWORD START_SESSION_RETRY_MS = 1;
 static const int SESSION_RESTARTS = 5;
 // How long a decode pass waits for the reset event an engine may send after a session.
 static const DWORD DECODE_RESET_WAIT_MS = 25;
+// The most results one session can hold: the engine keeps its multi-decode count in one byte.
+static const int MAX_SESSION_RESULTS = 255;
 // How long a new start waits for the previous worker, still ending after a stop.
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
 
@@ -303,8 +305,15 @@ int CSE4500_COMMAND::WaitForDecode(DWORD hScanner)
                 memset(&record, 0, sizeof(record));
                 memset(m_DecodeBuffer, 0, SDL_DECODE_BUFFER_SIZE);
                 int nCount = GetDecodeCount();
-                // Results the multi-scan branch delivered already are not read again.
-                for (int i = nDelivered; i < nCount; ++i) {
+                // A session holds at most as many symbols as the engine's one-byte multi-decode count
+                // allows; a larger count is a bad reply and would keep the worker reading for hours.
+                if (nCount > MAX_SESSION_RESULTS) {
+                    DllLog(TEXT("Decode count %d out of range\r\n"), nCount);
+                    nCount = MAX_SESSION_RESULTS;
+                }
+                // Results the multi-scan branch delivered already are not read again; once Close has
+                // begun none is delivered any more, so none is read.
+                for (int i = nDelivered; i < nCount && ReadFlag(&m_bClosing) == 0; ++i) {
                     record.lStatus = 0;
                     record.pData = m_DecodeBuffer;
                     record.dwSize = SDL_DECODE_BUFFER_SIZE;
