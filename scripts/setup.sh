@@ -41,3 +41,13 @@ jq_linux_build() {
     return 1
   }
 }
+
+jq_fuzz_toolchain() {
+  # clang with libFuzzer and the sanitizer runtimes (Debian: clang, libclang-rt-dev).
+  jq_need_packages clang:clang clang++:clang || return 1
+  local fuzzer
+  fuzzer=$(clang -print-file-name=libclang_rt.fuzzer-x86_64.a)
+  if [[ $fuzzer != /* || ! -e $fuzzer ]]; then
+    jq_need_packages /nonexistent-libclang-rt:libclang-rt-dev || return 1
+  fi
+}
