@@ -35,6 +35,8 @@ enum Operation : uint8_t {
     kReopen,
     kCloseDuringScan,
     kStopDuringScan,
+    // Preview and still capture join here once the library has them (their frames then come from
+    // the script's image records, see scripted_driver.h).
     kOperationCount
 };
 
