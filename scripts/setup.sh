@@ -45,9 +45,10 @@ jq_linux_build() {
 jq_fuzz_toolchain() {
   # clang with libFuzzer and the sanitizer runtimes (Debian: clang, libclang-rt-dev).
   jq_need_packages clang:clang clang++:clang || return 1
+  # clang names the runtime's full path only when it has it; the package is named by the path
+  # it would have, so that a missing runtime installs it.
   local fuzzer
-  fuzzer=$(clang -print-file-name=libclang_rt.fuzzer-x86_64.a)
-  if [[ $fuzzer != /* || ! -e $fuzzer ]]; then
-    jq_need_packages /nonexistent-libclang-rt:libclang-rt-dev || return 1
-  fi
+  fuzzer=$(clang -print-file-name="libclang_rt.fuzzer-$(uname -m).a")
+  [[ $fuzzer == /* ]] || fuzzer="/usr/lib/llvm/libclang_rt.fuzzer-$(uname -m).a"
+  jq_need_packages "$fuzzer:libclang-rt-dev" || return 1
 }
