@@ -77,3 +77,14 @@ jq_linux_build() {
   jq_linux_packages || return 1
   jq_preset_build "$1" linux
 }
+
+jq_fuzz_toolchain() {
+  # clang with libFuzzer and the sanitizer runtimes (Debian: clang, libclang-rt-dev).
+  jq_need_packages clang:clang clang++:clang || return 1
+  # clang names the runtime's full path only when it has it; the package is named by the path
+  # it would have, so that a missing runtime installs it.
+  local fuzzer
+  fuzzer=$(clang -print-file-name="libclang_rt.fuzzer-$(uname -m).a")
+  [[ $fuzzer == /* ]] || fuzzer="/usr/lib/llvm/libclang_rt.fuzzer-$(uname -m).a"
+  jq_need_packages "$fuzzer:libclang-rt-dev" || return 1
+}

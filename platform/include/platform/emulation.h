@@ -66,6 +66,13 @@ constexpr DWORD kLoopbackInitContext = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x901, METH
 constexpr DWORD kLoopbackBusContext = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x902, METHOD_BUFFERED, FILE_ANY_ACCESS);
 constexpr DWORD kLoopbackLiveDevices = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x903, METHOD_BUFFERED, FILE_ANY_ACCESS);
 
+// ---- time -------------------------------------------------------------------------------------
+// Caps every later Sleep at 'maxMs' (INFINITE, the default: no cap). For harnesses that run the
+// library's fixed pauses (the attach settle time, LED on-times, key delays) thousands of times and
+// care about what it does around them, not about how long it pauses; waits keep their timeouts.
+// Linux emulation only: on desktop Windows Sleep is the system's own.
+void LimitSleep(DWORD maxMs);
+
 // ---- faults -------------------------------------------------------------------------------------
 // Makes file writes fail part-way, as a full or failing medium does. Writes to files whose Windows
 // CE path ends with 'cePathSuffix' (compared case-insensitively, '/' read as '\'; empty: every
