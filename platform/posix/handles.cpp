@@ -19,6 +19,12 @@ HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {
     return (HANDLE)Table().Insert(std::move(object));
 }
 
+size_t OpenHandleCount() {
+    size_t n = 0;
+    Table().ForEach([&](uintptr_t, const std::shared_ptr<KernelObject> &) { ++n; });
+    return n;
+}
+
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
     if (handle == kCurrentThreadPseudo) return CurrentThreadObject();
     return Table().Find((uintptr_t)handle);
@@ -29,6 +35,7 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
 using namespace jqplat::detail;
 
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void) { return kCurrentThreadPseudo; }
+PLATFORM_API HANDLE WINAPI GetCurrentProcess(void) { return INVALID_HANDLE_VALUE; }
 
 PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject) {
     if (hObject == kCurrentThreadPseudo) return TRUE; // closing a pseudo handle has no effect
@@ -39,6 +46,7 @@ PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject) {
     }
     // The object goes when its last user lets go: here, or when a wait or a device request that
     // still holds it returns. No table lock is held while it is destroyed.
+    object->HandleClosed();
     object.reset();
     return TRUE;
 }

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "../common/thread_fault.h"
+
 using namespace jqplat::detail;
 
 namespace {
@@ -133,6 +135,11 @@ PLATFORM_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSiz
                                         DWORD dwCreationFlags, LPDWORD lpThreadId) {
     if (!lpStartAddress) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    DWORD refusal = 0;
+    if (ThreadCreationRefused(&refusal)) {
+        SetLastError(refusal);
         return NULL;
     }
     auto thread = std::make_shared<Thread>();

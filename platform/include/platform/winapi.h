@@ -23,6 +23,8 @@
 #include "platform/posix/text.h"
 #include "platform/posix/desktop.h"
 #include "platform/posix/notify.h"
+#include "platform/posix/msgqueue.h"
+#include "platform/posix/pm.h"
 #endif
 
 #endif
