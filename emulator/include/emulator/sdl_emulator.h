@@ -45,6 +45,13 @@
 //    (OpenHandles), not journalled. All opens share the one engine.
 //  - SEND_COMMAND keeps the packet (LastCommand()), leaves the reply buffer untouched and returns
 //    0 bytes; its fourth field must be SDL_COMMAND_CONSTANT.
+//  - Power: while activated, the engine hears the system suspend and resume (SetSystemPowerState,
+//    see platform/emulation.h). A suspend takes its power: parameters return to their power-up
+//    values, a running session ends without a flag, aimer and illumination go off, scan mode and
+//    results are gone. What the driver keeps stays: scanner handle, connection and events, buffers,
+//    pending flags, properties. After the wake-up the engine decodes nothing — sessions run to
+//    their decode time and time out, the START_SESSION entry's note says why — until
+//    SEND_COMMAND brings the initialisation packet (InitPacket()). Reset() powers it up ready.
 //  - Snapshot and video sessions start and stop but deliver no frames yet; READ_IMAGE_DATA fails
 //    with ERROR_NOT_SUPPORTED.
 #ifndef EMULATOR_SDL_EMULATOR_H
@@ -113,6 +120,9 @@ JQEMU_API std::optional<BYTE> CodeTypeByName(std::string_view name);
 // (property 7 has blanks around it, as engines report it).
 JQEMU_API std::vector<DWORD> PropertyNumbers();
 JQEMU_API std::optional<std::string> PropertyDefault(DWORD number);
+
+// The 16-byte initialisation packet the engine needs after a power loss (SEND_COMMAND).
+JQEMU_API const std::vector<BYTE> &InitPacket();
 
 
 inline std::vector<BYTE> Bytes(std::string_view text) { return std::vector<BYTE>(text.begin(), text.end()); }
@@ -267,6 +277,8 @@ public:
     std::pair<const void *, DWORD> ImageBuffer() const;
     std::vector<BYTE> LastCommand() const;  // packet of the last SEND_COMMAND
     DWORD OpenHandles() const;              // SDL_Open minus SDL_Close
+    bool Powered() const;                   // false from a system suspend to the wake-up
+    bool Initialised() const;               // false from a suspend to the initialisation packet
 
     // -- scripting flags and results --
     void RaiseFlags(DWORD bits);            // adds bits and signals the non-frame event
