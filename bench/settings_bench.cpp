@@ -1,9 +1,12 @@
-// settings_bench.cpp: what the settings code costs on top of the driver requests it makes.
+// settings_bench.cpp: what the settings code costs on top of the driver requests it makes, and what
+// its durable store costs on this machine.
 //
-// Two measurements, each against a replay of exactly the same driver requests (same codes, same
-// parameters, same records) sent straight to "SDL0:" with DeviceIoControl in the same run:
-//  1. JQImagerSetSymboleEnable: the whole enable block written (each write preceded by a size
-//     read), read back and compared, then stored in its file.
+// Measured side by side in one run, each against a replay of exactly the same driver requests
+// (same codes, same parameters, same records) sent straight to "SDL0:" with DeviceIoControl:
+//  1. JQImagerSetSymboleEnable (sizes checked, 42 writes, 42 read-backs): once with a changed block,
+//     which is stored (write, flush, replace), once with the block the file holds, which the call
+//     does not store again; and, beside them, the bare durable write of the same 168 bytes to the
+//     same file through the same platform calls.
 //  2. The settings synchronisation inside JQImagerOpen with both files present: the enable block
 //     pushed, the detail block pushed and read back. Timed from the engine's journal, from the
 //     attach-time parameter write to the engine initialisation command that follows the
@@ -75,15 +78,29 @@ size_t CountOf(const std::vector<Request> &requests, DWORD code) {
     return size_t(std::count_if(requests.begin(), requests.end(), [&](const Request &r) { return r.code == code; }));
 }
 
-void Report(const char *what, size_t runs, size_t requests, const std::vector<Request> &mix, double libraryUs,
-            double bareUs, const std::string &note = "") {
-    std::printf("%s\n", what);
-    std::printf("  %zu runs; %zu driver requests per run (%zu GET_PARAMETERS, %zu SET_PARAMETERS)\n", runs, requests,
+void Mix(const std::vector<Request> &mix) {
+    std::printf("  %zu driver requests per call (%zu GET_PARAMETERS, %zu SET_PARAMETERS)\n", mix.size(),
                 CountOf(mix, IOCTL_SDL_GET_PARAMETERS), CountOf(mix, IOCTL_SDL_SET_PARAMETERS));
-    std::printf("  library: %10.1f us per run (%.2f us per request)\n", libraryUs, libraryUs / double(requests));
-    std::printf("  bare:    %10.1f us per run (%.2f us per request)\n", bareUs, bareUs / double(requests));
-    std::printf("  ratio library / bare: %.2f\n", libraryUs / bareUs);
-    std::printf("%s\n", note.c_str());
+}
+
+// The store step as the library does it, bare: the block to "<file>.new", flushed, moved over the file.
+Clock::duration DurableWrite(const std::u16string &file, const void *bytes, DWORD size) {
+    const std::u16string pending = file + u".new";
+    auto start = Clock::now();
+    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(pending.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    bool ok = h != INVALID_HANDLE_VALUE && WriteFile(h, bytes, size, &written, nullptr) && written == size &&
+              FlushFileBuffers(h);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    ok = ok && MoveFileExW(reinterpret_cast<LPCWSTR>(pending.c_str()), reinterpret_cast<LPCWSTR>(file.c_str()),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    auto end = Clock::now();
+    if (!ok) {
+        std::fprintf(stderr, "bare durable write failed: %lu\n", (unsigned long)GetLastError());
+        std::exit(1);
+    }
+    return end - start;
 }
 
 } // namespace
@@ -108,37 +125,50 @@ int main(int argc, char **argv) {
     if (driver == INVALID_HANDLE_VALUE) return 1;
     const DWORD scanner = engine.ScannerHandle();
 
-    // ---- 1. whole enable block: write, verify, store -------------------------------------------
-    ModuleSetting block;
-    if (JQImagerGetSymboleEnable(&block) != JQIMAGER_OK) return 1;
+    // ---- 1. whole enable block: checked, written, verified; stored or not ----------------------
+    const std::u16string enableFile = u"\\Apps\\Bench\\BarcodeSE4500Enable.dat";
+    ModuleSetting kept;
+    if (JQImagerGetSymboleEnable(&kept) != JQIMAGER_OK) return 1;
+    ModuleSetting changed[2] = {kept, kept};
+    changed[0].nSlot[25] = 1 - kept.nSlot[25];  // alternating, so that every call stores
     engine.ClearJournal();
-    if (JQImagerSetSymboleEnable(block) != JQIMAGER_OK) return 1;
+    if (JQImagerSetSymboleEnable(changed[0]) != JQIMAGER_OK) return 1;
     const std::vector<Request> writeMix = ParameterRequests(engine.Journal());
 
-    Clock::duration library{}, bare{}, afterRequests{};
+    Clock::duration stored{}, notStored{}, bare{}, durable{};
     for (size_t i = 0; i < kWrites; ++i) {
-        engine.ClearJournal();  // keeps the journal small; outside both timings
+        // Keeps the journal small; outside every timing.
+        engine.ClearJournal();
         auto start = Clock::now();
-        int result = JQImagerSetSymboleEnable(block);
-        auto end = Clock::now();
-        library += end - start;
+        int result = JQImagerSetSymboleEnable(changed[(i + 1) % 2]);
+        stored += Clock::now() - start;
         if (result != JQIMAGER_OK) return 1;
-        // From the arrival of the last request to the return: that request, the comparison and
-        // the file store.
-        afterRequests += end - engine.Journal().back().time;
+        engine.ClearJournal();
+        start = Clock::now();
+        result = JQImagerSetSymboleEnable(changed[(i + 1) % 2]);  // what the file now holds
+        notStored += Clock::now() - start;
+        if (result != JQIMAGER_OK) return 1;
         engine.ClearJournal();
         bare += Replay(driver, scanner, writeMix);
+        durable += DurableWrite(enableFile, &changed[(i + 1) % 2], sizeof(ModuleSetting));
     }
-    char note[256];
-    std::snprintf(note, sizeof(note),
-                  "  of the library's time, from the last request's arrival to the return (last read-back,\n"
-                  "  comparison, file written, flushed and moved into place): %.1f us per run\n",
-                  Micros(afterRequests) / double(kWrites));
-    Report("JQImagerSetSymboleEnable (42 writes with size reads, 42 read-backs, file store)", kWrites,
-           writeMix.size(), writeMix, Micros(library) / double(kWrites), Micros(bare) / double(kWrites), note);
+    const double n = double(kWrites);
+    const double storedUs = Micros(stored) / n, notStoredUs = Micros(notStored) / n, bareUs = Micros(bare) / n,
+                 durableUs = Micros(durable) / n;
+    std::printf("JQImagerSetSymboleEnable, %zu calls of each kind\n", kWrites);
+    Mix(writeMix);
+    std::printf("  %-46s %10.1f us   ratio to bare requests %.2f\n", "call that stores the block (durable write)",
+                storedUs, storedUs / bareUs);
+    std::printf("  %-46s %10.1f us   ratio to bare requests %.2f\n", "call that has nothing to store", notStoredUs,
+                notStoredUs / bareUs);
+    std::printf("  %-46s %10.1f us\n", "bare requests (replayed)", bareUs);
+    std::printf("  %-46s %10.1f us\n", "bare durable write of the 168 bytes", durableUs);
+    std::printf("  %-46s %10.1f us   ratio to the bare durable write %.2f\n\n", "store step inside the call",
+                storedUs - notStoredUs, (storedUs - notStoredUs) / durableUs);
 
     // ---- 2. synchronisation inside Open, both files present --------------------------------------
-    library = bare = {};
+    Clock::duration library{};
+    bare = {};
     std::vector<Request> syncMix;
     for (size_t i = 0; i < kOpens; ++i) {
         JQImagerClose();
@@ -155,8 +185,12 @@ int main(int argc, char **argv) {
         engine.ClearJournal();
         bare += Replay(driver, scanner, syncMix);
     }
-    Report("JQImagerOpen settings synchronisation (enable pushed, detail pushed and read back)", kOpens,
-           syncMix.size(), syncMix, Micros(library) / double(kOpens), Micros(bare) / double(kOpens));
+    const double libraryUs = Micros(library) / double(kOpens), syncBareUs = Micros(bare) / double(kOpens);
+    std::printf("JQImagerOpen settings synchronisation (enable pushed, detail pushed and read back), %zu opens\n",
+                kOpens);
+    Mix(syncMix);
+    std::printf("  %-46s %10.1f us   ratio to bare requests %.2f\n", "library", libraryUs, libraryUs / syncBareUs);
+    std::printf("  %-46s %10.1f us\n", "bare requests (replayed)", syncBareUs);
 
     CloseHandle(driver);
     JQImagerClose();

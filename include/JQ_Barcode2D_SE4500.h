@@ -93,8 +93,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerScanStart(UINT_PTR uCallback);
 JQIMAGER_API int JQIMAGER_CALL JQImagerScanStop(void);
 /* The window that receives WM_IMAGER_DECODE in receive type 0. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetWindow(HWND hWnd);
-/* 0 window message, 1 keystrokes into the focused window, 2 clipboard paste; other values drop
- * every decode. */
+/* 0 window message, 1 keystrokes into the focused window, 2 clipboard paste; any other value is
+ * refused with JQIMAGER_FAIL and the previous receive type kept. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetReceiveType(int nType);
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetReceiveType(int *pnType);
 /* Prefix and suffix characters framing keystroke and paste output (low 8 bits used; 0 = none).
@@ -126,10 +126,12 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetSoundPath(int nSelect, LPWSTR pszPath)
 
 /* ---- engine controls (JQIMAGER_FAIL while closed) ---------------------------------------------- */
 /* Stores the decode timeout; while open also writes it to the engine, in steps of 100 ms
- * (truncated). Always JQIMAGER_OK. */
+ * (truncated), within what the engine's parameter holds (0 to 25599 ms on an SE4500): a value
+ * outside it, or one the engine refuses, gives JQIMAGER_FAIL and the previous timeout stays.
+ * While closed the value is only stored: JQIMAGER_OK. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetTimeOut(int nMilliseconds);
 /* While open writes the engine's decode timeout (500 to 9900 ms, or -1 when the engine reports
- * another value); while closed writes nothing. Always JQIMAGER_OK. */
+ * another value); while closed the stored one. JQIMAGER_OK (JQIMAGER_FAIL only for NULL). */
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetTimeOut(int *pnMilliseconds);
 /* Time within which the same symbol is not reported twice in multi-decode, in steps of 100 ms. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSameSymbolTimeout(int nMilliseconds);
@@ -138,28 +140,36 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetSameSymbolTimeout(int *pnMilliseconds)
 /* Aimer / illumination on (non-zero) or off. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetAimer(int bOn);
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetLight(int bOn);
-/* n = 0: single decode; n != 0: multi-decode of up to n symbols per session. */
+/* n = 0: single decode; n != 0: multi-decode of up to n symbols per session. JQIMAGER_FAIL when
+ * any of the engine's three parameters refused its value. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetMultiscan(int n);
 /* Writes 1 when multi-decode is on, 0 when off. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetMultiscan(int *pbOn);
-/* Fills the engine identity record. */
+/* Fills the engine identity record; JQIMAGER_FAIL when a part of it could not be read (the parts
+ * that were read are filled). */
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetVersion(IMAGER_VERSION_INFO *pInfo);
 
 /* ---- symbology enable block ------------------------------------------------------------------------ */
-/* Writes the 42 enable values to the engine, reads them back and, when the engine kept every one,
- * stores the block. JQIMAGER_FAIL when closed, refused or read back different. */
+/* Writes the 42 enable values to the engine, reads them back and stores what the engine took.
+ * JQIMAGER_FAIL when closed, when a value does not fit its parameter (nothing is then written),
+ * when the engine refused a value or reads one back different, or when the block could not be
+ * stored (the engine then goes back to the stored block). */
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSymboleEnable(ModuleSetting setting);
 /* The stored block; without one, the engine's values (then stored). Works while closed when a
  * stored block exists. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSymboleEnable(ModuleSetting *pSetting);
-/* Every symbology on / off, in the engine and in the stored enable block. */
+/* Every symbology on / off, in the engine and in the stored enable block; when the block cannot be
+ * stored, JQIMAGER_FAIL and the engine goes back to the stored block. */
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSymboleAllEnable(void);
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSymboleAllDisable(void);
 
 /* ---- symbology setup groups -------------------------------------------------------------------------
- * Get: reads the group's engine parameters (engine only; JQIMAGER_FAIL while closed or at the first
- * value the engine cannot report). Set: writes them one at a time, stopping at the first refusal
- * (nothing is undone), then stores the values in the stored blocks. */
+ * Get: reads the group's engine parameters (engine only; JQIMAGER_FAIL while closed, for a NULL
+ * address, or when a value cannot be read, whose address then holds -1). Set: checks that every
+ * value fits the size the engine keeps its parameter in (0 to 255 or 0 to 65535; nothing is
+ * written otherwise), writes them one at a time, stopping at the first refusal, and stores the
+ * values the engine took; JQIMAGER_FAIL for any refusal, or when the stored blocks cannot be
+ * written (the engine then goes back to the stored values). */
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSetupUPCA(int *pnValue1);
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSetupUPCA(int nValue1);
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSetupUPCE(int *pnValue1);

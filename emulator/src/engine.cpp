@@ -156,6 +156,8 @@ struct Engine::Impl {
     std::map<DWORD, Countdown> readFaults;
     std::map<DWORD, Countdown> hangs;
     HANDLE release = nullptr;  // manual-reset; set once to free the requests hung on it
+    std::map<HANDLE, int> hungOn;  // requests still hung on (or entering their wait on) each event
+    std::vector<HANDLE> retired;   // release events set since, closed once nobody waits on them
 
     std::vector<JournalEntry> journal;
     DWORD nextSequence = 1;
@@ -250,6 +252,30 @@ struct Engine::Impl {
         raised.push_back({bits, GetTickCount()});
         if (hNonFrame != nullptr) outbox.push_back(hNonFrame);
         changed = true;
+    }
+
+    // Closes the release events that were set and that no hung request uses any more, with the
+    // lock released.
+    void CloseRetired(std::unique_lock<std::mutex> &lock) {
+        std::vector<HANDLE> closing;
+        for (auto it = retired.begin(); it != retired.end();) {
+            if (hungOn.count(*it) != 0) {
+                ++it;
+            } else {
+                closing.push_back(*it);
+                it = retired.erase(it);
+            }
+        }
+        lock.unlock();
+        for (HANDLE h : closing) CloseHandle(h);
+    }
+
+    // Sets a release event taken out of use, then closes it once no hung request still uses it.
+    void Retire(HANDLE event) {
+        SetEvent(event);
+        std::unique_lock<std::mutex> lock(m);
+        retired.push_back(event);
+        CloseRetired(lock);
     }
 
     // Signals what the locked section collected, with the lock released.
@@ -741,12 +767,26 @@ struct Engine::Impl {
         std::unique_lock<std::mutex> lock(m);
         DWORD sequence = BeginLocked(code, in, inLen, out, outLen, tick, threadId, at);
         DWORD epoch = journalEpoch;
-        HANDLE hangOn = nullptr;
         auto hang = hangs.find(code);
-        if (hang != hangs.end() && hang->second.Strike()) hangOn = release;
-        if (hangOn != nullptr) {
+        if (hang != hangs.end() && hang->second.Strike()) {
+            // The release event is counted while this request may use it, also when the thread
+            // is terminated inside the wait (the guard runs as the thread unwinds).
+            struct HungRequest {
+                Impl &impl;
+                HANDLE event;
+                ~HungRequest() {
+                    std::unique_lock<std::mutex> relock(impl.m);
+                    if (--impl.hungOn[event] == 0) impl.hungOn.erase(event);
+                    impl.CloseRetired(relock);
+                }
+            };
+            HANDLE event = release;
+            ++hungOn[event];
             Flush(lock);  // the journal shows the request before it blocks
-            WaitForSingleObject(hangOn, INFINITE);
+            {
+                HungRequest hung{*this, event};
+                WaitForSingleObject(event, INFINITE);
+            }
             lock.lock();
         }
         Reply reply = DispatchLocked(code, in, inLen, out, outLen);
@@ -801,9 +841,8 @@ void Engine::Reset() {
         impl_->release = fresh;
         return previous;
     });
-    // Requests hung on the old event run on; the event is kept because they may still be entering
-    // their wait.
-    SetEvent(old);
+    // Requests hung on the old event run on.
+    impl_->Retire(old);
 }
 
 void Engine::SetScannerHandle(DWORD handle) {
@@ -925,7 +964,7 @@ void Engine::ReleaseHungRequests() {
         impl_->release = fresh;
         return previous;
     });
-    SetEvent(old);
+    impl_->Retire(old);
 }
 void Engine::ClearFaults() {
     Locked(*impl_, [&] { impl_->ClearFaultsLocked(); });

@@ -21,8 +21,9 @@ std::mutex &JournalMutex() {
     return m;
 }
 std::deque<DebugLine> &Journal() {
-    static std::deque<DebugLine> journal;
-    return journal;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static std::deque<DebugLine> *journal = new std::deque<DebugLine>;
+    return *journal;
 }
 
 bool ToStderr() {

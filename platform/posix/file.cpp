@@ -7,6 +7,7 @@
 // answers for a folder that does not exist. Device names ("SDL0:") go to the device manager.
 // Share modes are enforced among the handles of this process, by the Win32 rule.
 #include "internal.h"
+#include "../common/device_manager.h"
 #include "../common/write_fault.h"
 
 #include <fcntl.h>
@@ -52,8 +53,9 @@ std::mutex &RootMutex() {
     return m;
 }
 std::string &RootFolder() {
-    static std::string root;
-    return root;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static std::string *root = new std::string;
+    return *root;
 }
 
 void MakeFolders(const std::string &path) {
@@ -128,8 +130,9 @@ std::mutex &FilesMutex() {
     return m;
 }
 std::vector<File *> &OpenFiles() {
-    static std::vector<File *> files;
-    return files;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static std::vector<File *> *files = new std::vector<File *>;
+    return *files;
 }
 
 File::~File() {
@@ -223,8 +226,9 @@ std::mutex &FaultMutex() {
     return m;
 }
 FileWriteFault &Fault() {
-    static FileWriteFault fault;
-    return fault;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static FileWriteFault *fault = new FileWriteFault;
+    return *fault;
 }
 
 // How many of 'wanted' bytes this write may store, and the error that ends it (0: none).
@@ -315,6 +319,13 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
             SetLastError(d == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
+        // A device's file system holds files and folders only: a FIFO, socket or host device node
+        // under the root is refused as a folder is, instead of blocking the open (or a read) for
+        // ever.
+        if (existed && !S_ISREG(st.st_mode)) {
+            SetLastError(d == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
         if (existed && d == CREATE_NEW) {
             SetLastError(ERROR_FILE_EXISTS);
             return INVALID_HANDLE_VALUE;
@@ -328,13 +339,18 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
         else if (dwDesiredAccess & kWrite) flags |= O_WRONLY;
         else flags |= O_RDONLY;
         if (!existed) flags |= O_CREAT | O_EXCL;
-        file->fd = open(host.c_str(), flags, 0666);
+        // Non-blocking, in case something other than a file took the name since the check above.
+        file->fd = open(host.c_str(), flags | O_NONBLOCK, 0666);
         if (file->fd < 0) {
             int e = errno;
             SetLastError(e == ENOENT ? NotFound(host) : FromErrno(e));
             return INVALID_HANDLE_VALUE;
         }
-        fstat(file->fd, &st);
+        if (fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE; // closes the descriptor
+        }
+        fcntl(file->fd, F_SETFL, fcntl(file->fd, F_GETFL) & ~O_NONBLOCK);
         file->dev = st.st_dev;
         file->ino = st.st_ino;
         for (File *other : OpenFiles()) {

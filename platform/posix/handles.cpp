@@ -1,13 +1,16 @@
 // handles.cpp: the process-wide kernel handle table and CloseHandle.
 #include "internal.h"
 
+#include "platform/emulation.h"
+
 namespace jqplat::detail {
 namespace {
 
 // Tag 0x4A: kernel handles are 0x4Axxxxxx, far from 0, 1, -1 and typical DWORD payloads.
 HandleTable<KernelObject> &Table() {
-    static HandleTable<KernelObject> table(0x4A);
-    return table;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static HandleTable<KernelObject> *table = new HandleTable<KernelObject>(0x4A);
+    return *table;
 }
 
 // GetCurrentThread's pseudo handle, as on desktop Windows.
@@ -19,12 +22,6 @@ HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {
     return (HANDLE)Table().Insert(std::move(object));
 }
 
-size_t OpenHandleCount() {
-    size_t n = 0;
-    Table().ForEach([&](uintptr_t, const std::shared_ptr<KernelObject> &) { ++n; });
-    return n;
-}
-
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
     if (handle == kCurrentThreadPseudo) return CurrentThreadObject();
     return Table().Find((uintptr_t)handle);
@@ -33,6 +30,8 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
 } // namespace jqplat::detail
 
 using namespace jqplat::detail;
+
+size_t jqplat::OpenHandleCount() { return Table().Size(); }
 
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void) { return kCurrentThreadPseudo; }
 PLATFORM_API HANDLE WINAPI GetCurrentProcess(void) { return INVALID_HANDLE_VALUE; }

@@ -42,6 +42,11 @@ DWORD TickCount();
 std::u16string Wide(const WCHAR *text);         // NULL gives an empty string
 std::u16string Wide(const WCHAR *text, size_t n);
 
+// ProcessWide state: the tables, maps and journals of the emulated core OS are made on first use and
+// never destroyed (function-local statics holding a pointer from new). On a device coredll outlives
+// every module of the process; here the C++ runtime runs static destructors at exit while the
+// library's workers, a driver's threads or an object's last release may still reach them.
+
 // ---- the kernel part's own shared pieces (handles, waits, threads, modules, devices) -----------
 
 // A value space for handles of one kind: values are tag<<24 | serial*4, never 0, never
@@ -74,6 +79,10 @@ template <class T> class HandleTable {
         objects_.erase(it);
         return object;
     }
+    size_t Size() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return objects_.size();
+    }
     template <class F> void ForEach(F f) const {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const auto &entry : objects_) f(entry.first, entry.second);
@@ -99,8 +108,6 @@ struct KernelObject {
 };
 
 HANDLE InsertHandle(std::shared_ptr<KernelObject> object);
-// How many handles are open.
-size_t OpenHandleCount();
 // NULL when the handle is not open; the current-thread pseudo handle resolves to the thread.
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
 template <class T> std::shared_ptr<T> LookupHandleOf(HANDLE handle, ObjectKind kind) {
@@ -116,15 +123,47 @@ struct Waiter;
 struct Waitable : KernelObject {
     Waitable(ObjectKind k, bool manual) : KernelObject(k), manualReset(manual) {}
     bool manualReset;
-    bool signalled = false;                     // guarded by KernelLock
-    std::vector<std::pair<Waiter *, DWORD>> waiters; // guarded by KernelLock: (waiter, its index)
+    bool signalled = false;                     // guarded by the kernel section
+    std::vector<std::pair<Waiter *, DWORD>> waiters; // guarded by the kernel section: (waiter, its index)
 };
-pthread_mutex_t *KernelLock();
-// With KernelLock held: sets the object (manual: stays set and releases all waiters; auto:
-// releases one waiter, else stays set until a wait consumes it).
-void SignalLocked(Waitable *object);
-// With KernelLock held: releases current waiters as PulseEvent does and leaves the object reset.
-void PulseLocked(Waitable *object);
+
+// The kernel lock, held for the scope of a KernelSection. A waiter released inside the section is
+// woken when the section ends, after the lock is let go, so that the thread it wakes does not run
+// into the lock its waker still holds (one futex hand-off on the critical path, not two).
+class KernelSection {
+  public:
+    KernelSection();
+    ~KernelSection();
+    KernelSection(const KernelSection &) = delete;
+    KernelSection &operator=(const KernelSection &) = delete;
+    // Called by the releases inside the section: 'waiter' is woken when the section ends.
+    void Wake(Waiter *waiter);
+
+  private:
+    // A signal releases one waiter, or every waiter of a manual-reset event; beyond these few, a
+    // waiter is woken at once, with the lock still held (correct, only slower for it).
+    static constexpr int kDeferred = 8;
+    Waiter *deferred_[kDeferred];
+    int deferredCount_ = 0;
+};
+// The event wait a thread is blocked in, so that TerminateThread can end it: such a wait sleeps
+// with cancellation off and is released like a signal would release it, with the index
+// kTerminatedWait; the thread then acts on the cancellation in its own code. Guarded by the section.
+struct WaitSlot {
+    Waiter *waiter = nullptr;
+};
+constexpr long kTerminatedWait = -2;
+// The calling thread's slot; NULL for threads that TerminateThread cannot end (not made by
+// CreateThread).
+WaitSlot *CurrentWaitSlot();
+// Releases the wait in 'slot', if one is under way and not yet released, as a termination.
+void EndWaitForTermination(WaitSlot *slot);
+
+// Inside a section: sets the object (manual: stays set and releases all waiters; auto: releases one
+// waiter, else stays set until a wait consumes it).
+void SignalLocked(Waitable *object, KernelSection &section);
+// Inside a section: releases current waiters as PulseEvent does and leaves the object reset.
+void PulseLocked(Waitable *object, KernelSection &section);
 
 // The current thread's object (made on first use for threads CreateThread did not start).
 std::shared_ptr<KernelObject> CurrentThreadObject();
@@ -133,10 +172,9 @@ std::shared_ptr<KernelObject> CurrentThreadObject();
 // 'hostPath' receives the file that was loaded.
 void *OpenModuleFile(const std::u16string &name, std::string *hostPath);
 
-// "SDL0:"-style names (letters, one digit, a colon) are devices, not files.
-bool IsDeviceName(const std::u16string &name);
-// CreateFileW for a device name: the driver's Open, or INVALID_HANDLE_VALUE with the error set.
-HANDLE OpenDeviceHandle(const std::u16string &name, DWORD access, DWORD share);
+// CreateFileW for a device name ("SDL0:"-style names, IsDeviceName of the shared device manager):
+// the driver's Open, or INVALID_HANDLE_VALUE with the error set.
+HANDLE OpenDeviceHandle(const WCHAR *name, DWORD access, DWORD share);
 
 // ASCII and Latin-1 / Cyrillic case folding for names the emulation compares case-insensitively.
 char16_t FoldCase(char16_t c);

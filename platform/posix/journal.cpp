@@ -16,8 +16,9 @@ struct ChangeSignal {
 };
 
 ChangeSignal &Changes() {
-    static ChangeSignal signal;
-    return signal;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static ChangeSignal *signal = new ChangeSignal;
+    return *signal;
 }
 
 std::mutex &ClearersMutex() {
@@ -25,8 +26,9 @@ std::mutex &ClearersMutex() {
     return m;
 }
 std::vector<void (*)()> &Clearers() {
-    static std::vector<void (*)()> clearers;
-    return clearers;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static std::vector<void (*)()> *clearers = new std::vector<void (*)()>;
+    return *clearers;
 }
 
 struct SeenGeneration {

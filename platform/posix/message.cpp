@@ -6,7 +6,6 @@
 // messages, then WM_QUIT once nothing posted is left, then keyboard input. Differences from Windows,
 // kept on purpose: MsgWaitForMultipleObjects reports input whenever the queue holds any, not only
 // input that arrived since the thread last looked; there are no timers, paint or mouse messages.
-#include <cxxabi.h>
 
 #include <algorithm>
 
@@ -171,12 +170,18 @@ Queue::Queue(DWORD id) : threadId(id) {
 Queue::~Queue() { pthread_cond_destroy(&cond); }
 
 bool Wait(Lock &lock, pthread_cond_t *cond, DWORD timeoutMs, bool (*ready)(void *), void *arg) {
-    try {
-        return BlockingWait(&Desk().mutex, cond, timeoutMs, ready, arg);
-    } catch (abi::__forced_unwind &) {
-        lock.Forget(); // the cancellation released the mutex on its way out
-        throw;
-    }
+    // A cancellation (TerminateThread) unwinds out of the wait having released the mutex already;
+    // the lock must not release it again. A destructor sees the unwind without catching it.
+    struct ForgetOnUnwind {
+        Lock &lock;
+        bool armed = true;
+        ~ForgetOnUnwind() {
+            if (armed) lock.Forget();
+        }
+    } unwinding{lock};
+    bool isReady = BlockingWait(&Desk().mutex, cond, timeoutMs, ready, arg);
+    unwinding.armed = false;
+    return isReady;
 }
 
 Queue &CurrentQueue() {

@@ -34,8 +34,9 @@ struct Module {
 
 // Loaded modules are 0x4Cxxxxxx; the main program has the fixed value below.
 HandleTable<Module> &Modules() {
-    static HandleTable<Module> table(0x4C);
-    return table;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static HandleTable<Module> *table = new HandleTable<Module>(0x4C);
+    return *table;
 }
 std::mutex &ModulesMutex() {
     static std::mutex m;
@@ -49,8 +50,9 @@ struct Settings {
     std::u16string mainPath;
 };
 Settings &State() {
-    static Settings settings;
-    return settings;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static Settings *settings = new Settings;
+    return *settings;
 }
 
 std::string ExecutablePath() {

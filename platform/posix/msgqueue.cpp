@@ -1,9 +1,10 @@
 // msgqueue.cpp: the point-to-point message queues of the emulation (see msgqueue.h).
 //
-// A queue is shared by its ends, and every end is a kernel object the waits accept. All queue state
-// is guarded by the kernel lock, so an end's signalled state always matches its queue, and a read
-// or write that has to wait does so through BlockingWait on the queue's own condition: a thread
-// ended by TerminateThread there leaves no lock held.
+// A queue is shared by its ends, and every end is a kernel object the waits accept. A queue's state
+// is guarded by its own mutex, and its ends' signalled states are brought in line with it inside a
+// kernel section taken under that mutex (order: names, queue, kernel), so they always match. A read
+// or write that has to wait does so through BlockingWait on the queue's mutex and condition: a
+// thread ended by TerminateThread there leaves no lock held.
 #include "internal.h"
 
 #include <map>
@@ -18,16 +19,22 @@ struct QueueEnd;
 
 struct Queue : QueueStore {
     explicit Queue(const MSGQUEUEOPTIONS &o, std::u16string n) : QueueStore(o), name(std::move(n)) {}
-    ~Queue() { pthread_cond_destroy(&changed); }
+    ~Queue() {
+        pthread_cond_destroy(&changed);
+        pthread_mutex_destroy(&mutex);
+    }
     const std::u16string name;
     std::vector<QueueEnd *> ends; // the open ends
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
 };
 
-// Named queues of the process; an entry goes when the queue's last end is closed. Kernel lock.
+// Named queues of the process; an entry goes when the queue's last end is closed. Never destroyed,
+// as the emulation's other process-wide tables.
+pthread_mutex_t g_namesLock = PTHREAD_MUTEX_INITIALIZER;
 std::map<std::u16string, std::weak_ptr<Queue>> &Names() {
-    static std::map<std::u16string, std::weak_ptr<Queue>> names;
-    return names;
+    static auto *names = new std::map<std::u16string, std::weak_ptr<Queue>>;
+    return *names;
 }
 
 void UpdateLocked(Queue &q);
@@ -36,12 +43,13 @@ struct QueueEnd : Waitable {
     QueueEnd(std::shared_ptr<Queue> q, bool r) : Waitable(ObjectKind::MsgQueue, true), queue(std::move(q)), read(r) {}
     const std::shared_ptr<Queue> queue;
     const bool read;
-    bool open = true; // kernel lock; false once its handle is closed
+    bool open = true; // queue mutex; false once its handle is closed
 
     // Leaves the queue at once, so that the other side sees it go and a call blocked on this end
     // returns, although that call still holds the object.
     void HandleClosed() override {
-        pthread_mutex_lock(KernelLock());
+        pthread_mutex_lock(&g_namesLock);
+        pthread_mutex_lock(&queue->mutex);
         if (open) {
             open = false;
             Queue &q = *queue;
@@ -51,29 +59,33 @@ struct QueueEnd : Waitable {
             if (q.ends.empty() && !q.name.empty()) Names().erase(q.name);
             UpdateLocked(q);
         }
-        pthread_mutex_unlock(KernelLock());
+        pthread_mutex_unlock(&queue->mutex);
+        pthread_mutex_unlock(&g_namesLock);
     }
 };
 
-// With the kernel lock held: brings the ends' signalled states in line and wakes blocked calls.
+// With the queue's mutex held: brings the ends' signalled states in line and wakes blocked calls.
 void UpdateLocked(Queue &q) {
-    for (QueueEnd *end : q.ends) {
-        bool ready = end->read ? !q.Empty() : !q.Full();
-        if (!ready)
-            end->signalled = false;
-        else if (!end->signalled)
-            SignalLocked(end);
+    {
+        KernelSection section;
+        for (QueueEnd *end : q.ends) {
+            bool ready = end->read ? !q.Empty() : !q.Full();
+            if (!ready)
+                end->signalled = false;
+            else if (!end->signalled)
+                SignalLocked(end, section);
+        }
     }
     pthread_cond_broadcast(&q.changed);
 }
 
 HANDLE NewEnd(const std::shared_ptr<Queue> &q, bool read) {
     auto end = std::make_shared<QueueEnd>(q, read);
-    pthread_mutex_lock(KernelLock());
+    pthread_mutex_lock(&q->mutex);
     q->ends.push_back(end.get());
     q->Join(read);
     UpdateLocked(*q);
-    pthread_mutex_unlock(KernelLock());
+    pthread_mutex_unlock(&q->mutex);
     return InsertHandle(end);
 }
 
@@ -95,9 +107,9 @@ bool Writable(void *arg) {
     return !end->open || !end->queue->Full();
 }
 
-// Kernel lock held on entry and on return. Each call ends with its result and last error.
-BOOL Fail(DWORD error) {
-    pthread_mutex_unlock(KernelLock());
+// The queue's mutex held on entry, let go on return. Each call ends with its result and last error.
+BOOL Fail(Queue &q, DWORD error) {
+    pthread_mutex_unlock(&q.mutex);
     SetLastError(error);
     return FALSE;
 }
@@ -112,7 +124,9 @@ PLATFORM_API HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS o)
     std::u16string name = Wide(lpszName);
     std::shared_ptr<Queue> q;
     bool existed = false;
-    pthread_mutex_lock(KernelLock());
+    // The names lock is held until the new end has joined, so that a close of the queue's last
+    // end cannot take the name away in between.
+    pthread_mutex_lock(&g_namesLock);
     if (!name.empty()) {
         auto it = Names().find(name);
         if (it != Names().end()) q = it->second.lock();
@@ -123,8 +137,8 @@ PLATFORM_API HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS o)
         q = std::make_shared<Queue>(*o, name);
         if (!name.empty()) Names()[name] = q;
     }
-    pthread_mutex_unlock(KernelLock());
     HANDLE h = NewEnd(q, o->bReadAccess != FALSE);
+    pthread_mutex_unlock(&g_namesLock);
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;
 }
@@ -148,17 +162,17 @@ PLATFORM_API BOOL WINAPI ReadMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbBuf
         return FALSE;
     }
     Queue &q = *end->queue;
-    pthread_mutex_lock(KernelLock());
-    if (!end->open) return Fail(ERROR_INVALID_HANDLE);
+    pthread_mutex_lock(&q.mutex);
+    if (!end->open) return Fail(q, ERROR_INVALID_HANDLE);
     // Broken is looked at once: a read already waiting stays until a message, its time-out or its close.
-    if (q.Empty() && q.Broken(true)) return Fail(ERROR_PIPE_NOT_CONNECTED);
+    if (q.Empty() && q.Broken(true)) return Fail(q, ERROR_PIPE_NOT_CONNECTED);
     EndWait wait{end.get()};
-    BlockingWait(KernelLock(), &q.changed, dwTimeout, Readable, &wait);
-    if (!end->open) return Fail(ERROR_INVALID_HANDLE);
-    if (q.Empty()) return Fail(ERROR_TIMEOUT);
+    BlockingWait(&q.mutex, &q.changed, dwTimeout, Readable, &wait);
+    if (!end->open) return Fail(q, ERROR_INVALID_HANDLE);
+    if (q.Empty()) return Fail(q, ERROR_TIMEOUT);
     QueueMessage m = q.Pop();
     UpdateLocked(q);
-    pthread_mutex_unlock(KernelLock());
+    pthread_mutex_unlock(&q.mutex);
     return Deliver(m, lpBuffer, cbBufferSize, lpNumberOfBytesRead, pdwFlags);
 }
 
@@ -178,17 +192,17 @@ PLATFORM_API BOOL WINAPI WriteMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbDa
     QueueMessage m;
     m.bytes.assign(static_cast<const BYTE *>(lpBuffer), static_cast<const BYTE *>(lpBuffer) + (lpBuffer ? cbDataSize : 0));
     m.flags = dwFlags;
-    pthread_mutex_lock(KernelLock());
-    if (!end->open) return Fail(ERROR_INVALID_HANDLE);
-    if (q.Broken(false)) return Fail(ERROR_PIPE_NOT_CONNECTED);
+    pthread_mutex_lock(&q.mutex);
+    if (!end->open) return Fail(q, ERROR_INVALID_HANDLE);
+    if (q.Broken(false)) return Fail(q, ERROR_PIPE_NOT_CONNECTED);
     if (!(dwFlags & MSGQUEUE_MSGALERT)) {
         EndWait wait{end.get()};
-        BlockingWait(KernelLock(), &q.changed, dwTimeout, Writable, &wait);
-        if (!end->open) return Fail(ERROR_INVALID_HANDLE);
+        BlockingWait(&q.mutex, &q.changed, dwTimeout, Writable, &wait);
+        if (!end->open) return Fail(q, ERROR_INVALID_HANDLE);
     }
-    if (!q.Push(std::move(m))) return Fail(ERROR_TIMEOUT);
+    if (!q.Push(std::move(m))) return Fail(q, ERROR_TIMEOUT);
     UpdateLocked(q);
-    pthread_mutex_unlock(KernelLock());
+    pthread_mutex_unlock(&q.mutex);
     return TRUE;
 }
 
@@ -199,9 +213,9 @@ PLATFORM_API BOOL WINAPI GetMsgQueueInfo(HANDLE hMsgQ, LPMSGQUEUEINFO lpInfo) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    pthread_mutex_lock(KernelLock());
+    pthread_mutex_lock(&end->queue->mutex);
     end->queue->Describe(lpInfo);
-    pthread_mutex_unlock(KernelLock());
+    pthread_mutex_unlock(&end->queue->mutex);
     return TRUE;
 }
 

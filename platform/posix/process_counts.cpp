@@ -7,7 +7,7 @@
 #include "platform/emulation.h"
 
 jqplat::ProcessCounts jqplat::CountProcessObjects() {
-    ProcessCounts counts{DWORD(detail::OpenHandleCount()), 0};
+    ProcessCounts counts{DWORD(OpenHandleCount()), 0};
     if (DIR *tasks = opendir("/proc/self/task")) {
         while (dirent *entry = readdir(tasks))
             if (entry->d_name[0] != '.') ++counts.threads;

@@ -45,14 +45,16 @@ struct Registry {
 };
 
 Registry &Reg() {
-    static Registry registry;
-    return registry;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static Registry *registry = new Registry;
+    return *registry;
 }
 
 // Open keys are 0x4Bxxxxxx, apart from kernel handles and the predefined roots 0x8000000n.
 HandleTable<Key> &OpenKeys() {
-    static HandleTable<Key> table(0x4B);
-    return table;
+    // Never destroyed: see ProcessWide state in internal.h.
+    static HandleTable<Key> *table = new HandleTable<Key>(0x4B);
+    return *table;
 }
 
 void MarkDeleted(Key &key) {

@@ -2,9 +2,12 @@
 // operations of the emulation.
 #include "internal.h"
 
+#include <errno.h>
+#include <semaphore.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 namespace jqplat::detail {
@@ -63,23 +66,49 @@ bool BlockingWait(pthread_mutex_t *mutex, pthread_cond_t *cond, DWORD timeoutMs,
     return result;
 }
 
-pthread_mutex_t *KernelLock() {
-    static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    return &lock;
-}
+namespace {
+
+pthread_mutex_t g_kernelLock = PTHREAD_MUTEX_INITIALIZER;
+
+} // namespace
 
 // One thread inside WaitForMultipleObjects. It lives on that thread's stack and is listed in each
-// object it waits on until it is released (by a signal, its timeout or its termination).
+// object it waits on until it is released (by a signal, its timeout or its termination). Whoever
+// releases it posts 'wake' exactly once, after leaving the kernel section; the waiter does not let
+// its stack frame go before it has taken that post.
 struct Waiter {
-    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+    Waiter() { sem_init(&wake, 0, 0); }
+    ~Waiter() { sem_destroy(&wake); }
+    sem_t wake;
     Waitable *const *objects = nullptr;
     DWORD count = 0;
-    long released = -1; // the index that released it
+    WaitSlot *slot = nullptr; // the thread's slot while listed, cleared with the listing
+    // The index that released it, kTerminatedWait, or -1. Written inside the section; read by the
+    // waiter after the post without the lock (the post orders it).
+    std::atomic<long> released{-1};
 };
+
+KernelSection::KernelSection() { pthread_mutex_lock(&g_kernelLock); }
+
+KernelSection::~KernelSection() {
+    pthread_mutex_unlock(&g_kernelLock);
+    for (int i = 0; i < deferredCount_; ++i) sem_post(&deferred_[i]->wake);
+}
+
+void KernelSection::Wake(Waiter *waiter) {
+    if (deferredCount_ < kDeferred)
+        deferred_[deferredCount_++] = waiter;
+    else
+        sem_post(&waiter->wake);
+}
 
 namespace {
 
 void Unlist(Waiter *waiter) {
+    if (waiter->slot != nullptr) {
+        waiter->slot->waiter = nullptr;
+        waiter->slot = nullptr;
+    }
     for (DWORD i = 0; i < waiter->count; ++i) {
         auto &list = waiter->objects[i]->waiters;
         list.erase(std::remove_if(list.begin(), list.end(), [&](const auto &w) { return w.first == waiter; }),
@@ -87,34 +116,45 @@ void Unlist(Waiter *waiter) {
     }
 }
 
-void Release(Waiter *waiter, DWORD index) {
-    waiter->released = long(index);
+void Release(Waiter *waiter, long index, KernelSection &section) {
+    waiter->released.store(index, std::memory_order_release);
     Unlist(waiter);
-    pthread_cond_signal(&waiter->cond);
+    section.Wake(waiter);
+}
+
+void ReleaseFirst(Waitable *object, KernelSection &section) {
+    Release(object->waiters.front().first, object->waiters.front().second, section);
 }
 
 } // namespace
 
-void SignalLocked(Waitable *object) {
+void SignalLocked(Waitable *object, KernelSection &section) {
     if (object->manualReset) {
         object->signalled = true;
-        while (!object->waiters.empty()) Release(object->waiters.front().first, object->waiters.front().second);
+        while (!object->waiters.empty()) ReleaseFirst(object, section);
         return;
     }
     // An auto-reset object hands itself to the longest waiter, or stays set for the next wait.
     if (!object->waiters.empty())
-        Release(object->waiters.front().first, object->waiters.front().second);
+        ReleaseFirst(object, section);
     else
         object->signalled = true;
 }
 
-void PulseLocked(Waitable *object) {
+void PulseLocked(Waitable *object, KernelSection &section) {
     if (object->manualReset) {
-        while (!object->waiters.empty()) Release(object->waiters.front().first, object->waiters.front().second);
+        while (!object->waiters.empty()) ReleaseFirst(object, section);
     } else if (!object->waiters.empty()) {
-        Release(object->waiters.front().first, object->waiters.front().second);
+        ReleaseFirst(object, section);
     }
     object->signalled = false;
+}
+
+void EndWaitForTermination(WaitSlot *slot) {
+    KernelSection section;
+    Waiter *waiter = slot->waiter;
+    if (waiter != nullptr && waiter->released.load(std::memory_order_relaxed) < 0)
+        Release(waiter, kTerminatedWait, section);
 }
 
 } // namespace jqplat::detail
@@ -127,7 +167,7 @@ struct Event : Waitable {
     Event(bool manual, std::u16string n) : Waitable(ObjectKind::Event, manual), name(std::move(n)) {}
     ~Event() override;
     const std::u16string name;
-    DWORD data = 0; // SetEventData's value, guarded by KernelLock
+    DWORD data = 0; // SetEventData's value, guarded by the kernel section
 };
 
 // Named events of the process. Entries are weak: the object lives until its last handle closes.
@@ -135,9 +175,11 @@ std::mutex &NamesMutex() {
     static std::mutex m;
     return m;
 }
-std::map<std::u16string, std::weak_ptr<Event>> &Names() {
-    static std::map<std::u16string, std::weak_ptr<Event>> names;
-    return names;
+using NameMap = std::map<std::u16string, std::weak_ptr<Event>>;
+NameMap &Names() {
+    // Never destroyed: see ProcessWide state in internal.h.
+    static NameMap *names = new NameMap;
+    return *names;
 }
 
 Event::~Event() {
@@ -154,17 +196,71 @@ std::shared_ptr<Event> FindEvent(HANDLE h) {
     return event;
 }
 
-bool WaiterReleased(void *arg) { return static_cast<Waiter *>(arg)->released >= 0; }
+// The sanitizer does not see the order that a timed semaphore wait gives: said here.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void *addr);
+void NoteTaken(sem_t *sem) { __tsan_acquire(sem); }
+#else
+void NoteTaken(sem_t *) {}
+#endif
 
-// Takes the waiter off every list when the wait ends in any way, a forced unwind included.
+// A termination already requested ends the thread here (when it was made by CreateThread). Not
+// instrumented by AddressSanitizer: the cancellation leaves this frame without returning, and an
+// instrumented frame would leave its red zones poisoned under the cleanup code that runs next.
+__attribute__((no_sanitize_address)) void ActOnTermination() {
+    int oldState = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &oldState);
+    pthread_testcancel();
+    pthread_setcancelstate(oldState, nullptr);
+}
+
+// Sleeps until the waiter's post comes or timeoutMs passes (INFINITE: no limit), with
+// cancellation off: a termination arrives as a post (kTerminatedWait).
+bool SleepForPost(Waiter *waiter, DWORD timeoutMs) {
+    timespec deadline{};
+    if (timeoutMs != INFINITE) deadline = AddMs(MonotonicNow(), timeoutMs);
+    int oldState = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &oldState);
+    bool posted = false;
+    for (;;) {
+        int rc = timeoutMs == INFINITE ? sem_wait(&waiter->wake)
+                                       : sem_clockwait(&waiter->wake, CLOCK_MONOTONIC, &deadline);
+        if (rc == 0) {
+            NoteTaken(&waiter->wake);
+            posted = true;
+            break;
+        }
+        if (errno != EINTR) break;
+    }
+    pthread_setcancelstate(oldState, nullptr);
+    return posted;
+}
+
+// Takes a post that is due at once (its releaser is between its section's end and the post).
+void TakeDuePost(Waiter *waiter) {
+    SleepForPost(waiter, INFINITE);
+}
+
+// Ends a wait whose time ran out, or that the thread is unwinding out of: a release that came
+// meanwhile still counts, and its post is taken before the waiter goes. Returns the index that
+// released it, or -1.
+long EndUnreleased(Waiter *waiter) {
+    long released;
+    {
+        KernelSection section;
+        released = waiter->released.load(std::memory_order_relaxed);
+        if (released == -1) Unlist(waiter);
+    }
+    if (released != -1) TakeDuePost(waiter);
+    return released;
+}
+
+// Takes the waiter off every list if the thread unwinds out of its wait (TerminateThread).
 struct WaiterListing {
     Waiter *waiter;
     bool listed = false;
     ~WaiterListing() {
-        if (!listed) return;
-        pthread_mutex_lock(KernelLock());
-        Unlist(waiter);
-        pthread_mutex_unlock(KernelLock());
+        if (listed) EndUnreleased(waiter);
     }
 };
 
@@ -173,25 +269,36 @@ DWORD WaitAny(Waitable *const *objects, DWORD count, DWORD timeoutMs) {
     Waiter waiter;
     waiter.objects = objects;
     waiter.count = count;
-    WaiterListing listing{&waiter};
-    pthread_mutex_lock(KernelLock());
-    for (DWORD i = 0; i < count; ++i) {
-        if (objects[i]->signalled) {
-            if (!objects[i]->manualReset) objects[i]->signalled = false;
-            pthread_mutex_unlock(KernelLock());
-            return WAIT_OBJECT_0 + i;
+    WaitSlot *slot = timeoutMs != 0 ? CurrentWaitSlot() : nullptr;
+    {
+        KernelSection section;
+        for (DWORD i = 0; i < count; ++i) {
+            if (objects[i]->signalled) {
+                if (!objects[i]->manualReset) objects[i]->signalled = false;
+                return WAIT_OBJECT_0 + i;
+            }
+        }
+        if (timeoutMs != 0) {
+            for (DWORD i = 0; i < count; ++i) objects[i]->waiters.emplace_back(&waiter, i);
+            if (slot != nullptr) {
+                slot->waiter = &waiter;
+                waiter.slot = slot;
+            }
         }
     }
-    if (timeoutMs != 0) {
-        for (DWORD i = 0; i < count; ++i) objects[i]->waiters.emplace_back(&waiter, i);
-        listing.listed = true;
+    // A poll, like every wait, is a point where TerminateThread takes effect, and a termination
+    // requested before the wait ends the thread at its start.
+    if (timeoutMs == 0) {
+        ActOnTermination();
+        return WAIT_TIMEOUT;
     }
-    bool released = BlockingWait(KernelLock(), &waiter.cond, timeoutMs, WaiterReleased, &waiter);
-    if (!released) Unlist(&waiter);
+    WaiterListing listing{&waiter, true};
+    ActOnTermination();
+    long released = SleepForPost(&waiter, timeoutMs) ? waiter.released.load(std::memory_order_acquire)
+                                                     : EndUnreleased(&waiter);
     listing.listed = false;
-    pthread_mutex_unlock(KernelLock());
-    pthread_cond_destroy(&waiter.cond);
-    return released ? WAIT_OBJECT_0 + DWORD(waiter.released) : WAIT_TIMEOUT;
+    if (released == kTerminatedWait) ActOnTermination(); // does not return
+    return released >= 0 ? WAIT_OBJECT_0 + DWORD(released) : WAIT_TIMEOUT;
 }
 
 } // namespace
@@ -227,14 +334,13 @@ PLATFORM_API BOOL WINAPI EventModify(HANDLE hEvent, DWORD func) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    pthread_mutex_lock(KernelLock());
+    KernelSection section;
     if (func == EVENT_SET)
-        SignalLocked(event.get());
+        SignalLocked(event.get(), section);
     else if (func == EVENT_RESET)
         event->signalled = false;
     else
-        PulseLocked(event.get());
-    pthread_mutex_unlock(KernelLock());
+        PulseLocked(event.get(), section);
     return TRUE;
 }
 
@@ -245,19 +351,16 @@ PLATFORM_API BOOL WINAPI PulseEvent(HANDLE hEvent) { return EventModify(hEvent, 
 PLATFORM_API BOOL WINAPI SetEventData(HANDLE hEvent, DWORD dwData) {
     std::shared_ptr<Event> event = FindEvent(hEvent);
     if (!event) return FALSE;
-    pthread_mutex_lock(KernelLock());
+    KernelSection section;
     event->data = dwData;
-    pthread_mutex_unlock(KernelLock());
     return TRUE;
 }
 
 PLATFORM_API DWORD WINAPI GetEventData(HANDLE hEvent) {
     std::shared_ptr<Event> event = FindEvent(hEvent);
     if (!event) return 0;
-    pthread_mutex_lock(KernelLock());
-    DWORD data = event->data;
-    pthread_mutex_unlock(KernelLock());
-    return data;
+    KernelSection section;
+    return event->data;
 }
 
 PLATFORM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles, BOOL fWaitAll,
@@ -271,7 +374,12 @@ PLATFORM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpH
         SetLastError(ERROR_NOT_SUPPORTED);
         return WAIT_FAILED;
     }
-    std::shared_ptr<KernelObject> held[MAXIMUM_WAIT_OBJECTS];
+    // The objects stay alive for the wait even when their handles are closed meanwhile. Waits on a
+    // few objects (every wait of the library) keep them on the stack, without a heap allocation.
+    constexpr DWORD kFew = 4;
+    std::shared_ptr<KernelObject> fewHeld[kFew];
+    std::vector<std::shared_ptr<KernelObject>> manyHeld(nCount > kFew ? nCount : 0);
+    std::shared_ptr<KernelObject> *held = nCount > kFew ? manyHeld.data() : fewHeld;
     Waitable *objects[MAXIMUM_WAIT_OBJECTS];
     for (DWORD i = 0; i < nCount; ++i) {
         held[i] = LookupHandle(lpHandles[i]);

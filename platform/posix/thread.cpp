@@ -3,14 +3,13 @@
 // Threads started here run with POSIX cancellation disabled; only the emulation's blocking points
 // (BlockingWait) enable it, so TerminateThread (pthread_cancel) ends a thread only where it holds no
 // emulation lock. The unwinding runs destructors and cleanup handlers on its way out; the thread's
-// start frame catches it, records the exit code and signals the handle, then lets it finish.
+// start frame notices it, records the exit code and signals the handle, then lets it finish.
 //
 // FreeLibraryAndExitThread must not unwind once the module is freed: the frames above it are
 // typically code of that module, unmapped by then. The start frame of a CreateThread thread keeps a
 // sigsetjmp point, and the call jumps straight back to it after the FreeLibrary (see there).
 #include "internal.h"
 
-#include <cxxabi.h>
 #include <sched.h>
 #include <setjmp.h>
 #include <unistd.h>
@@ -41,6 +40,7 @@ struct Thread : Waitable {
     bool ending = false;   // TerminateThread or ExitThread chose the exit code
     DWORD exitCode = STILL_ACTIVE;
     std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
+    WaitSlot waitSlot;
 };
 
 std::atomic<DWORD> g_nextThreadId{0x00010000};
@@ -61,25 +61,33 @@ void Finish(Thread *thread, DWORD routineCode) {
     if (!thread->ending) thread->exitCode = routineCode;
     thread->finished = true;
     pthread_mutex_unlock(&thread->mutex);
-    pthread_mutex_lock(KernelLock());
-    SignalLocked(thread);
-    pthread_mutex_unlock(KernelLock());
+    KernelSection section;
+    SignalLocked(thread, section);
 }
 
-// Runs the thread's routine (after any CREATE_SUSPENDED wait) and returns its code.
-DWORD RunRoutine(Thread *thread) {
-    try {
-        pthread_mutex_lock(&thread->mutex);
-        BlockingWait(&thread->mutex, &thread->cond, INFINITE, NotSuspended, thread);
-        pthread_mutex_unlock(&thread->mutex);
-        return thread->start(thread->param);
-    } catch (abi::__forced_unwind &) {
-        // TerminateThread or ExitThread: the stack is unwinding; finish before letting it end.
+// Finishes the thread if its routine's frame is left by unwinding (TerminateThread or ExitThread
+// cancel it): a destructor runs during a forced unwind without catching it, and so without binding
+// the unwind's foreign exception object to a C++ reference.
+struct FinishOnUnwind {
+    Thread *thread;
+    bool armed = true;
+    ~FinishOnUnwind() {
+        if (!armed) return;
         t_exitJump = nullptr;
         Finish(thread, 0);
         t_thread.reset();
-        throw;
     }
+};
+
+// Runs the thread's routine (after any CREATE_SUSPENDED wait) and returns its code.
+DWORD RunRoutine(Thread *thread) {
+    FinishOnUnwind unwinding{thread};
+    pthread_mutex_lock(&thread->mutex);
+    BlockingWait(&thread->mutex, &thread->cond, INFINITE, NotSuspended, thread);
+    pthread_mutex_unlock(&thread->mutex);
+    DWORD code = thread->start(thread->param);
+    unwinding.armed = false;
+    return code;
 }
 
 void *ThreadMain(void *arg) {
@@ -110,6 +118,8 @@ std::shared_ptr<Thread> FindThread(HANDLE h) {
 } // namespace
 
 namespace jqplat::detail {
+
+WaitSlot *CurrentWaitSlot() { return t_thread && t_thread->created ? &t_thread->waitSlot : nullptr; }
 
 std::shared_ptr<KernelObject> CurrentThreadObject() {
     if (!t_thread) {
@@ -279,5 +289,7 @@ PLATFORM_API BOOL WINAPI TerminateThread(HANDLE hThread, DWORD dwExitCode) {
         pthread_cancel(thread->pthread);
     }
     pthread_mutex_unlock(&thread->mutex);
+    // An event wait sleeps outside the cancellation points: it is woken to act on the request.
+    EndWaitForTermination(&thread->waitSlot);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 // unchanged, so that a desktop application can still name real files; HostPath refuses them as
 // the Linux emulation does.
 #include "internal.h"
+#include "../common/device_manager.h"
 #include "../common/write_fault.h"
 
 #include <cstdlib>
@@ -125,15 +126,6 @@ std::wstring ExeName() {
 }
 
 } // namespace
-
-// Letters, one digit, a colon: "SDL0:", "COM1:".
-bool IsDeviceName(const WCHAR *name) {
-    if (!name) return false;
-    size_t letters = 0;
-    while ((name[letters] >= L'A' && name[letters] <= L'Z') || (name[letters] >= L'a' && name[letters] <= L'z')) ++letters;
-    return letters > 0 && name[letters] >= L'0' && name[letters] <= L'9' && name[letters + 1] == L':' &&
-           name[letters + 2] == L'\0';
-}
 
 MappedPath MapPath(const WCHAR *name) {
     MappedPath m{false, true, std::wstring(), std::wstring()};

@@ -58,9 +58,6 @@ MappedPath MapPath(const WCHAR *name);
 HANDLE OpenFileAtPath(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
                       DWORD flags, HANDLE hTemplate);
 
-// "SDL0:"-style device names: three letters, a digit, a colon.
-bool IsDeviceName(const WCHAR *name);
-
 // Handles that an area hands out under a real handle identity; CloseHandle asks each in turn.
 bool CloseDeviceHandle(HANDLE h);
 bool CloseQueueHandle(HANDLE h);

@@ -166,11 +166,14 @@ static DWORD ProbeHandles() {
     return count;
 }
 
-JQ_EXPORT jqplat::ProcessCounts jqplat::CountProcessObjects() {
-    ProcessCounts counts{0, 0};
+JQ_EXPORT size_t jqplat::OpenHandleCount() {
     DWORD handles = 0;
     if (!GetProcessHandleCount(GetCurrentProcess(), &handles) || handles == 0) handles = ProbeHandles();
-    counts.handles = handles;
+    return handles;
+}
+
+JQ_EXPORT jqplat::ProcessCounts jqplat::CountProcessObjects() {
+    ProcessCounts counts{DWORD(OpenHandleCount()), 0};
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot != INVALID_HANDLE_VALUE) {
         THREADENTRY32 entry;

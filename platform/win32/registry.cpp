@@ -37,6 +37,15 @@ void RemoveStaleTrees() {
     RegCloseKey(base);
 }
 
+// Windows CE ignores samDesired and its documentation asks for 0; the desktop grants a handle only
+// what was asked for, so that a 0 handle could neither read nor write. A 0 asks for everything, or
+// for reading where the key grants no more.
+template <typename Open> LONG WithCeAccess(REGSAM samDesired, Open open) {
+    if (samDesired != 0) return open(samDesired);
+    LONG rc = open(KEY_ALL_ACCESS);
+    return rc == ERROR_ACCESS_DENIED ? open(KEY_READ) : rc;
+}
+
 } // namespace
 
 HKEY DeviceMachineKey() {
@@ -85,12 +94,16 @@ extern "C" {
 
 LONG WINAPI JqCeRegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
                                 REGSAM samDesired, LPSECURITY_ATTRIBUTES sa, PHKEY phkResult, LPDWORD lpdwDisposition) {
-    return RegCreateKeyExW(MapRootKey(hKey), lpSubKey, Reserved, lpClass, dwOptions, samDesired, sa, phkResult,
-                           lpdwDisposition);
+    return WithCeAccess(samDesired, [&](REGSAM access) {
+        return RegCreateKeyExW(MapRootKey(hKey), lpSubKey, Reserved, lpClass, dwOptions, access, sa, phkResult,
+                               lpdwDisposition);
+    });
 }
 
 LONG WINAPI JqCeRegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
-    return RegOpenKeyExW(MapRootKey(hKey), lpSubKey, ulOptions, samDesired, phkResult);
+    return WithCeAccess(samDesired, [&](REGSAM access) {
+        return RegOpenKeyExW(MapRootKey(hKey), lpSubKey, ulOptions, access, phkResult);
+    });
 }
 
 LONG WINAPI JqCeRegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,

@@ -1,5 +1,6 @@
 // exports_session.cpp: the session, scanning and output-setting exports — thin wrappers over the
-// controller that turn its results into the API's return codes.
+// controller that turn its results into the API's return codes. A NULL where a call writes its
+// answer is refused with JQIMAGER_FAIL.
 #include "JQ_Barcode2D_SE4500.h"
 #include "controller/imager_app.h"
 #include "util/wide_text.h"
@@ -69,12 +70,13 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetWindow(HWND hWnd)
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetReceiveType(int nType)
 {
-    Controller()->Setting().nReceiveType = nType;
-    return JQIMAGER_OK;
+    return ResultOf(Controller()->SetReceiveType(nType));
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetReceiveType(int *pnType)
 {
+    if (pnType == NULL)
+        return JQIMAGER_FAIL;
     *pnType = Controller()->Setting().nReceiveType;
     return JQIMAGER_OK;
 }
@@ -105,24 +107,32 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetSuffix2(int nChar)
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetPrefix1(BYTE *pcChar)
 {
+    if (pcChar == NULL)
+        return JQIMAGER_FAIL;
     *pcChar = Controller()->Setting().cPrefix1;
     return JQIMAGER_OK;
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetPrefix2(BYTE *pcChar)
 {
+    if (pcChar == NULL)
+        return JQIMAGER_FAIL;
     *pcChar = Controller()->Setting().cPrefix2;
     return JQIMAGER_OK;
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSuffix1(BYTE *pcChar)
 {
+    if (pcChar == NULL)
+        return JQIMAGER_FAIL;
     *pcChar = Controller()->Setting().cSuffix1;
     return JQIMAGER_OK;
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSuffix2(BYTE *pcChar)
 {
+    if (pcChar == NULL)
+        return JQIMAGER_FAIL;
     *pcChar = Controller()->Setting().cSuffix2;
     return JQIMAGER_OK;
 }
@@ -146,6 +156,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetDelay(int nPreset, int nCustomMs)
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetDelay(int *pnPreset, int *pnCustomMs)
 {
+    if (pnPreset == NULL || pnCustomMs == NULL)
+        return JQIMAGER_FAIL;
     int nDelay = Controller()->Setting().nKeyDelay;
     for (size_t i = 0; i < sizeof(s_KeyDelayPresets) / sizeof(s_KeyDelayPresets[0]); ++i) {
         if (s_KeyDelayPresets[i].nMilliseconds == nDelay) {
@@ -169,6 +181,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetSoundType(int nSelect, int nType)
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSoundType(int nSelect, int *pnType)
 {
+    if (pnType == NULL)
+        return JQIMAGER_FAIL;
     if (nSelect == SELECT_GOOD)
         *pnType = Controller()->Setting().nSoundTypeGood;
     else if (nSelect == SELECT_BAD)
@@ -178,6 +192,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetSoundType(int nSelect, int *pnType)
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSoundPath(int nSelect, LPCWSTR pszPath)
 {
+    if (pszPath == NULL)
+        return JQIMAGER_FAIL;
     WCHAR *pszField = NULL;
     if (nSelect == SELECT_GOOD)
         pszField = Controller()->Setting().szSoundPathGood;
@@ -186,7 +202,7 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetSoundPath(int nSelect, LPCWSTR pszPath
     if (pszField == NULL)
         return JQIMAGER_OK;
     // A path that does not fit the field is refused, not cut: a cut path names another file.
-    if (pszPath == NULL || WideLengthBounded(pszPath, SOUND_PATH_UNITS) >= SOUND_PATH_UNITS)
+    if (WideLengthBounded(pszPath, SOUND_PATH_UNITS) >= SOUND_PATH_UNITS)
         return JQIMAGER_FAIL;
     WideCopy(pszField, SOUND_PATH_UNITS, pszPath);
     return JQIMAGER_OK;
@@ -194,6 +210,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetSoundPath(int nSelect, LPCWSTR pszPath
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSoundPath(int nSelect, LPWSTR pszPath)
 {
+    if (pszPath == NULL)
+        return JQIMAGER_FAIL;
     if (nSelect == SELECT_GOOD)
         WideCopy(pszPath, SOUND_PATH_UNITS, Controller()->Setting().szSoundPathGood);
     else if (nSelect == SELECT_BAD)

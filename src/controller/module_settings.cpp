@@ -1,9 +1,86 @@
 // module_settings.cpp: the symbology blocks — single-parameter access, whole-block transfers with
-// the engine, the block files, the open-time synchronisation and all-enable / all-disable.
+// the engine, the block files, the open-time synchronisation, the enable-block calls and
+// all-enable / all-disable. Whatever these leave behind, the stored blocks hold what the engine
+// holds.
 #include "controller/se4500_sw.h"
+
+#include <string.h>
 
 #include "controller/symbology_tables.h"
 #include "diag/dll_log.h"
+
+namespace {
+
+// One of the two blocks as the transfers walk it.
+struct BLOCK_WALK {
+    BYTE bBlock;
+    int nSlots;
+    const BYTE *pVisitOrder;  // NULL: slot order
+    LPCWSTR pszSaveFail;
+    LPCWSTR pszLoadFail;
+};
+
+const BLOCK_WALK s_EnableWalk = {SETUP_BLOCK_E, JQIMAGER_ENABLE_SLOTS, g_abEnableVisitOrder,
+                                 TEXT("!!!!!! [SaveModuleSettins] FAIL\r\n"), TEXT("!!!!!! [LoadModuleSetting] FAIL\r\n")};
+const BLOCK_WALK s_DetailWalk = {SETUP_BLOCK_D, JQIMAGER_DETAIL_SLOTS, NULL,
+                                 TEXT("!!!!!! [SaveModuleDetailSettins] FAIL\r\n"),
+                                 TEXT("!!!!!! [LoadModuleDetailSetting] FAIL\r\n")};
+
+int SlotAt(const BLOCK_WALK &walk, int nVisit)
+{
+    return walk.pVisitOrder != NULL ? walk.pVisitOrder[nVisit] : nVisit;
+}
+
+// Outcomes of an open-time push.
+enum PUSH_RESULT {
+    PUSH_TAKEN,      // the engine took every slot
+    PUSH_REFRESHED,  // refused slots now hold the engine's values
+    PUSH_UNREAD      // a refused slot could not be read back either (it holds -1)
+};
+
+BOOL LoadBlock(CSE4500_SW *pSW, const BLOCK_WALK &walk, INT *anSlots)
+{
+    for (int i = 0; i < walk.nSlots; ++i) {
+        int nSlot = SlotAt(walk, i);
+        if (!pSW->GetModuleParam(SlotParameter(walk.bBlock, nSlot), &anSlots[nSlot])) {
+            DllLog(walk.pszLoadFail);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// Every slot is offered to the engine; one it refuses is logged and takes the engine's value, so
+// that the block holds what the engine holds.
+int PushBlock(CSE4500_SW *pSW, const BLOCK_WALK &walk, INT *anSlots)
+{
+    int nResult = PUSH_TAKEN;
+    for (int i = 0; i < walk.nSlots; ++i) {
+        int nSlot = SlotAt(walk, i);
+        int nParam = SlotParameter(walk.bBlock, nSlot);
+        if (pSW->SetModuleParam(nParam, anSlots[nSlot]))
+            continue;
+        DllLog(walk.pszSaveFail);
+        if (pSW->GetModuleParam(nParam, &anSlots[nSlot])) {
+            if (nResult == PUSH_TAKEN)
+                nResult = PUSH_REFRESHED;
+        } else {
+            nResult = PUSH_UNREAD;
+        }
+        DllLog(TEXT("[%d] [%d] refused, engine keeps [%d]\r\n"), nSlot, nParam, anSlots[nSlot]);
+    }
+    return nResult;
+}
+
+void LogEnableBlock(LPCWSTR pszTitle, const ModuleSetting &setting)
+{
+    DllLog(TEXT("%s ----\r\n"), pszTitle);
+    for (int i = 0; i < JQIMAGER_ENABLE_SLOTS; ++i)
+        DllLog(TEXT("[%d] [%d]\r\n"), i, setting.nSlot[i]);
+    DllLog(TEXT("%s ----\r\n"), pszTitle);
+}
+
+} // namespace
 
 BOOL CSE4500_SW::SetModuleParam(int nParam, int nValue)
 {
@@ -11,6 +88,14 @@ BOOL CSE4500_SW::SetModuleParam(int nParam, int nValue)
     if (pCommand == NULL)
         return FALSE;
     return pCommand->SetParam(nParam, nValue);
+}
+
+BOOL CSE4500_SW::SetModuleParamOfSize(int nParam, int nValue, int nSize)
+{
+    CSE4500_COMMAND *pCommand = OpenCommand();
+    if (pCommand == NULL)
+        return FALSE;
+    return pCommand->SetParamOfSize(nParam, nValue, nSize);
 }
 
 BOOL CSE4500_SW::GetModuleParam(int nParam, int *pnValue)
@@ -23,50 +108,56 @@ BOOL CSE4500_SW::GetModuleParam(int nParam, int *pnValue)
     return *pnValue != -1;
 }
 
-BOOL CSE4500_SW::SaveModuleSettins(ModuleSetting setting)
+BOOL CSE4500_SW::CheckModuleParams(const int *anParam, const int *anValue, int nCount, int *anSize)
 {
-    for (int i = 0; i < JQIMAGER_ENABLE_SLOTS; ++i) {
-        int nSlot = g_abEnableVisitOrder[i];
-        if (!SetModuleParam(g_anEnableSlotParam[nSlot], setting.nSlot[nSlot])) {
-            DllLog(TEXT("!!!!!! [SaveModuleSettins] FAIL\r\n"));
+    for (int i = 0; i < nCount; ++i) {
+        CSE4500_COMMAND *pCommand = OpenCommand();
+        if (pCommand == NULL)
+            return FALSE;
+        anSize[i] = pCommand->GetWriteSize(anParam[i]);
+        if (!CSE4500_COMMAND::ValueFitsSize(anValue[i], anSize[i])) {
+            DllLog(TEXT("[%d] [%d] does not fit size [%d]\r\n"), anParam[i], anValue[i], anSize[i]);
             return FALSE;
         }
+    }
+    return TRUE;
+}
+
+BOOL CSE4500_SW::SaveModuleSettins(ModuleSetting setting, int *pnWritten)
+{
+    if (pnWritten != NULL)
+        *pnWritten = 0;
+    int anParam[JQIMAGER_ENABLE_SLOTS];
+    int anValue[JQIMAGER_ENABLE_SLOTS];
+    int anSize[JQIMAGER_ENABLE_SLOTS];
+    for (int i = 0; i < JQIMAGER_ENABLE_SLOTS; ++i) {
+        anParam[i] = SlotParameter(SETUP_BLOCK_E, g_abEnableVisitOrder[i]);
+        anValue[i] = setting.nSlot[g_abEnableVisitOrder[i]];
+    }
+    // A value too wide for its parameter is refused before anything reaches the engine.
+    if (!CheckModuleParams(anParam, anValue, JQIMAGER_ENABLE_SLOTS, anSize)) {
+        DllLog(s_EnableWalk.pszSaveFail);
+        return FALSE;
+    }
+    for (int i = 0; i < JQIMAGER_ENABLE_SLOTS; ++i) {
+        if (!SetModuleParamOfSize(anParam[i], anValue[i], anSize[i])) {
+            DllLog(s_EnableWalk.pszSaveFail);
+            return FALSE;
+        }
+        if (pnWritten != NULL)
+            *pnWritten = i + 1;
     }
     return TRUE;
 }
 
 BOOL CSE4500_SW::LoadModuleSetting(ModuleSetting *pSetting)
 {
-    for (int i = 0; i < JQIMAGER_ENABLE_SLOTS; ++i) {
-        int nSlot = g_abEnableVisitOrder[i];
-        if (!GetModuleParam(g_anEnableSlotParam[nSlot], &pSetting->nSlot[nSlot])) {
-            DllLog(TEXT("!!!!!! [LoadModuleSetting] FAIL\r\n"));
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
-BOOL CSE4500_SW::SaveModuleDetailSettins(ModuleDetailSetting setting)
-{
-    for (int nSlot = 0; nSlot < JQIMAGER_DETAIL_SLOTS; ++nSlot) {
-        if (!SetModuleParam(g_anDetailSlotParam[nSlot], setting.nSlot[nSlot])) {
-            DllLog(TEXT("!!!!!! [SaveModuleDetailSettins] FAIL\r\n"));
-            return FALSE;
-        }
-    }
-    return TRUE;
+    return LoadBlock(this, s_EnableWalk, pSetting->nSlot);
 }
 
 BOOL CSE4500_SW::LoadModuleDetailSetting(ModuleDetailSetting *pSetting)
 {
-    for (int nSlot = 0; nSlot < JQIMAGER_DETAIL_SLOTS; ++nSlot) {
-        if (!GetModuleParam(g_anDetailSlotParam[nSlot], &pSetting->nSlot[nSlot])) {
-            DllLog(TEXT("!!!!!! [LoadModuleDetailSetting] FAIL\r\n"));
-            return FALSE;
-        }
-    }
-    return TRUE;
+    return LoadBlock(this, s_DetailWalk, pSetting->nSlot);
 }
 
 BOOL CSE4500_SW::SaveModuleSettingFile(ModuleSetting setting)
@@ -93,22 +184,82 @@ void CSE4500_SW::InitModuleSettings()
 {
     m_SettingStore.RestoreGeneralSettings(&m_Setting);
 
-    // A stored block goes into the engine; without one, the engine's values become the stored block.
+    // A stored block goes into the engine (a slot it refuses is stored as the engine has it);
+    // without one, the engine's values become the stored block, but only when every one of them
+    // was read: a block read part-way is not stored, and the next open pulls it again.
     if (LoadModuleSettingFile(&m_ModuleSetting)) {
-        SaveModuleSettins(m_ModuleSetting);
-    } else {
-        LoadModuleSetting(&m_ModuleSetting);
+        if (PushBlock(this, s_EnableWalk, m_ModuleSetting.nSlot) == PUSH_REFRESHED)
+            SaveModuleSettingFile(m_ModuleSetting);
+    } else if (LoadModuleSetting(&m_ModuleSetting)) {
         SaveModuleSettingFile(m_ModuleSetting);
     }
 
     if (LoadModuleDetailSettingFile(&m_ModuleDetailSetting)) {
-        // Pushed, then read back: the working copy holds what the engine took.
-        SaveModuleDetailSettins(m_ModuleDetailSetting);
+        ModuleDetailSetting pushed = m_ModuleDetailSetting;
+        if (PushBlock(this, s_DetailWalk, pushed.nSlot) == PUSH_REFRESHED)
+            SaveModuleDetailSettingFile(pushed);
+        // Read back: the working copy holds what the engine took.
         LoadModuleDetailSetting(&m_ModuleDetailSetting);
-    } else {
-        LoadModuleDetailSetting(&m_ModuleDetailSetting);
+    } else if (LoadModuleDetailSetting(&m_ModuleDetailSetting)) {
         SaveModuleDetailSettingFile(m_ModuleDetailSetting);
     }
+}
+
+BOOL CSE4500_SW::SetSymboleEnable(ModuleSetting setting)
+{
+    DllLog(TEXT("JQImagerSetSymboleEnable IN\r\n"));
+    if (OpenCommand() == NULL)
+        return FALSE;
+    // What is stored now (or, without a readable file, what the engine holds): the values to
+    // store around the accepted ones, and to put back should the store fail.
+    ModuleSetting base;
+    BOOL bStoredBase = LoadModuleSettingFile(&base);
+    if (!bStoredBase && !LoadModuleSetting(&base))
+        return FALSE;
+
+    int nWritten = 0;
+    BOOL bAllTaken = SaveModuleSettins(setting, &nWritten);
+    if (nWritten == 0)
+        return FALSE;
+
+    ModuleSetting readBack;
+    memset(&readBack, 0, sizeof(readBack));
+    BOOL bReadBack = bAllTaken && LoadModuleSetting(&readBack);
+    BOOL bVerified = bReadBack && memcmp(&readBack, &setting, sizeof(setting)) == 0;
+    if (bAllTaken && !bVerified) {
+        LogEnableBlock(TEXT("LoadModuleSetting"), readBack);
+        LogEnableBlock(TEXT("SaveModuleSettins"), setting);
+        DllLog(TEXT("JQImagerSetSymboleEnable FAIL\r\n"));
+    } else if (bVerified) {
+        DllLog(TEXT("JQImagerSetSymboleEnable SUCCESS\r\n"));
+    }
+
+    // The slots the engine took, as it reports them when it could be read back.
+    ModuleSetting stored = base;
+    for (int i = 0; i < nWritten; ++i) {
+        int nSlot = g_abEnableVisitOrder[i];
+        stored.nSlot[nSlot] = bReadBack ? readBack.nSlot[nSlot] : setting.nSlot[nSlot];
+    }
+    if (bStoredBase && memcmp(&stored, &base, sizeof(base)) == 0)
+        return bVerified;
+    if (!SaveModuleSettingFile(stored)) {
+        DllLog(TEXT("JQImagerSetSymboleEnable STORE FAIL\r\n"));
+        PushBlock(this, s_EnableWalk, base.nSlot);
+        return FALSE;
+    }
+    return bVerified;
+}
+
+BOOL CSE4500_SW::GetSymboleEnable(ModuleSetting *pSetting)
+{
+    if (LoadModuleSettingFile(pSetting))
+        return TRUE;
+    if (!LoadModuleSetting(pSetting))
+        return FALSE;
+    // The engine's values become the stored block; a failed store changes nothing the next open
+    // would not pull again.
+    SaveModuleSettingFile(*pSetting);
+    return TRUE;
 }
 
 BOOL CSE4500_SW::SetAllEnableSlots(BOOL bEnable)
@@ -116,13 +267,26 @@ BOOL CSE4500_SW::SetAllEnableSlots(BOOL bEnable)
     CSE4500_COMMAND *pCommand = OpenCommand();
     if (pCommand == NULL)
         return FALSE;
+    ModuleSetting base;
+    BOOL bBase = LoadModuleSettingFile(&base) || LoadModuleSetting(&base);
     BOOL bOk = bEnable ? pCommand->SetSymbologyAllEnable() : pCommand->SetSymbologyAllDisable();
-    if (bOk) {
-        for (int nSlot = 0; nSlot < JQIMAGER_ENABLE_SLOTS; ++nSlot)
-            m_ModuleSetting.nSlot[nSlot] = bEnable ? 1 : 0;
-        SaveModuleSettingFile(m_ModuleSetting);
+    if (!bOk)
+        return FALSE;
+    ModuleSetting all;
+    for (int nSlot = 0; nSlot < JQIMAGER_ENABLE_SLOTS; ++nSlot)
+        all.nSlot[nSlot] = bEnable ? 1 : 0;
+    if (SaveModuleSettingFile(all)) {
+        m_ModuleSetting = all;
+        return TRUE;
     }
-    return bOk;
+    // Not stored: the engine goes back to the stored block, as the next open would have it.
+    if (bBase) {
+        PushBlock(this, s_EnableWalk, base.nSlot);
+        m_ModuleSetting = base;
+    } else {
+        m_ModuleSetting = all;
+    }
+    return FALSE;
 }
 
 BOOL CSE4500_SW::SetSymboleAllEnable()

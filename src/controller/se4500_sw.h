@@ -65,17 +65,38 @@ public:
     // The command object while the engine is open and awake, else NULL.
     CSE4500_COMMAND *OpenCommand() { return m_bOpened ? m_pCommand : NULL; }
 
+    // ---- engine controls (behind the timeout, aimer, light, multi-decode and version exports) -------
+    // While closed the time-out is only kept (and GetTimeOut answers the kept one); while open a
+    // value the engine refuses, or that parameter 136 cannot hold, is not kept either.
+    BOOL SetTimeOut(int nMilliseconds);
+    BOOL GetTimeOut(int *pnMilliseconds);
+    BOOL SetSameSymbolTimeOut(int nMilliseconds);
+    BOOL GetSameSymbolTimeOut(int *pnMilliseconds);
+    BOOL SetAimer(BOOL bOn);
+    BOOL SetLight(BOOL bOn);
+    BOOL SetMultiScan(int nCount);
+    BOOL GetMultiScan(int *pbOn);
+    BOOL GetVersion(IMAGER_VERSION_INFO *pInfo);
+    // One of the receive types; FALSE, keeping the previous one, for any other value.
+    BOOL SetReceiveType(int nType);
+
     // ---- symbology blocks and single parameters ------------------------------------------------
+    // Whatever a set call of the blocks or groups leaves behind, the stored blocks hold what the
+    // engine holds: only accepted values are stored, and when a store fails the engine is put back
+    // to the stored values. FALSE whenever a value was refused or could not be stored.
     BOOL SetModuleParam(int nParam, int nValue);
     BOOL GetModuleParam(int nParam, int *pnValue);
-    BOOL SaveModuleSettins(ModuleSetting setting);
+    // Checks every value's size before it writes any; *pnWritten (when given) receives how many
+    // slots, in visiting order, the engine took before the first refusal.
+    BOOL SaveModuleSettins(ModuleSetting setting, int *pnWritten = NULL);
     BOOL LoadModuleSetting(ModuleSetting *pSetting);
-    BOOL SaveModuleDetailSettins(ModuleDetailSetting setting);
     BOOL LoadModuleDetailSetting(ModuleDetailSetting *pSetting);
     BOOL SaveModuleSettingFile(ModuleSetting setting);
     BOOL LoadModuleSettingFile(ModuleSetting *pSetting);
     BOOL SaveModuleDetailSettingFile(ModuleDetailSetting setting);
     BOOL LoadModuleDetailSettingFile(ModuleDetailSetting *pSetting);
+    BOOL SetSymboleEnable(ModuleSetting setting);
+    BOOL GetSymboleEnable(ModuleSetting *pSetting);
     BOOL SetSymboleAllEnable();
     BOOL SetSymboleAllDisable();
     // One setup group (SETUP_GROUP_ID): one address / value per value of the group, in value order.
@@ -89,6 +110,10 @@ private:
     CSE4500_SW();
     void InitModuleSettings();
     BOOL SetAllEnableSlots(BOOL bEnable);
+    // The sizes the values' parameters are written in; FALSE, with nothing written, when the engine
+    // reports no size for one or a value does not fit its size.
+    BOOL CheckModuleParams(const int *anParam, const int *anValue, int nCount, int *anSize);
+    BOOL SetModuleParamOfSize(int nParam, int nValue, int nSize);
     void SendPair(BYTE bFirst, BYTE bSecond);
     void TypeCharacter(BYTE c);
     void PasteText(const WCHAR *pszText);

@@ -40,6 +40,11 @@ static void AppendToLogFile(const WCHAR *pszMessage)
 
 void DllLog(LPCWSTR pszFormat, ...)
 {
+#if !defined(JQ_DLLLOG_DEBUG_OUTPUT) && !defined(JQ_DLLLOG_FILE)
+    // No sink is built in: a formatted message would go nowhere, and formatting is most of what a
+    // scan's delivery path costs besides the platform's own hand-offs.
+    (void)pszFormat;
+#else
     WCHAR szMessage[DLLLOG_MESSAGE_UNITS];
     memset(szMessage, 0, sizeof(szMessage));
     va_list args;
@@ -53,5 +58,6 @@ void DllLog(LPCWSTR pszFormat, ...)
 #endif
 #ifdef JQ_DLLLOG_FILE
     AppendToLogFile(szMessage);
+#endif
 #endif
 }

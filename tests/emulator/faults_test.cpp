@@ -138,4 +138,21 @@ TEST_F(Faults, HungRequestAnswersOnceReleased) {
     EXPECT_EQ(last.output, (sdltest::Bytes{0x18, 0x00, 0x00, 0x00}));
 }
 
+TEST_F(Faults, ReleasingHungRequestsLeavesNoEventBehind) {
+    const size_t before = jqplat::OpenHandleCount();
+    for (int i = 0; i < 20; ++i) engine.ReleaseHungRequests();  // nothing hung
+    for (int i = 0; i < 3; ++i) {
+        engine.HangRequest(IOCTL_SDL_GET_DECODE_COUNT, FaultPlan::Once());
+        Caller caller{device, scanner, IOCTL_SDL_GET_DECODE_COUNT};
+        HANDLE thread = CreateThread(nullptr, 0, Caller::Run, &caller, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_GET_DECODE_COUNT, DWORD(i + 1), 2000));
+        engine.ReleaseHungRequests();
+        ASSERT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0);
+        CloseHandle(thread);
+        EXPECT_EQ(LONG(caller.ok), TRUE);
+    }
+    EXPECT_EQ(jqplat::OpenHandleCount(), before);
+}
+
 } // namespace

@@ -121,7 +121,9 @@ TEST_F(Power, OnlyAStateWithTheSuspendFlagTakesThePower) {
         EXPECT_EQ(!c.losesPower, engine.Initialised());
         Transition(TEXT("on"), POWER_STATE_ON);
         EXPECT_TRUE(engine.Powered());
-        if (!engine.Initialised()) ASSERT_TRUE(SendCommand(jqemu::InitPacket()).ok);
+        if (!engine.Initialised()) {
+            ASSERT_TRUE(SendCommand(jqemu::InitPacket()).ok);
+        }
     }
 }
 

@@ -211,18 +211,21 @@ TEST_F(DeliveryTest, ScanStartValueOneDeliversByReceiveTypeAsZeroDoes) {
     }
 }
 
-TEST_F(DeliveryTest, UnknownReceiveTypeDeliversNothingAndGivesNoFeedback) {
-    JQImagerSetReceiveType(7);
-    JQImagerSetSoundType(1, 3);
+TEST_F(DeliveryTest, AnUnknownReceiveTypeIsRefusedAndDecodesKeepTheirMode) {
+    ASSERT_EQ(JQImagerSetReceiveType(2), JQIMAGER_OK);
+    for (int unknown : {3, 7, -1}) {
+        SCOPED_TRACE(unknown);
+        EXPECT_EQ(JQImagerSetReceiveType(unknown), JQIMAGER_FAIL);
+        int type = -9;
+        ASSERT_EQ(JQImagerGetReceiveType(&type), JQIMAGER_OK);
+        EXPECT_EQ(type, 2);
+    }
+    ASSERT_EQ(JQImagerSetReceiveType(0), JQIMAGER_OK);
+    EXPECT_EQ(JQImagerSetReceiveType(5), JQIMAGER_FAIL);
     ASSERT_TRUE(DecodeOnce({Result(0x01, "A")}, 0));
-    EXPECT_EQ(ReadIndices(), (std::vector<DWORD>{0}));
-    // Close waits for feedback workers, so anything started would be in the journals now.
-    JQImagerClose();
-    EXPECT_TRUE(TypedKeys().empty());
-    EXPECT_TRUE(jqplat::PostedMessages().empty());
-    EXPECT_TRUE(jqplat::ClipboardJournal().empty());
-    EXPECT_TRUE(jqplat::LedJournal().empty());
-    EXPECT_TRUE(jqplat::SoundJournal().empty());
+    // Still the window message, not a dropped decode.
+    ASSERT_TRUE(jqplat::WaitFor([] { return !jqplat::PostedMessages().empty(); }, 2000));
+    EXPECT_EQ(jqplat::PostedMessages()[0].message, UINT(WM_IMAGER_DECODE));
 }
 
 struct CodePageCase {

@@ -1,6 +1,7 @@
-// settings_enable_test.cpp: the enable-block exports — a whole-block write that is verified before
-// it is stored, the read that prefers the stored block and falls back to the engine, and the
-// all-enable / all-disable switches.
+// settings_enable_test.cpp: the enable-block exports — a whole-block write whose values are checked
+// against the engine's sizes before any is sent, verified, and stored as far as the engine took
+// them; the read that prefers the stored block and falls back to the engine; and the all-enable /
+// all-disable switches.
 #include "support/settings_support.h"
 
 #include <algorithm>
@@ -50,53 +51,58 @@ TEST_F(SettingsEnableTest, TheStoredRecordWrittenBackIsVerifiedAndStoredUnchange
     EXPECT_EQ(FileOrEmpty(kEnableFile), BytesOf(SlotsOf(block)));
 }
 
-TEST_F(SettingsEnableTest, AWriteThatDoesNotVerifyLeavesTheFileAlone) {
+TEST_F(SettingsEnableTest, ARefusedOrUnverifiedWriteFailsAndStoresWhatTheEngineTook) {
     struct Case {
         const char *name;
-        std::function<void(jqemu::Engine &, ModuleSetting &)> arrange;
+        std::function<void(jqemu::Engine &)> arrange;
         std::vector<DWORD> written;  // parameters sent, in order
+        bool slot25Taken;            // the change of slot 25 (parameter 90, visited late) reached the engine
     };
     const std::vector<DWORD> upTo7 = {291, 574, 83, 408, 10, 8, 123, 0, 9, 7};
     const Case cases[] = {
         {"a refused write stops the block there",
-         [](jqemu::Engine &e, ModuleSetting &) { e.RefuseParameterWrite(7, jqemu::FaultPlan::Always()); }, upTo7},
+         [](jqemu::Engine &e) { e.RefuseParameterWrite(7, jqemu::FaultPlan::Always()); }, upTo7, false},
         {"a read-back that fails",
-         // The first read of 7 is the size read of its write; the second the verification.
-         [](jqemu::Engine &e, ModuleSetting &) { e.RefuseParameterRead(7, jqemu::FaultPlan::Once().After(1)); },
-         kEnableVisitParams},
+         // The first read of 7 is the size check before the writes; the second the verification.
+         [](jqemu::Engine &e) { e.RefuseParameterRead(7, jqemu::FaultPlan::Once().After(1)); }, kEnableVisitParams,
+         true},
     };
     OpenEngine();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes stored = FileOrEmpty(kEnableFile);
-        ModuleSetting block = BlockOf(SlotsOf(stored));
-        block.nSlot[25] = 1;  // would show in the file if it were stored
-        c.arrange(engine, block);
+        Slots stored = SlotsOf(FileOrEmpty(kEnableFile));
+        ModuleSetting block = BlockOf(stored);
+        block.nSlot[20] = 1 - block.nSlot[20];  // parameter 291, visited first
+        block.nSlot[25] = 1 - block.nSlot[25];  // parameter 90, visited after 7
+        c.arrange(engine);
         engine.ClearJournal();
         EXPECT_EQ(JQImagerSetSymboleEnable(block), JQIMAGER_FAIL);
         EXPECT_EQ(WrittenParameters(), c.written);
-        EXPECT_EQ(FileOrEmpty(kEnableFile), stored);
+        stored[20] = block.nSlot[20];
+        if (c.slot25Taken) stored[25] = block.nSlot[25];
+        EXPECT_EQ(SlotsOf(FileOrEmpty(kEnableFile)), stored);
+        ExpectStoredBlocksEqualEngine();
         engine.ClearFaults();
     }
-    // The engine keeps what it took before the failed verification.
-    EXPECT_EQ(engine.Parameter(90), 1u);
 }
 
-TEST_F(SettingsEnableTest, ASlotTooWideForItsParameterIsSentAsItsLowByteAndFailsVerification) {
+TEST_F(SettingsEnableTest, ASlotTooWideForItsParameterIsRefusedBeforeAnyWrite) {
     OpenEngine();
     ModuleSetting block = Filled(0);
     ASSERT_EQ(JQImagerGetSymboleEnable(&block), JQIMAGER_OK);
     const Bytes stored = FileOrEmpty(kEnableFile);
-    block.nSlot[0] = 256;  // parameter 83, kept in one byte
-    EXPECT_EQ(JQImagerSetSymboleEnable(block), JQIMAGER_FAIL);
-    EXPECT_EQ(WrittenParameters(), kEnableVisitParams);
-    EXPECT_EQ(engine.Parameter(83), 0u);
-    EXPECT_EQ(FileOrEmpty(kEnableFile), stored);
-    auto records = engine.JournalOf(IOCTL_SDL_SET_PARAMETERS);
-    auto of83 = std::find_if(records.begin(), records.end(),
-                             [](const jqemu::JournalEntry &e) { return Le32(e.payload, 0) == 83; });
-    ASSERT_NE(of83, records.end());
-    EXPECT_EQ(of83->payload, (Bytes{0x53, 0x00, 0x00, 0x00, 0x01, 0x00}));
+    const Slots engineBefore = EngineValues(kEnableSlotParams);
+    for (INT wide : {256, -1}) {
+        SCOPED_TRACE(wide);
+        ModuleSetting changed = block;
+        changed.nSlot[27] = wide;  // parameter 592, kept in one byte and visited last
+        changed.nSlot[20] = 1;
+        engine.ClearJournal();
+        EXPECT_EQ(JQImagerSetSymboleEnable(changed), JQIMAGER_FAIL);
+        EXPECT_TRUE(WrittenParameters().empty());
+        EXPECT_EQ(EngineValues(kEnableSlotParams), engineBefore);
+        EXPECT_EQ(FileOrEmpty(kEnableFile), stored);
+    }
 }
 
 TEST_F(SettingsEnableTest, ReadingPrefersTheStoredBlockAndOtherwiseStoresTheEngines) {

@@ -1,11 +1,13 @@
 // settings_sync_test.cpp: what JQImagerOpen does with the two symbology blocks — pulls the
-// engine's values into new files when there are none, pushes stored blocks in their visiting order
-// when there are, stops a push at a refusal, keeps the engine's answer in the detail working copy —
-// and the general settings, which every open puts back to their defaults.
+// engine's values into new files when there are none (and stores nothing it could not read
+// whole), pushes stored blocks in their visiting order when there are, pushes past a refusal and
+// stores the engine's value for it, keeps the engine's answer in the detail working copy — and the
+// general settings, which every open puts back to their defaults.
 #include "support/settings_support.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "controller/imager_app.h"
 
@@ -57,10 +59,9 @@ TEST_F(SettingsSyncTest, FirstOpenPullsBothBlocksFromTheEngineIntoNewFiles) {
 
 TEST_F(SettingsSyncTest, OpenWithBothFilesPushesEnableInVisitingOrderThenDetailInSlotOrder) {
     Slots enable = PatternSlots(42, [](size_t k) { return INT(2 + k); });
-    // Two-byte parameters get two-byte values; slot 3 (a one-byte parameter) a value too wide for it.
+    // Two-byte parameters get two-byte values.
     Slots detail = PatternSlots(69, [](size_t k) {
-        if (IsTwoByte(kDetailSlotParams[k])) return INT(0x0200 + k);
-        return k == 3 ? INT(0x0109) : INT(60 + k);
+        return IsTwoByte(kDetailSlotParams[k]) ? INT(0x0200 + k) : INT(60 + k);
     });
     WriteDeviceFile(kEnableFile, BytesOf(enable));
     WriteDeviceFile(kDetailFile, BytesOf(detail));
@@ -78,11 +79,11 @@ TEST_F(SettingsSyncTest, OpenWithBothFilesPushesEnableInVisitingOrderThenDetailI
     for (size_t k = 0; k < 69; ++k) stored[kDetailSlotParams[k]] = detail[k];
     for (const WrittenRecord &r : WrittenRecords(engine)) {
         if (!stored.count(r.number)) continue;
-        DWORD mask = r.size == 2 ? 0xFFFF : 0xFF;
-        EXPECT_EQ(r.value, DWORD(stored[r.number]) & mask) << "parameter " << r.number;
+        EXPECT_EQ(r.size, EngineSize(r.number)) << "parameter " << r.number;
+        EXPECT_EQ(r.value, DWORD(stored[r.number])) << "parameter " << r.number;
     }
     EXPECT_EQ(EngineValues(kEnableSlotParams), enable);
-    EXPECT_EQ(engine.Parameter(41), 9u);
+    EXPECT_EQ(EngineValues(kDetailSlotParams), detail);
 
     // The files are not rewritten; the enable working copy is the stored block, the detail working
     // copy what the engine reports after the push.
@@ -90,67 +91,72 @@ TEST_F(SettingsSyncTest, OpenWithBothFilesPushesEnableInVisitingOrderThenDetailI
     EXPECT_EQ(FileOrEmpty(kDetailFile), BytesOf(detail));
     EXPECT_EQ(WorkingEnable(), enable);
     EXPECT_EQ(WorkingDetail(), EngineValues(kDetailSlotParams));
-    EXPECT_EQ(WorkingDetail()[3], 9);
 }
 
-TEST_F(SettingsSyncTest, ARefusedValueEndsItsBlocksPushAndBothFilesStayAsTheyWere) {
-    Bytes enable = BytesOf(PatternSlots(42, [](size_t k) { return INT(2 + k); }));
-    Bytes detail = BytesOf(PatternSlots(69, [](size_t k) { return INT(60 + k); }));
-    WriteDeviceFile(kEnableFile, enable);
-    WriteDeviceFile(kDetailFile, detail);
-    Slots engineBefore = EngineValues(SymbologyParams());
-    // 9 is the ninth enable parameter visited, 231 detail slot 23.
+TEST_F(SettingsSyncTest, ARefusedValueIsPushedPastAndStoredAsTheEngineHasIt) {
+    // 9 is the ninth enable parameter visited and refused; detail slot 3 (parameter 41, one byte)
+    // holds a value too wide for it, and detail slot 23 (231) is refused as well.
+    Slots enable = PatternSlots(42, [](size_t k) { return INT(2 + k); });
+    Slots detail = PatternSlots(69, [](size_t k) { return k == 3 ? INT(0x0109) : INT(60 + k); });
+    WriteDeviceFile(kEnableFile, BytesOf(enable));
+    WriteDeviceFile(kDetailFile, BytesOf(detail));
+    const std::optional<DWORD> engine9 = engine.Parameter(9), engine41 = engine.Parameter(41),
+                               engine231 = engine.Parameter(231);
     engine.RefuseParameterWrite(9, jqemu::FaultPlan::Always());
     engine.RefuseParameterWrite(231, jqemu::FaultPlan::Always());
     OpenAndKeepJournal();
 
-    std::vector<DWORD> expected = {291, 574, 83, 408, 10, 8, 123, 0, 9};
-    expected.insert(expected.end(), kDetailSlotParams.begin(), kDetailSlotParams.begin() + 24);
-    EXPECT_EQ(Only(WrittenParameters(), SymbologyParams()), expected);
+    // Every slot is offered, in order; only the too-wide value never reaches the engine.
+    std::vector<DWORD> offered = kEnableVisitParams;
+    for (DWORD p : kDetailSlotParams)
+        if (p != 41) offered.push_back(p);
+    EXPECT_EQ(Only(WrittenParameters(), SymbologyParams()), offered);
+    ASSERT_TRUE(engine9 && engine41 && engine231);
+    EXPECT_EQ(engine.Parameter(9), engine9);
+    EXPECT_EQ(engine.Parameter(41), engine41);
+    EXPECT_EQ(engine.Parameter(231), engine231);
 
-    // What was not reached keeps the engine's own value.
-    std::vector<DWORD> all = SymbologyParams();
-    Slots engineAfter = EngineValues(all);
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (std::find(expected.begin(), expected.end(), all[i]) == expected.end() || all[i] == 9 || all[i] == 231) {
-            EXPECT_EQ(engineAfter[i], engineBefore[i]) << "parameter " << all[i];
-        }
-    }
-    EXPECT_EQ(FileOrEmpty(kEnableFile), enable);
-    EXPECT_EQ(FileOrEmpty(kDetailFile), detail);
-    EXPECT_EQ(WorkingDetail(), EngineValues(kDetailSlotParams));
+    // The refused slots now hold the engine's values, in the files and the working copies alike;
+    // every other slot holds the stored value the engine took.
+    enable[13] = INT(*engine9);
+    detail[3] = INT(*engine41);
+    detail[23] = INT(*engine231);
+    EXPECT_EQ(SlotsOf(FileOrEmpty(kEnableFile)), enable);
+    EXPECT_EQ(SlotsOf(FileOrEmpty(kDetailFile)), detail);
+    ExpectStoredBlocksEqualEngine();
+    EXPECT_EQ(WorkingEnable(), enable);
+    EXPECT_EQ(WorkingDetail(), detail);
 }
 
-TEST_F(SettingsSyncTest, APullThatFailsPartWayIsStoredAsFarAsItWasRead) {
-    // A first open leaves the stored block in the working copy.
-    Slots previous = PatternSlots(42, [](size_t k) { return INT(2 + k); });
-    WriteDeviceFile(kEnableFile, BytesOf(previous));
-    OpenAndKeepJournal();
-    ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
+TEST_F(SettingsSyncTest, APullThatFailsPartWayStoresNothingAndTheNextOpenPullsAgain) {
+    struct Case {
+        const char *name;
+        std::optional<Bytes> enableFile;  // what the enable file holds before the open
+    };
+    const Case cases[] = {
+        {"no enable file", std::nullopt},
+        {"an enable file shorter than its block", Bytes(100, 0x5A)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
+        engine.Reset();
+        DeleteFileW(W(kEnableFile));
+        DeleteFileW(W(kDetailFile));
+        if (c.enableFile) WriteDeviceFile(kEnableFile, *c.enableFile);
+        // One refused read: 338, in the middle of the enable block's visiting order.
+        engine.RefuseParameterRead(338, jqemu::FaultPlan::Once());
+        OpenAndKeepJournal();
+        EXPECT_EQ(ReadDeviceFile(kEnableFile), c.enableFile);
+        EXPECT_EQ(SlotsOf(FileOrEmpty(kDetailFile)), EngineValues(kDetailSlotParams));
+        // A pull writes nothing into the engine.
+        EXPECT_TRUE(Only(WrittenParameters(), SymbologyParams()).empty());
 
-    // The engine back at power-up, the enable file gone, and one enable parameter unreadable.
-    engine.Reset();
-    ASSERT_TRUE(DeleteFileW(W(kEnableFile)));
-    engine.RefuseParameterRead(342, jqemu::FaultPlan::Always());
-    Slots engineValues = EngineValues(kEnableSlotParams);
-    OpenAndKeepJournal();
-
-    // Visited before 342 (slot 31): the engine's value; 342 itself: -1; after it: what the record
-    // held before.
-    Slots expected = previous;
-    bool reached = false;
-    for (DWORD param : kEnableVisitParams) {
-        size_t slot = size_t(std::find(kEnableSlotParams.begin(), kEnableSlotParams.end(), param) -
-                             kEnableSlotParams.begin());
-        if (param == 342) {
-            expected[slot] = -1;
-            reached = true;
-        } else if (!reached) {
-            expected[slot] = engineValues[slot];
-        }
+        ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
+        OpenAndKeepJournal();
+        EXPECT_EQ(FileOrEmpty(kEnableFile).size(), 168u);
+        ExpectStoredBlocksEqualEngine();
     }
-    EXPECT_EQ(SlotsOf(FileOrEmpty(kEnableFile)), expected);
-    EXPECT_EQ(WorkingEnable(), expected);
 }
 
 TEST_F(SettingsSyncTest, GeneralSettingsAreBackAtTheirDefaultsAfterEveryOpen) {

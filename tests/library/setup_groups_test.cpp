@@ -1,7 +1,8 @@
 // setup_groups_test.cpp: the symbology setup exports — for every live group, which engine
 // parameters its set call writes in which order and which slots of which stored block it changes;
 // its get call reading the same parameters from the engine into the right addresses; stopping at a
-// refusal; the groups where only the first value decides; the closed engine; the OCR groups.
+// refusal and storing only what the engine took; values wider than their parameter refused before
+// any write; the groups where only the first value decides; the closed engine; the OCR groups.
 #include "support/settings_support.h"
 #include "support/setup_calls.h"
 
@@ -128,7 +129,6 @@ protected:
 };
 
 TEST_F(SetupGroupsTest, EveryGroupTransfersItsParametersInAccessOrderAndStoresOnlyItsSlots) {
-    ASSERT_EQ(Groups().size(), 50u);
     OpenEngine();
     WriteDistinctStoredBlocks();
 
@@ -179,51 +179,56 @@ TEST_F(SetupGroupsTest, EveryGroupTransfersItsParametersInAccessOrderAndStoresOn
         EXPECT_TRUE(WrittenParameters().empty());
         EXPECT_TRUE(StoredBlocks::Now() == afterSet);
     }
-    // Together the groups reach each of the 111 parameters of both blocks.
-    EXPECT_EQ(covered.size(), 111u);
+    // Together the groups reach each parameter of both blocks.
     const std::vector<DWORD> all = SymbologyParams();
     EXPECT_EQ(covered, std::set<DWORD>(all.begin(), all.end()));
 }
 
-TEST_F(SetupGroupsTest, Code39StopsAtItsRefusedFourthValueWithoutReachingValuesTwoAndThree) {
+TEST_F(SetupGroupsTest, Code39StopsAtItsRefusedFourthValueAndStoresOnlyTheFirst) {
     OpenEngine();
-    StoredBlocks before = StoredBlocks::Now();
+    Slots enable = SlotsOf(FileOrEmpty(kEnableFile));
+    const Bytes detail = FileOrEmpty(kDetailFile);
+    ASSERT_EQ(enable[9], 1);
     engine.RefuseParameterWrite(86, jqemu::FaultPlan::Always());
     EXPECT_EQ(JQImagerSetSetupCode39(0, 3, 40, 1, 1, 1, 1, 1), JQIMAGER_FAIL);
 
+    // Values 2 and 3 come after value 4 in the access order: never sent.
     auto records = WrittenRecords(engine);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].number, 0u);
     EXPECT_TRUE(records[0].accepted);
     EXPECT_EQ(records[1].number, 86u);
     EXPECT_FALSE(records[1].accepted);
-    // The first value stays in force; nothing was stored.
+    // The first value stays in force and is stored; the detail block is untouched.
     EXPECT_EQ(engine.Parameter(0), 0u);
-    EXPECT_EQ(engine.Parameter(18), 2u);
-    EXPECT_TRUE(StoredBlocks::Now() == before);
+    enable[9] = 0;
+    EXPECT_EQ(SlotsOf(FileOrEmpty(kEnableFile)), enable);
+    EXPECT_EQ(FileOrEmpty(kDetailFile), detail);
+    ExpectStoredBlocksEqualEngine();
 }
 
-TEST_F(SetupGroupsTest, WhereOnlyTheFirstValueDecidesLaterRefusalsStillReportSuccess) {
+TEST_F(SetupGroupsTest, WhereOnlyTheFirstValueDecidesEveryValueIsTriedAndARefusalIsReported) {
     OpenEngine();
     Slots detail = SlotsOf(FileOrEmpty(kDetailFile));
     Bytes enableBefore = FileOrEmpty(kEnableFile);
 
+    // b refused: a and c are taken and stored, b's slot keeps what the engine still holds.
     engine.RefuseParameterWrite(35, jqemu::FaultPlan::Always());
-    EXPECT_EQ(JQImagerSetSetupUPCPreamble(2, 0, 1), JQIMAGER_OK);
+    EXPECT_EQ(JQImagerSetSetupUPCPreamble(2, 0, 0), JQIMAGER_FAIL);
     EXPECT_EQ(WrittenParameters(), (std::vector<DWORD>{34, 35, 36}));
-    // All three given values are stored, the refused one included.
     detail[5] = 2;
-    detail[6] = 0;
-    detail[7] = 1;
-    EXPECT_EQ(FileOrEmpty(kDetailFile), BytesOf(detail));
+    detail[7] = 0;
+    EXPECT_EQ(SlotsOf(FileOrEmpty(kDetailFile)), detail);
     EXPECT_EQ(FileOrEmpty(kEnableFile), enableBefore);
+    ExpectStoredBlocksEqualEngine();
 
-    // Reading: a later value that cannot be read is left at -1, and the call still succeeds.
+    // Reading: a later value that cannot be read is left at -1, the others are read, and the
+    // call says it could not read everything.
     engine.ClearFaults();
     engine.RefuseParameterRead(35, jqemu::FaultPlan::Always());
     std::vector<int> read = Sentinels(3);
-    EXPECT_EQ(JQImagerGetSetupUPCPreamble(&read[0], &read[1], &read[2]), JQIMAGER_OK);
-    EXPECT_EQ(read, (std::vector<int>{2, -1, 1}));
+    EXPECT_EQ(JQImagerGetSetupUPCPreamble(&read[0], &read[1], &read[2]), JQIMAGER_FAIL);
+    EXPECT_EQ(read, (std::vector<int>{2, -1, 0}));
 
     // The first value refused: nothing after it is sent, nothing stored, -1.
     engine.ClearFaults();
@@ -237,6 +242,37 @@ TEST_F(SetupGroupsTest, WhereOnlyTheFirstValueDecidesLaterRefusalsStillReportSuc
     read = Sentinels(2);
     EXPECT_EQ(JQImagerGetSetupUPCEToUPCA(&read[0], &read[1]), JQIMAGER_FAIL);
     EXPECT_EQ(read, (std::vector<int>{-1, -77}));
+}
+
+TEST_F(SetupGroupsTest, AValueOnePastItsParametersSizeIsRefusedBeforeAnyWrite) {
+    OpenEngine();
+    const StoredBlocks before = StoredBlocks::Now();
+    const Slots engineBefore = EngineValues(SymbologyParams());
+    for (const Group &group : Groups()) {
+        // Every value in range (what the engine holds), then each one in turn one past its size.
+        std::vector<int> current;
+        for (DWORD p : group.params) current.push_back(int(*engine.Parameter(p)));
+        for (size_t i = 0; i < group.params.size(); ++i) {
+            const BYTE size = EngineSize(group.params[i]);
+            ASSERT_TRUE(size == 1 || size == 2) << group.name << " parameter " << group.params[i];
+            for (int outside : {size == 1 ? 0x100 : 0x10000, -1}) {
+                SCOPED_TRACE(testing::Message() << group.name << " value " << i + 1 << " = " << outside);
+                std::vector<int> values = current;
+                values[i] = outside;
+                engine.ClearJournal();
+                EXPECT_EQ(group.set(values), JQIMAGER_FAIL);
+                EXPECT_TRUE(WrittenParameters().empty());
+            }
+        }
+    }
+    EXPECT_EQ(EngineValues(SymbologyParams()), engineBefore);
+    EXPECT_TRUE(StoredBlocks::Now() == before);
+    // The largest value of each size still goes through.
+    EXPECT_EQ(JQImagerSetSetupUPCA(0xFF), JQIMAGER_OK);
+    EXPECT_EQ(engine.Parameter(1), 0xFFu);
+    EXPECT_EQ(JQImagerSetSetupCode39(1, 0xFFFF, 0xFFFF, 0, 0, 0, 0, 0), JQIMAGER_OK);
+    EXPECT_EQ(engine.Parameter(18), 0xFFFFu);
+    ExpectStoredBlocksEqualEngine();
 }
 
 TEST_F(SetupGroupsTest, AGetThatFailsPartWayFillsTheValuesReadBeforeIt) {
@@ -267,6 +303,22 @@ TEST_F(SetupGroupsTest, ClosedEngineFailsEveryGroupWithoutTrafficOrWrites) {
     }
     EXPECT_TRUE(engine.Journal().empty());
     EXPECT_TRUE(StoredBlocks::Now() == before);
+}
+
+TEST_F(SetupGroupsTest, AGetWithANullAddressIsRefusedBeforeAnyRead) {
+    OpenEngine();
+    for (const Group &group : Groups()) {
+        for (size_t i = 0; i < group.params.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << group.name << " address " << i + 1);
+            std::vector<int> read = Sentinels(group.params.size());
+            std::vector<int *> addresses = AddressesOf(read);
+            addresses[i] = nullptr;
+            engine.ClearJournal();
+            EXPECT_EQ(group.get(addresses), JQIMAGER_FAIL);
+            EXPECT_EQ(read, Sentinels(group.params.size()));
+            EXPECT_TRUE(engine.Journal().empty());
+        }
+    }
 }
 
 TEST_F(SetupGroupsTest, OcrGroupsAreNotSupportedOpenOrClosed) {
@@ -328,13 +380,16 @@ TEST_F(SetupGroupsTest, ASetWithoutAReadableStoredBlockFillsItFromTheEngineFirst
     EXPECT_EQ(FileOrEmpty(kEnableFile), BytesOf(enable));
     EXPECT_EQ(FileOrEmpty(kDetailFile), BytesOf(detail));
 
-    // When the engine cannot report a slot either, the block is not written: no slot that was not
-    // read ends up stored.
+    // When the engine cannot report a slot either, nothing is written: no slot that was not read
+    // ends up stored, and the engine keeps what the next open would store.
     ASSERT_TRUE(DeleteFileW(W(kEnableFile)));
     engine.RefuseParameterRead(342, jqemu::FaultPlan::Always());
-    EXPECT_EQ(JQImagerSetSetupUPCA(0), JQIMAGER_OK);
+    engine.ClearJournal();
+    ASSERT_EQ(engine.Parameter(1), 1u);
+    EXPECT_EQ(JQImagerSetSetupUPCA(0), JQIMAGER_FAIL);
+    EXPECT_TRUE(WrittenParameters().empty());
     EXPECT_FALSE(DeviceFileExists(kEnableFile));
-    EXPECT_EQ(engine.Parameter(1), 0u);
+    EXPECT_EQ(engine.Parameter(1), 1u);
 }
 
 } // namespace

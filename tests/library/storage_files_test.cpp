@@ -1,7 +1,7 @@
 // storage_files_test.cpp: how the block files survive bad moments — a write that fails part-way
-// leaves the previous block whole, a write interrupted between its two steps is completed by the
-// next read, a file shorter than its block counts as unreadable, a longer one is cut to size by
-// the next write.
+// leaves the previous block whole, is reported, and puts the engine back to it; a write
+// interrupted between its two steps is completed by the next read; a file shorter than its block
+// counts as unreadable; a longer one is cut to size by the next write.
 #include "support/settings_support.h"
 
 using namespace libtest;
@@ -34,47 +34,47 @@ protected:
     }
 };
 
-TEST_F(StorageFilesTest, AWriteThatFailsPartWayLeavesThePreviousBlockWhole) {
+TEST_F(StorageFilesTest, AStoreThatFailsIsReportedAndTheEngineGoesBackToTheStoredBlock) {
     struct Writer {
         const char *name;
+        const char16_t *fullFile;  // the block file the full medium refuses (a suffix)
         std::function<int()> call;
+        bool enableStored;  // the enable block's new values were stored all the same
     };
     const Writer writers[] = {
-        {"setup set call (both blocks)", [] { return JQImagerSetSetupCode128(0, 1, 1); }},
-        {"enable block write",
+        {"setup set call, both blocks refused", u".new", [] { return JQImagerSetSetupCode128(0, 1, 1); }, false},
+        {"setup set call, detail block refused", u"DetailSetting.dat.new",
+         [] { return JQImagerSetSetupCode128(0, 1, 1); }, true},
+        {"setup set call, detail only", u".new", [] { return JQImagerSetSetupCommonOptions(1, 1, 1); }, false},
+        {"enable block write", u".new",
          [] {
              ModuleSetting block;
              if (JQImagerGetSymboleEnable(&block) != JQIMAGER_OK) return 0;
              block.nSlot[25] = 1 - block.nSlot[25];
              return JQImagerSetSymboleEnable(block);
-         }},
-        {"all disable", [] { return JQImagerSetSymboleAllDisable(); }},
+         },
+         false},
+        {"all disable", u".new", [] { return JQImagerSetSymboleAllDisable(); }, false},
+        {"all enable", u".new", [] { return JQImagerSetSymboleAllEnable(); }, false},
     };
-    OpenEngine();
-    const Bytes enable = FileOrEmpty(kEnableFile);
-    const Bytes detail = FileOrEmpty(kDetailFile);
-    ASSERT_EQ(enable.size(), 168u);
     for (const Writer &w : writers) {
         SCOPED_TRACE(w.name);
+        FreshDevice();
+        ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+        Slots enable = SlotsOf(FileOrEmpty(kEnableFile));
+        const Bytes detail = FileOrEmpty(kDetailFile);
+        ASSERT_EQ(enable.size(), 42u);
         // The medium takes 100 bytes of the next block file written and then nothing more.
-        jqplat::FailFileWritesAfter(u".new", 100, ERROR_DISK_FULL, true);
-        // A failed store is not reported: the engine took the values.
-        EXPECT_EQ(w.call(), JQIMAGER_OK);
-        EXPECT_EQ(FileOrEmpty(kEnableFile), enable);
+        jqplat::FailFileWritesAfter(w.fullFile, 100, ERROR_DISK_FULL, true);
+        EXPECT_EQ(w.call(), JQIMAGER_FAIL);
+        jqplat::ClearFileFaults();
+        if (w.enableStored) enable[6] = 0;
+        EXPECT_EQ(SlotsOf(FileOrEmpty(kEnableFile)), enable);
         EXPECT_EQ(FileOrEmpty(kDetailFile), detail);
         EXPECT_FALSE(DeviceFileExists(kEnablePending));
         EXPECT_FALSE(DeviceFileExists(kDetailPending));
-        jqplat::ClearFileFaults();
+        ExpectStoredBlocksEqualEngine();
     }
-
-    // The next open pushes the blocks that were kept, not what the engine was told since.
-    ASSERT_NE(EngineValues(kEnableSlotParams), SlotsOf(enable));
-    ASSERT_NE(EngineValues(kDetailSlotParams), SlotsOf(detail));
-    ASSERT_EQ(JQImagerClose(), JQIMAGER_OK);
-    engine.ClearJournal();
-    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
-    EXPECT_EQ(EngineValues(kEnableSlotParams), SlotsOf(enable));
-    EXPECT_EQ(EngineValues(kDetailSlotParams), SlotsOf(detail));
 }
 
 TEST_F(StorageFilesTest, APullWhoseStoreFailsLeavesNoFileAndTheNextOpenStoresIt) {

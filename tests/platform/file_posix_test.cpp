@@ -2,6 +2,12 @@
 // that would leave it, and fails writes on demand.
 #include "platform_test_support.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -95,6 +101,38 @@ TEST(DeviceRoot, DeviceNamesGoToTheDeviceManagerNotTheFileSystem) {
     EXPECT_FALSE(create.valid());
     std::ifstream probe(folder.HostRoot() + "/ZZZ9:");
     EXPECT_FALSE(probe.good());
+}
+
+TEST(DeviceRoot, AFifoOrSocketUnderTheRootIsRefusedAtOnceAsAFolderIs) {
+    // A device's file system holds files and folders only; opening a host FIFO would block until a
+    // writer came, and reading a socket fails strangely. Every disposition is refused at once.
+    jqtest::FileFolder folder;
+    const std::string host = folder.HostRoot() + "/work/";
+    ASSERT_EQ(0, mkfifo((host + "fifo").c_str(), 0666));
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string sockPath = host + "sock";
+    ASSERT_LT(sockPath.size(), sizeof(addr.sun_path));
+    std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+    ASSERT_EQ(0, bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)));
+    struct Row {
+        DWORD access, disposition, error;
+    } const rows[] = {
+        {GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},  {GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+        {GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},   {GENERIC_WRITE, TRUNCATE_EXISTING, ERROR_ACCESS_DENIED},
+        {GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+    };
+    for (LPCWSTR name : {TEXT("fifo"), TEXT("sock")}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(jqplat::ToUtf8(name) + " " + std::to_string(row.disposition));
+            SetLastError(0xdeadbeef);
+            Handle h(CreateFileW(folder.Path(name).c_str(), row.access, 0, NULL, row.disposition, 0, NULL));
+            EXPECT_FALSE(h.valid());
+            EXPECT_EQ(row.error, GetLastError());
+        }
+    }
+    close(sock);
 }
 
 TEST(WriteFaults, AWriteFailsHalfWayOnceOrPersistently) {

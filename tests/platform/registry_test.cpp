@@ -48,6 +48,36 @@ TEST_F(Registry, CreateMakesIntermediateKeysAndReportsTheDisposition) {
     RegCloseKey(middle);
 }
 
+// Windows CE ignores the access mask, and programs written for it pass 0. On desktop Windows this
+// goes through the compat layer, which gives 0 the device's meaning.
+TEST_F(Registry, AccessMaskZeroOpensAndCreatesKeysThatReadAndWrite) {
+    const jqtest::WString path = Path(TEXT("Zero"));
+    HKEY created = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, NULL, 0, 0, NULL, &created, NULL));
+    DWORD value = 7, type = 0, size = sizeof value;
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(created, TEXT("N"), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value),
+                                            sizeof value));
+    value = 0;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(created, TEXT("N"), NULL, &type, reinterpret_cast<BYTE *>(&value), &size));
+    EXPECT_EQ(7u, value);
+    RegCloseKey(created);
+
+    HKEY opened = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, 0, &opened));
+    value = 0;
+    size = sizeof value;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(opened, TEXT("N"), NULL, &type, reinterpret_cast<BYTE *>(&value), &size));
+    EXPECT_EQ(7u, value);
+    value = 8;
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(opened, TEXT("N"), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value),
+                                            sizeof value));
+    value = 0;
+    size = sizeof value;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(opened, TEXT("N"), NULL, &type, reinterpret_cast<BYTE *>(&value), &size));
+    EXPECT_EQ(8u, value);
+    RegCloseKey(opened);
+}
+
 TEST_F(Registry, OpenOfAMissingKeyFailsWithFileNotFound) {
     HKEY key = (HKEY)(ULONG_PTR)0x1234;
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(HKEY_CURRENT_USER, (base_ + TEXT("\\Missing")).c_str(), 0, KEY_READ, &key));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "JQ_Barcode2D_SE4500.h"
-#include "controller/symbology_tables.h"
+#include "controller/setup_group_table.h"
 #include "emulator/sdl_emulator.h"
 #include "platform/emulation.h"
 #include "platform/winapi.h"
@@ -22,15 +22,22 @@ namespace jqscan {
 namespace {
 
 // ---- the setup exports by name -------------------------------------------------------------------
-// One row per group of the library's tables; the adapters spread an array over the export's
+// One row per group of the library's group table; the adapters spread an array over the export's
 // arguments, so that every group is reached through the same two signatures.
 using GetFn = int (*)(int *const *values);
 using SetFn = int (*)(const int *values);
 
+// A value's place in the stored blocks: block 'E' (enable) or 'D' (detail), slot, parameter.
+struct SlotRef {
+    char block;
+    int slot;
+    int param;
+};
+
 struct GroupEntry {
     const char *name;
     int values;
-    int id;  // index into g_SetupGroups; -1 for the OCR groups, which have no slots
+    bool live;  // false for the OCR groups, which have no slots
     GetFn get;
     SetFn set;
 };
@@ -51,16 +58,45 @@ struct GroupEntry {
 #define JQSCAN_SET_ARGS_6 JQSCAN_SET_ARGS_5, v[5]
 #define JQSCAN_SET_ARGS_7 JQSCAN_SET_ARGS_6, v[6]
 #define JQSCAN_SET_ARGS_8 JQSCAN_SET_ARGS_7, v[7]
+constexpr int kMaxValues = 8;  // the adapters spread at most 8 values
 
-#define JQSCAN_ROW(name, n, id)                                                        \
-    {#name, n, id, [](int *const *p) { return int(JQImagerGetSetup##name(JQSCAN_GET_ARGS_##n)); }, \
+#define JQSCAN_ROW(name, n, live)                                                                  \
+    {#name, n, live, [](int *const *p) { return int(JQImagerGetSetup##name(JQSCAN_GET_ARGS_##n)); }, \
      [](const int *v) { return int(JQImagerSetSetup##name(JQSCAN_SET_ARGS_##n)); }},
-#define JQSCAN_SETUP_ROW(name, n) JQSCAN_ROW(name, n, SETUP_##name)
-#define JQSCAN_OCR_ROW(name, n) JQSCAN_ROW(name, n, -1)
+#define JQSCAN_SETUP_ROW(name, n, rule) JQSCAN_ROW(name, n, true)
+#define JQSCAN_NO_VALUE(position, block, slot, param)
+#define JQSCAN_OCR_ROW(name, n) JQSCAN_ROW(name, n, false)
 
-const GroupEntry kGroups[] = {SETUP_GROUP_TABLE(JQSCAN_SETUP_ROW) OCR_GROUP_TABLE(JQSCAN_OCR_ROW)};
+const GroupEntry kGroups[] = {SETUP_GROUP_TABLE(JQSCAN_SETUP_ROW, JQSCAN_NO_VALUE) OCR_GROUP_TABLE(JQSCAN_OCR_ROW)};
 
-static_assert(SETUP_MAX_VALUES == 8, "the adapters above spread at most 8 values");
+// The group table as it stands: a group's row, then its values in access order.
+struct TableItem {
+    const char *group;  // set on a group's row
+    int position;       // 1-based value position, on a value's row
+    SlotRef slot;
+};
+#define JQSCAN_GROUP_ITEM(name, n, rule) {#name, 0, {0, 0, 0}},
+#define JQSCAN_VALUE_ITEM(position, block, slot, param) {nullptr, position, {#block[0], slot, param}},
+const TableItem kTable[] = {SETUP_GROUP_TABLE(JQSCAN_GROUP_ITEM, JQSCAN_VALUE_ITEM)};
+
+// The slots of a live group's values, in value order.
+std::vector<SlotRef> SlotsOf(const GroupEntry &g) {
+    std::vector<SlotRef> slots(size_t(g.values));
+    const char *current = nullptr;
+    for (const TableItem &item : kTable) {
+        if (item.group) current = item.group;
+        else if (current && std::strcmp(current, g.name) == 0) slots[size_t(item.position - 1)] = item.slot;
+    }
+    return slots;
+}
+
+// The parameter of each slot of a block.
+std::vector<int> SlotParams(char block, size_t slots) {
+    std::vector<int> params(slots, -1);
+    for (const TableItem &item : kTable)
+        if (!item.group && item.slot.block == block) params[size_t(item.slot.slot)] = item.slot.param;
+    return params;
+}
 
 const GroupEntry *FindGroup(const std::string &name) {
     auto lower = [](std::string s) {
@@ -153,23 +189,21 @@ Stored ReadStored(const Folder &folder) {
 }
 
 std::optional<std::vector<int>> StoredValues(const Stored &stored, const GroupEntry &g) {
-    if (g.id < 0) return std::nullopt;
-    const SETUP_GROUP &group = g_SetupGroups[g.id];
+    if (!g.live) return std::nullopt;
     std::vector<int> values;
-    for (int i = 0; i < group.nValues; ++i) {
-        const SETUP_SLOT &slot = group.aSlots[i];
-        const StoredBlock &block = slot.bBlock == SETUP_BLOCK_ENABLE ? stored.enable : stored.detail;
+    for (const SlotRef &slot : SlotsOf(g)) {
+        const StoredBlock &block = slot.block == 'E' ? stored.enable : stored.detail;
         if (!block.slots) return std::nullopt;
-        values.push_back((*block.slots)[slot.bSlot]);
+        values.push_back((*block.slots)[size_t(slot.slot)]);
     }
     return values;
 }
 
 // The group's values as the engine reports them through the library; nothing when the call fails.
 std::optional<std::vector<int>> EngineValues(const GroupEntry &g, int *result) {
-    std::vector<int> values(SETUP_MAX_VALUES, -1);
-    int *pointers[SETUP_MAX_VALUES];
-    for (int i = 0; i < SETUP_MAX_VALUES; ++i) pointers[i] = &values[i];
+    std::vector<int> values(kMaxValues, -1);
+    int *pointers[kMaxValues];
+    for (int i = 0; i < kMaxValues; ++i) pointers[i] = &values[i];
     *result = g.get(pointers);
     if (*result != JQIMAGER_OK) return std::nullopt;
     values.resize(g.values);
@@ -213,7 +247,8 @@ void PrintEngineChanges(const std::vector<std::pair<DWORD, DWORD>> &before,
     PrintWrapped(changes);
 }
 
-void PrintBlockChanges(const char *file, const StoredBlock &before, const StoredBlock &after, const int *params) {
+void PrintBlockChanges(const char *file, const StoredBlock &before, const StoredBlock &after,
+                       const std::vector<int> &params) {
     if (!before.slots || !after.slots) {
         if (before.state != after.state) std::printf("  %s: %s -> %s\n", file, before.state.c_str(), after.state.c_str());
         return;
@@ -230,8 +265,9 @@ void PrintBlockChanges(const char *file, const StoredBlock &before, const Stored
 
 void PrintStoredChanges(const Stored &before, const Stored &after) {
     std::puts("Stored blocks changed:");
-    PrintBlockChanges("BarcodeSE4500Enable.dat", before.enable, after.enable, g_anEnableSlotParam);
-    PrintBlockChanges("BarcodeSE4500DetailSetting.dat", before.detail, after.detail, g_anDetailSlotParam);
+    PrintBlockChanges("BarcodeSE4500Enable.dat", before.enable, after.enable, SlotParams('E', JQIMAGER_ENABLE_SLOTS));
+    PrintBlockChanges("BarcodeSE4500DetailSetting.dat", before.detail, after.detail,
+                      SlotParams('D', JQIMAGER_DETAIL_SLOTS));
     bool same = before.enable.slots == after.enable.slots && before.detail.slots == after.detail.slots &&
                 before.enable.state == after.enable.state && before.detail.state == after.detail.state;
     if (same) std::puts("  none");
@@ -273,7 +309,7 @@ int ShowAll() {
     for (const GroupEntry &g : kGroups) {
         int result = 0;
         std::optional<std::vector<int>> engine = EngineValues(g, &result);
-        if (g.id < 0) {
+        if (!g.live) {
             unsupported += result == JQIMAGER_NOT_SUPPORTED;
             if (result != JQIMAGER_NOT_SUPPORTED) std::printf("%-32s JQImagerGetSetup%s = %d\n", g.name, g.name, result);
             continue;
@@ -332,7 +368,7 @@ int SetGroup(const std::vector<std::string> &args) {
     auto engineBefore = EngineParameters();
 
     std::vector<int> padded = values;
-    padded.resize(SETUP_MAX_VALUES, 0);
+    padded.resize(kMaxValues, 0);
     int result = g->set(padded.data());
     std::string call = "JQImagerSetSetup" + std::string(g->name) + "(";
     for (size_t i = 0; i < values.size(); ++i) call += (i ? ", " : "") + std::to_string(values[i]);

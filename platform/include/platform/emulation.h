@@ -109,8 +109,11 @@ size_t PowerRegistrations();
 // after some work with those before it. Everything in the process counts (test framework, host
 // runtime), so only differences mean something; a thread that has just ended may still count for
 // a moment.
+// Kernel handles (events, threads, files, devices) open in the process now, as GetProcessHandleCount
+// answers on desktop Windows (where Wine answers 0, the handle values are probed one by one).
+size_t OpenHandleCount();
 struct ProcessCounts {
-    DWORD handles;
+    DWORD handles; // OpenHandleCount()
     DWORD threads;
 };
 ProcessCounts CountProcessObjects();

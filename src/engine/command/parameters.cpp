@@ -10,6 +10,12 @@
 // Engine parameter numbers used here.
 static const int PARAM_DECODE_TIMEOUT = 136;
 static const int PARAM_SAME_SYMBOL_TIMEOUT = 137;
+// Multi-decode: 900 the number of symbols, 901 on/off, 902 the engine's mode for it.
+static const int PARAM_MULTI_COUNT = 900;
+static const int PARAM_MULTI_ENABLE = 901;
+static const int PARAM_MULTI_MODE = 902;
+static const int MULTI_MODE_ON = 8;
+static const int MULTI_MODE_OFF = 1;
 // The engine counts both timeouts in tenths of a second and reports values from 5 to 99.
 static const int TIMEOUT_UNIT_MS = 100;
 static const int TIMEOUT_MIN = 5;
@@ -109,13 +115,40 @@ int CSE4500_COMMAND::GetParam(int nParam)
     return abRecord[5];
 }
 
+int CSE4500_COMMAND::GetWriteSize(int nParam)
+{
+    // Parameter 0 is written in one byte without asking the engine.
+    return nParam > 0 ? GetParamSize(nParam) : 1;
+}
+
+BOOL CSE4500_COMMAND::ValueFitsSize(int nValue, int nSize)
+{
+    // The engine reports a size and no sign: its values are unsigned (a read never gives a
+    // negative one), so a negative value or one wider than the size would be kept as another.
+    if (nSize <= 0 || nValue < 0)
+        return FALSE;
+    if (nSize >= 4)
+        return TRUE;
+    return (DWORD)nValue < ((DWORD)1 << (8 * nSize));
+}
+
 BOOL CSE4500_COMMAND::SetParam(int nParam, int nValue)
 {
-    int nSize = 1;
-    if (nParam > 0)
-        nSize = GetParamSize(nParam);
-    // The engine reports the size it keeps the value in; without one there is nothing to write.
+    int nSize = GetWriteSize(nParam);
+    // The engine reports the size it keeps the value in; without one there is nothing to write,
+    // and a value the size cannot hold is refused rather than cut to its low bytes.
     if (nSize <= 0)
+        return FALSE;
+    if (!ValueFitsSize(nValue, nSize)) {
+        DllLog(TEXT("SETPARAM OUT OF RANGE : [%d] [%d] size [%d]\r\n"), nParam, nValue, nSize);
+        return FALSE;
+    }
+    return SetParamOfSize(nParam, nValue, nSize);
+}
+
+BOOL CSE4500_COMMAND::SetParamOfSize(int nParam, int nValue, int nSize)
+{
+    if (nSize <= 0 || nSize > 255)
         return FALSE;
     // Room for any size the one-byte field can report; value bytes beyond the second stay zero.
     BYTE abRecord[SDL_PARAM_RECORD_HEADER + 255];
@@ -138,6 +171,9 @@ BOOL CSE4500_COMMAND::SetParam(int nParam, int nValue)
 BOOL CSE4500_COMMAND::SetTimeOutParam(int nParam, LPCWSTR pszLogFormat, int nMilliseconds)
 {
     DllLog(pszLogFormat, nMilliseconds);
+    // A negative time would be truncated towards 0 tenths; the parameter's size bounds the rest.
+    if (nMilliseconds < 0)
+        return FALSE;
     return SetParam(nParam, nMilliseconds / TIMEOUT_UNIT_MS);
 }
 
@@ -171,6 +207,24 @@ BOOL CSE4500_COMMAND::SetSameSymbolTimeOut(int nMilliseconds)
 BOOL CSE4500_COMMAND::GetSameSymbolTimeOut(int *pnMilliseconds)
 {
     return GetTimeOutParam(PARAM_SAME_SYMBOL_TIMEOUT, TEXT("GET SAME SYM OUT : %d\r\n"), pnMilliseconds);
+}
+
+BOOL CSE4500_COMMAND::SetMultiScan(int nCount)
+{
+    // All three are written, in this order, whatever one of them answers.
+    BOOL bCount = SetParam(PARAM_MULTI_COUNT, nCount);
+    BOOL bEnable = SetParam(PARAM_MULTI_ENABLE, nCount != 0 ? 1 : 0);
+    BOOL bMode = SetParam(PARAM_MULTI_MODE, nCount != 0 ? MULTI_MODE_ON : MULTI_MODE_OFF);
+    return bCount && bEnable && bMode;
+}
+
+BOOL CSE4500_COMMAND::GetMultiScan(int *pbOn)
+{
+    int nValue = GetParam(PARAM_MULTI_COUNT);
+    if (nValue == -1)
+        return FALSE;
+    *pbOn = nValue != 0 ? 1 : 0;
+    return TRUE;
 }
 
 BOOL CSE4500_COMMAND::ControlScanner(DWORD dwControl, BOOL bOn)
@@ -212,7 +266,7 @@ BOOL CSE4500_COMMAND::GetPropertyString(DWORD dwProperty, WCHAR *pszText, DWORD 
     BYTE abText[PROPERTY_BUFFER_SIZE];
     memset(abText, 0, sizeof(abText));
     if (GetPropertys(m_hScanner, dwProperty, abText, PROPERTY_BUFFER_SIZE) == -1)
-        return TRUE;
+        return FALSE;
     // The driver does not terminate the text: at most 127 bytes of it are taken.
     abText[PROPERTY_BUFFER_SIZE - 1] = 0;
     if (bWide) {
@@ -239,9 +293,12 @@ BOOL CSE4500_COMMAND::GetEngineInfo(BYTE *pRecord)
     DWORD dwHigh = (dwScanner >> 16) & 0xFFFF;
     memcpy(pRecord + ENGINE_INFO_SCANNER_LOW, &dwLow, sizeof(dwLow));
     memcpy(pRecord + ENGINE_INFO_SCANNER_HIGH, &dwHigh, sizeof(dwHigh));
+    // Every property is asked for; a text that could not be read keeps what the record held.
+    BOOL bAll = TRUE;
     for (size_t i = 0; i < sizeof(s_EngineInfoTexts) / sizeof(s_EngineInfoTexts[0]); ++i) {
-        GetPropertyString(s_EngineInfoTexts[i].dwProperty, (WCHAR *)(pRecord + s_EngineInfoTexts[i].nOffset),
-                          s_EngineInfoTexts[i].nUnits, TRUE);
+        if (!GetPropertyString(s_EngineInfoTexts[i].dwProperty, (WCHAR *)(pRecord + s_EngineInfoTexts[i].nOffset),
+                               s_EngineInfoTexts[i].nUnits, TRUE))
+            bAll = FALSE;
     }
-    return TRUE;
+    return bAll;
 }

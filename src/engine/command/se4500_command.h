@@ -63,16 +63,28 @@ public:
     // ---- parameters and identity ------------------------------------------------------------------
     int GetParamSize(int nParam);
     int GetParam(int nParam);
+    // Refuses (FALSE, nothing written) a value the parameter's reported size cannot hold.
     BOOL SetParam(int nParam, int nValue);
+    // The size a write of the parameter uses (-1 when the engine reports none), whether a value
+    // fits it, and the write itself with that size: for callers that check a whole set of values
+    // before they write any.
+    int GetWriteSize(int nParam);
+    static BOOL ValueFitsSize(int nValue, int nSize);
+    BOOL SetParamOfSize(int nParam, int nValue, int nSize);
     BOOL SetTimeOut(int nMilliseconds);
     BOOL GetTimeOut(int *pnMilliseconds);
     BOOL SetSameSymbolTimeOut(int nMilliseconds);
     BOOL GetSameSymbolTimeOut(int *pnMilliseconds);
+    // Multi-decode parameters 900-902: FALSE when any of the three writes failed.
+    BOOL SetMultiScan(int nCount);
+    BOOL GetMultiScan(int *pbOn);
     BOOL ControlScanner(DWORD dwControl, BOOL bOn);
     BOOL SetSymbologyAllEnable();
     BOOL SetSymbologyAllDisable();
+    // FALSE when the property could not be read (the text is then left as it was).
     BOOL GetPropertyString(DWORD dwProperty, WCHAR *pszText, DWORD nTextUnits, BOOL bWide);
-    // pRecord: an IMAGER_VERSION_INFO (ENGINE_INFO_SIZE bytes).
+    // pRecord: an IMAGER_VERSION_INFO (ENGINE_INFO_SIZE bytes). FALSE when the scanner handle or a
+    // property could not be read; the texts that were read are filled all the same.
     BOOL GetEngineInfo(BYTE *pRecord);
 
 private:

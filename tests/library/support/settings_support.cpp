@@ -5,19 +5,16 @@
 
 namespace libtest {
 
-const std::vector<DWORD> kEnableSlotParams = {
-    83,  4,   3,   1,   2,   12,  8,   14,  84,  0,   13,  408, 10,  9,   //  0..13
-    7,   5,   6,   581, 618, 11,  291, 290, 326, 91,  611, 90,  89,  592, // 14..27
-    338, 340, 339, 342, 341, 371, 574, 123, 292, 294, 227, 573, 15,  293, // 28..41
-};
+namespace {
+std::vector<DWORD> EmulatorParams(size_t from, size_t count) {
+    std::vector<DWORD> params;
+    for (size_t i = from; i < from + count; ++i) params.push_back(jqemu::ParameterTable().at(i).number);
+    return params;
+}
+} // namespace
 
-const std::vector<DWORD> kDetailSlotParams = {
-    16,  80,  40,  41,  42,  34,  35,  36,  37,  38,  39,  576, 85,  730, //  0..13
-    617, 209, 210, 577, 578, 223, 18,  19,  86,  231, 48,  43,  17,  28,  // 14..27
-    29,  52,  47,  26,  27,  24,  25,  54,  55,  20,  21,  22,  23,  49,  // 28..41
-    44,  82,  619, 620, 621, 622, 623, 30,  31,  50,  46,  51,  586, 718, // 42..55
-    96,  95,  728, 397, 344, 427, 589, 588, 537, 587, 78,  77,  381,      // 56..68
-};
+const std::vector<DWORD> kEnableSlotParams = EmulatorParams(0, JQIMAGER_ENABLE_SLOTS);
+const std::vector<DWORD> kDetailSlotParams = EmulatorParams(JQIMAGER_ENABLE_SLOTS, JQIMAGER_DETAIL_SLOTS);
 
 const std::vector<DWORD> kEnableVisitParams = {
     291, 574, 83, 408, 10, 8,   123, 0,   9,   7,   342, 341, 371, 292, 5,  3,   4,   14,  338, 340, 339,
@@ -92,6 +89,16 @@ std::vector<DWORD> SymbologyParams() {
     std::vector<DWORD> all = kEnableSlotParams;
     all.insert(all.end(), kDetailSlotParams.begin(), kDetailSlotParams.end());
     return all;
+}
+
+BYTE EngineSize(DWORD param) {
+    const jqemu::ParameterInfo *info = jqemu::FindParameter(param);
+    return info ? info->size : 0;
+}
+
+void ExpectStoredBlocksEqualEngine() {
+    EXPECT_EQ(SlotsOf(FileOrEmpty(kEnableFile)), EngineValues(kEnableSlotParams)) << "enable file and engine";
+    EXPECT_EQ(SlotsOf(FileOrEmpty(kDetailFile)), EngineValues(kDetailSlotParams)) << "detail file and engine";
 }
 
 } // namespace libtest

@@ -1,6 +1,7 @@
 // settings_support.h: what the configuration tests share — the two block files' places, the
-// engine parameter behind every slot of both blocks (written out here, independently of the
-// library's own tables), and readers for the parameter traffic in the engine's journal.
+// engine parameter behind every slot of both blocks (taken from the engine emulator's parameter
+// table, which lists them in block order, not from the library's own tables), and readers for the
+// parameter traffic in the engine's journal.
 #ifndef TESTS_LIBRARY_SUPPORT_SETTINGS_SUPPORT_H
 #define TESTS_LIBRARY_SUPPORT_SETTINGS_SUPPORT_H
 
@@ -18,9 +19,10 @@ inline constexpr char16_t kDetailFile[] = u"\\Apps\\Reader\\BarcodeSE4500DetailS
 inline constexpr char16_t kEnablePending[] = u"\\Apps\\Reader\\BarcodeSE4500Enable.dat.new";
 inline constexpr char16_t kDetailPending[] = u"\\Apps\\Reader\\BarcodeSE4500DetailSetting.dat.new";
 
-// Engine parameter of each slot, slot order.
-extern const std::vector<DWORD> kEnableSlotParams;  // 42
-extern const std::vector<DWORD> kDetailSlotParams;  // 69
+// Engine parameter of each slot, slot order: the emulator's table holds the enable block's
+// parameters first, then the detail block's.
+extern const std::vector<DWORD> kEnableSlotParams;
+extern const std::vector<DWORD> kDetailSlotParams;
 // The enable block's parameters in the order block transfers visit them.
 extern const std::vector<DWORD> kEnableVisitParams;
 
@@ -47,8 +49,12 @@ std::vector<WrittenRecord> WrittenRecords(const jqemu::Engine &engine);
 std::vector<DWORD> ReadParameters(const jqemu::Engine &engine);
 // The numbers of 'sequence' that are among 'wanted', in their order.
 std::vector<DWORD> Only(const std::vector<DWORD> &sequence, const std::vector<DWORD> &wanted);
-// The 111 symbology parameters (both blocks).
+// The symbology parameters of both blocks.
 std::vector<DWORD> SymbologyParams();
+// The size the engine keeps a parameter in (0 for one it does not know).
+BYTE EngineSize(DWORD param);
+// Both stored files hold, slot by slot, what the engine holds for the slot's parameter.
+void ExpectStoredBlocksEqualEngine();
 
 } // namespace libtest
 

@@ -22,6 +22,8 @@
  *      Reg*W with HKEY_LOCAL_MACHINE                 the device's HKLM: a per-process key under
  *                                                    HKEY_CURRENT_USER, so that tests start clean
  *                                                    and need no administrator rights
+ *      RegOpenKeyExW / RegCreateKeyExW with mask 0   CE ignores the access mask (its callers pass
+ *                                                    0): the key is opened for reading and writing
  *      keybd_event                                   flag 4 is KEYEVENTF_SILENT on CE but
  *                                                    KEYEVENTF_UNICODE on the desktop: stripped
  *      PostMessageW, SetClipboardData, PlaySoundW,
