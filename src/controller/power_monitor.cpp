@@ -32,7 +32,7 @@ C_ASSERT(sizeof(POWER_BROADCAST) == 16);
 CPowerMonitor::CPowerMonitor()
     : m_bRunning(0), m_hPowerThread(INVALID_HANDLE_VALUE), m_bPowerStop(0), m_hPowerNotify(INVALID_HANDLE_VALUE),
       m_pfnPowerCallback(NULL), m_hCameraThread(INVALID_HANDLE_VALUE), m_hCameraEvent(INVALID_HANDLE_VALUE),
-      m_bCameraStop(0), m_pfnCameraCallback(NULL)
+      m_bCameraStop(0), m_pfnCameraCallback(NULL), m_bUnloading(0), m_hPowerParked(NULL), m_hCameraParked(NULL)
 {
     InitializeCriticalSection(&m_cs);
 }
@@ -45,6 +45,11 @@ CPowerMonitor::~CPowerMonitor()
         DeleteCriticalSection(&m_cs);
 }
 
+BOOL CPowerMonitor::IsPowerThreadAlive() const
+{
+    return m_hPowerThread != INVALID_HANDLE_VALUE && WaitForSingleObject(m_hPowerThread, 0) == WAIT_TIMEOUT;
+}
+
 bool CPowerMonitor::StartMonitor()
 {
     if (m_bRunning)
@@ -54,6 +59,12 @@ bool CPowerMonitor::StartMonitor()
         return false;
     InterlockedExchange(&m_bPowerStop, 0);
     InterlockedExchange(&m_bCameraStop, 0);
+    m_hPowerParked = CreateEventW(NULL, TRUE, FALSE, NULL);
+    m_hCameraParked = CreateEventW(NULL, TRUE, FALSE, NULL);
+    if (m_hPowerParked == NULL || m_hCameraParked == NULL) {
+        CloseParkedEvents();
+        return false;
+    }
     HANDLE hPowerThread = CreateThread(NULL, 0, PowerThread, this, 0, NULL);
     m_hPowerThread = hPowerThread != NULL ? hPowerThread : INVALID_HANDLE_VALUE;
     HANDLE hCameraThread = CreateThread(NULL, 0, CameraThread, this, 0, NULL);
@@ -67,10 +78,12 @@ bool CPowerMonitor::StartMonitor()
     return true;
 }
 
-void CPowerMonitor::StopMonitor()
+void CPowerMonitor::StopMonitor(BOOL bUnloading)
 {
     if (!m_bRunning)
         return;
+    // Published before the stop requests, which the threads act on.
+    InterlockedExchange(&m_bUnloading, bUnloading ? 1 : 0);
     StopThreads();
     m_bRunning = 0;
 }
@@ -79,6 +92,7 @@ void CPowerMonitor::StopThreads()
 {
     StopPowerThread();
     StopCameraThread();
+    CloseParkedEvents();
     // Also after a camera thread that had to be terminated: the camera application must not
     // believe the engine busy for ever.
     SetBarcodeCheck(0);
@@ -101,7 +115,7 @@ void CPowerMonitor::StopPowerThread()
         WriteMsgQueue(hWake, &dwNote, sizeof(dwNote), 0, 0);
         CloseMsgQueue(hWake);
     }
-    if (WaitForSingleObject(m_hPowerThread, POWER_THREAD_STOP_WAIT) == WAIT_TIMEOUT) {
+    if (WaitForThreadEnd(m_hPowerThread, m_hPowerParked, POWER_THREAD_STOP_WAIT) != WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
         GetExitCodeThread(m_hPowerThread, &dwExitCode);
         DllLog(TEXT("EXIT CODE : %d\r\n"), (int)dwExitCode);
@@ -122,7 +136,7 @@ void CPowerMonitor::StopCameraThread()
     HANDLE hEvent = CreateEventW(NULL, FALSE, FALSE, CAMERA_EVENT_NAME);
     if (hEvent != NULL)
         EventModify(hEvent, EVENT_SET);
-    if (WaitForSingleObject(m_hCameraThread, CAMERA_THREAD_STOP_WAIT) == WAIT_TIMEOUT) {
+    if (WaitForThreadEnd(m_hCameraThread, m_hCameraParked, CAMERA_THREAD_STOP_WAIT) != WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
         GetExitCodeThread(m_hCameraThread, &dwExitCode);
         DllLog(TEXT("EXIT CODE : %d\r\n"), (int)dwExitCode);
@@ -145,6 +159,38 @@ void CPowerMonitor::StopCameraThread()
     m_hCameraThread = INVALID_HANDLE_VALUE;
 }
 
+DWORD CPowerMonitor::WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMilliseconds)
+{
+    HANDLE ahEnd[2] = {hThread, hParked};
+    DWORD dwEnd = WaitForMultipleObjects(2, ahEnd, FALSE, dwMilliseconds);
+    if (dwEnd != WAIT_OBJECT_0 + 1)
+        return dwEnd;
+    // Parked: it holds nothing any more and waits to be ended.
+    TerminateThread(hThread, 0);
+    return WaitForSingleObject(hThread, dwMilliseconds);
+}
+
+void CPowerMonitor::CloseParkedEvents()
+{
+    // The power thread's stays while that thread outlives the stop: it may yet park.
+    if (m_hPowerParked != NULL && m_hPowerThread == INVALID_HANDLE_VALUE) {
+        CloseHandle(m_hPowerParked);
+        m_hPowerParked = NULL;
+    }
+    if (m_hCameraParked != NULL && m_hCameraThread == INVALID_HANDLE_VALUE) {
+        CloseHandle(m_hCameraParked);
+        m_hCameraParked = NULL;
+    }
+}
+
+void CPowerMonitor::ThreadFinished(HANDLE hParked)
+{
+    if (InterlockedCompareExchange(&m_bUnloading, 0, 0) == 0)
+        return;
+    SetEvent(hParked);
+    Sleep(INFINITE);
+}
+
 BOOL CPowerMonitor::ReapPowerThread()
 {
     if (m_hPowerThread == INVALID_HANDLE_VALUE)
@@ -153,6 +199,7 @@ BOOL CPowerMonitor::ReapPowerThread()
         return FALSE;
     CloseHandle(m_hPowerThread);
     m_hPowerThread = INVALID_HANDLE_VALUE;
+    CloseParkedEvents();
     return TRUE;
 }
 
@@ -219,6 +266,7 @@ void CPowerMonitor::RunPowerThread()
     }
     if (hQueue != NULL)
         CloseMsgQueue(hQueue);
+    ThreadFinished(m_hPowerParked);
 }
 
 void CPowerMonitor::OnPowerTransition(DWORD dwFlags)
@@ -289,4 +337,5 @@ void CPowerMonitor::RunCameraThread()
     if (hEvent != NULL)
         CloseHandle(hEvent);
     SetBarcodeCheck(0);
+    ThreadFinished(m_hCameraParked);
 }

@@ -7,6 +7,10 @@
 // joins it, so m_cs is never left owned by a dead thread and a wake-up in progress is waited for.
 // The camera thread alone opens and closes its handle of the camera event; StopMonitor signals the
 // event through a handle of its own, and writes "BarcodeCheck" 0 at every stop.
+//
+// While the library is being unloaded a thread cannot end by returning into it (on Windows its end
+// waits for the loader, which the unloading thread holds): then each thread, once it has let go of
+// everything it held, parks, and StopMonitor ends the parked thread.
 #ifndef CONTROLLER_POWER_MONITOR_H
 #define CONTROLLER_POWER_MONITOR_H
 
@@ -30,12 +34,15 @@ public:
     // Starts both threads; true when they run (also when they already did). When only one of them
     // could be made, it is stopped again and the result is false.
     bool StartMonitor();
-    // Stops both threads and writes "BarcodeCheck" 0; nothing when not running.
-    void StopMonitor();
+    // Stops both threads and writes "BarcodeCheck" 0; nothing when not running. bUnloading: the
+    // library is being unloaded (above).
+    void StopMonitor(BOOL bUnloading = FALSE);
     // Both set before StartMonitor: the threads read them without a lock.
     void SetPowerCallback(PFN_POWER_CALLBACK pfnCallback) { m_pfnPowerCallback = pfnCallback; }
     void SetCameraCallback(PFN_CAMERA_CALLBACK pfnCallback) { m_pfnCameraCallback = pfnCallback; }
     BOOL IsRunning() const { return m_bRunning != 0; }
+    // A power thread that outlived the last stop's wait (inside a callback that did not return).
+    BOOL IsPowerThreadAlive() const;
 
     // Writes "BarcodeCheck" (0 or 1) under HKLM\VRAE\Camera; nothing when that key does not exist.
     static void SetBarcodeCheck(DWORD dwValue);
@@ -51,6 +58,11 @@ private:
     void StopPowerThread();
     void StopCameraThread();
     BOOL ReapPowerThread();
+    // The end of a thread's routine: parks it while the library unloads.
+    void ThreadFinished(HANDLE hParked);
+    void CloseParkedEvents();
+    // Waits for a thread to end or park (then ends it); WAIT_OBJECT_0 when it is gone.
+    DWORD WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMilliseconds);
     void PowerQueueName(WCHAR *pszName, int nUnits) const;
 
     CRITICAL_SECTION m_cs;              // held while the power callback runs
@@ -63,6 +75,9 @@ private:
     HANDLE m_hCameraEvent;              // the camera thread's handle of the camera event
     volatile LONG m_bCameraStop;        // stop request for the camera thread
     PFN_CAMERA_CALLBACK m_pfnCameraCallback;
+    volatile LONG m_bUnloading;         // the stop under way is the library's unload
+    HANDLE m_hPowerParked;              // manual-reset: set by each thread as it parks
+    HANDLE m_hCameraParked;
 
     CPowerMonitor(const CPowerMonitor &);
     CPowerMonitor &operator=(const CPowerMonitor &);
