@@ -9,14 +9,12 @@
 
 #include "controller/power_monitor.h"
 #include "platform/camera_app.h"
-#include "support/library_fixture.h"
+#include "support/power_support.h"
 
 using namespace libtest;
 
 namespace {
 
-constexpr LPCWSTR kCameraKey = TEXT("VRAE\\Camera");
-constexpr LPCWSTR kBarcodeCheck = TEXT("BarcodeCheck");
 
 // What the callbacks saw. They run on the monitor's threads; a slow one sleeps without a lock held.
 std::mutex g_lock;
@@ -53,25 +51,6 @@ std::vector<BYTE> CameraCalls() {
     return g_camera;
 }
 
-size_t LinesEqualTo(std::u16string_view text) {
-    size_t n = 0;
-    for (const auto &line : jqplat::DebugOutput()) n += line.text == text;
-    return n;
-}
-
-const std::u16string kSuspendLine = u"======================[APP] PWM : POWER_STATE_SUSPEND\r\n";
-const std::u16string kUnattendedLine = u"======================[APP] PWM : POWER_STATE_UNATTENDED\r\n";
-const std::u16string kWakeUpLine = u"======================[APP] PWM : POWER_STATE_IDLE..............\r\n";
-
-void Transition(LPCWSTR name, DWORD flags) {
-    ASSERT_EQ(DWORD(ERROR_SUCCESS), SetSystemPowerState(name, flags, POWER_FORCE));
-}
-
-std::optional<DWORD> BarcodeCheck() {
-    std::optional<RegValue> v = GetReg(kCameraKey, kBarcodeCheck);
-    if (!v || v->type != REG_DWORD || v->data.size() != 4) return std::nullopt;
-    return Le32(v->data, 0);
-}
 
 ::testing::AssertionResult CountsBackTo(const jqplat::ProcessCounts &before) {
     jqplat::ProcessCounts now{};
