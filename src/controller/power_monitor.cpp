@@ -25,6 +25,10 @@ static const DWORD POWER_STATE_WAKE_UP = POWER_STATE_PASSWORD;
 // Pause after a wake-up has been handled.
 static const DWORD WAKE_UP_PAUSE = 500;
 static const int POWER_QUEUE_NAME_UNITS = 64;
+// How often a stop repeats its wake-up of a thread that has not ended yet.
+static const DWORD STOP_NOTE_INTERVAL = 50;
+// How long a parked thread, once ended, may take to be gone.
+static const DWORD PARKED_THREAD_END_WAIT = 1000;
 
 C_ASSERT(sizeof(MSGQUEUEOPTIONS) == 20);
 C_ASSERT(sizeof(POWER_BROADCAST) == 16);
@@ -105,17 +109,16 @@ void CPowerMonitor::StopPowerThread()
     InterlockedExchange(&m_bPowerStop, 1);
     // The thread reads its queue without a time limit, and ending its registration would not wake
     // it: a note through a write end of that queue does, and it then sees the stop request. Its
-    // queue and registration stay its own to release.
-    WCHAR szName[POWER_QUEUE_NAME_UNITS];
-    PowerQueueName(szName, POWER_QUEUE_NAME_UNITS);
-    MSGQUEUEOPTIONS options = {sizeof(MSGQUEUEOPTIONS), 0, POWER_QUEUE_MESSAGES, POWER_QUEUE_MESSAGE_BYTES, FALSE};
-    HANDLE hWake = CreateMsgQueue(szName, &options);
-    if (hWake != NULL) {
-        DWORD dwNote = 0;
-        WriteMsgQueue(hWake, &dwNote, sizeof(dwNote), 0, 0);
-        CloseMsgQueue(hWake);
+    // queue and registration stay its own to release. A thread that has only just started may not
+    // have made its queue yet, or may have looked at the request just before it was made: the note
+    // is sent again until the thread has ended.
+    DWORD dwEnd = WAIT_TIMEOUT;
+    for (DWORD dwWaited = 0; dwEnd == WAIT_TIMEOUT && dwWaited < POWER_THREAD_STOP_WAIT;
+         dwWaited += STOP_NOTE_INTERVAL) {
+        WakePowerThread();
+        dwEnd = WaitForThreadEnd(m_hPowerThread, m_hPowerParked, STOP_NOTE_INTERVAL);
     }
-    if (WaitForThreadEnd(m_hPowerThread, m_hPowerParked, POWER_THREAD_STOP_WAIT) != WAIT_OBJECT_0) {
+    if (dwEnd != WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
         GetExitCodeThread(m_hPowerThread, &dwExitCode);
         DllLog(TEXT("EXIT CODE : %d\r\n"), (int)dwExitCode);
@@ -132,11 +135,17 @@ void CPowerMonitor::StopCameraThread()
     if (m_hCameraThread == INVALID_HANDLE_VALUE)
         return;
     InterlockedExchange(&m_bCameraStop, 1);
-    // Signalled through a handle of our own: the thread may have closed its handle already.
+    // Signalled through a handle of our own: the thread may have closed its handle already. Set
+    // again until the thread has ended, as a thread that has only just started may not wait yet.
     HANDLE hEvent = CreateEventW(NULL, FALSE, FALSE, CAMERA_EVENT_NAME);
-    if (hEvent != NULL)
-        EventModify(hEvent, EVENT_SET);
-    if (WaitForThreadEnd(m_hCameraThread, m_hCameraParked, CAMERA_THREAD_STOP_WAIT) != WAIT_OBJECT_0) {
+    DWORD dwEnd = WAIT_TIMEOUT;
+    for (DWORD dwWaited = 0; dwEnd == WAIT_TIMEOUT && dwWaited < CAMERA_THREAD_STOP_WAIT;
+         dwWaited += STOP_NOTE_INTERVAL) {
+        if (hEvent != NULL)
+            EventModify(hEvent, EVENT_SET);
+        dwEnd = WaitForThreadEnd(m_hCameraThread, m_hCameraParked, STOP_NOTE_INTERVAL);
+    }
+    if (dwEnd != WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
         GetExitCodeThread(m_hCameraThread, &dwExitCode);
         DllLog(TEXT("EXIT CODE : %d\r\n"), (int)dwExitCode);
@@ -159,6 +168,19 @@ void CPowerMonitor::StopCameraThread()
     m_hCameraThread = INVALID_HANDLE_VALUE;
 }
 
+void CPowerMonitor::WakePowerThread() const
+{
+    WCHAR szName[POWER_QUEUE_NAME_UNITS];
+    PowerQueueName(szName, POWER_QUEUE_NAME_UNITS);
+    MSGQUEUEOPTIONS options = {sizeof(MSGQUEUEOPTIONS), 0, POWER_QUEUE_MESSAGES, POWER_QUEUE_MESSAGE_BYTES, FALSE};
+    HANDLE hWake = CreateMsgQueue(szName, &options);
+    if (hWake != NULL) {
+        DWORD dwNote = 0;
+        WriteMsgQueue(hWake, &dwNote, sizeof(dwNote), 0, 0);
+        CloseMsgQueue(hWake);
+    }
+}
+
 DWORD CPowerMonitor::WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMilliseconds)
 {
     HANDLE ahEnd[2] = {hThread, hParked};
@@ -167,7 +189,7 @@ DWORD CPowerMonitor::WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMi
         return dwEnd;
     // Parked: it holds nothing any more and waits to be ended.
     TerminateThread(hThread, 0);
-    return WaitForSingleObject(hThread, dwMilliseconds);
+    return WaitForSingleObject(hThread, PARKED_THREAD_END_WAIT);
 }
 
 void CPowerMonitor::CloseParkedEvents()

@@ -60,6 +60,7 @@ private:
     BOOL ReapPowerThread();
     // The end of a thread's routine: parks it while the library unloads.
     void ThreadFinished(HANDLE hParked);
+    void WakePowerThread() const;
     void CloseParkedEvents();
     // Waits for a thread to end or park (then ends it); WAIT_OBJECT_0 when it is gone.
     DWORD WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMilliseconds);

@@ -41,6 +41,15 @@ protected:
         Transition(TEXT("on"), POWER_STATE_ON);
         LibraryTest::TearDown();
     }
+    // The process's counts with the library closed after a session with a scan, so that what the
+    // emulator keeps while activated (its timer thread) is counted in.
+    jqplat::ProcessCounts CountsAfterASession() {
+        EXPECT_EQ(JQIMAGER_OK, JQImagerOpen(nullptr));
+        EXPECT_TRUE(ScanDecodes());
+        JQImagerClose();
+        decodes.Reset();
+        return jqplat::CountProcessObjects();
+    }
     // Opens and waits until the library's power thread hears the power manager.
     void OpenListening() {
         size_t before = jqplat::PowerRegistrations();
@@ -129,7 +138,7 @@ TEST_F(PowerWakeUpTest, CloseDuringAWakeUpWaitsForItWithinABoundAndLeavesNothing
     // How long Close may take once the engine has answered the wake-up's initialisation: the
     // power thread's pause after a wake-up (500 ms) and the teardown, with room for slow runs.
     constexpr long long kCloseBoundMs = 2000;
-    const jqplat::ProcessCounts before = jqplat::CountProcessObjects();
+    const jqplat::ProcessCounts before = CountsAfterASession();
     OpenListening();
     Suspend();
     // The engine takes its time over the initialisation packet.
@@ -185,6 +194,23 @@ TEST_F(PowerWakeUpTest, TheCameraFlagIsSetWhileOpenAndClearedAtCloseAndWhenTheCa
     EXPECT_TRUE(ScanDecodes());
     JQImagerClose();
     EXPECT_EQ(0u, BarcodeCheck());
+}
+
+TEST_F(PowerWakeUpTest, AMonitorThatCannotStartBothThreadsLeavesTheSessionOpenWithoutIt) {
+    const jqplat::ProcessCounts before = CountsAfterASession();
+    const size_t registrations = jqplat::PowerRegistrations();
+    jqplat::FailThreadCreationAfter(1); // the power thread starts, the camera thread does not
+    ASSERT_EQ(JQIMAGER_OK, JQImagerOpen(nullptr));
+    jqplat::ClearThreadFaults();
+    EXPECT_FALSE(Controller()->PowerMonitor().IsRunning());
+    EXPECT_TRUE(jqplat::WaitFor([&] { return jqplat::PowerRegistrations() == registrations; }, 5000))
+        << "the power thread that did start was stopped again";
+    EXPECT_TRUE(ScanDecodes());
+    JQImagerClose();
+    jqplat::ProcessCounts now{};
+    EXPECT_TRUE(jqplat::WaitForCountsAtMost(before, 5000, &now))
+        << "handles " << before.handles << " -> " << now.handles << ", threads " << before.threads << " -> "
+        << now.threads;
 }
 
 } // namespace
