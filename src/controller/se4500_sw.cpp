@@ -78,7 +78,7 @@ void CSE4500_SW::ReadCodePage()
 
 BOOL CSE4500_SW::IsOpened() const
 {
-    return m_bOpened != 0;
+    return InterlockedCompareExchange(const_cast<volatile LONG *>(&m_bOpened), 0, 0) != 0;
 }
 
 int CSE4500_SW::Open(BOOL bStartMonitor)

@@ -74,7 +74,7 @@ public:
     CSE4500_COMMAND *Command() { return m_pCommand; }
     // The command object while the engine is open and awake, else NULL, without the engine lock
     // (for inspection; the controller's own engine calls go through CEngineAccess).
-    CSE4500_COMMAND *OpenCommand() { return m_bOpened ? m_pCommand : NULL; }
+    CSE4500_COMMAND *OpenCommand() { return IsOpened() ? m_pCommand : NULL; }
     const CPowerMonitor &PowerMonitor() const { return m_PowerMonitor; }
 
     // ---- power (runs on the power thread, m_PowerMonitor's m_cs held) ----------------------------
@@ -161,7 +161,7 @@ private:
     static DWORD WINAPI PulseLedThread(LPVOID pParam);
     static DWORD WINAPI TreadFrontLed(LPVOID pParam);
 
-    volatile LONG m_bOpened;            // 1 while the engine is open and awake
+    volatile LONG m_bOpened;            // 1 while the engine is open and awake (the power thread writes it too)
     CPowerMonitor m_PowerMonitor;
     CSE4500_PW m_PW;
     HWND m_hWnd;                        // receives WM_IMAGER_DECODE in receive type 0
