@@ -125,13 +125,13 @@ TEST_F(PowerWakeUpTest, AWakeUpWaitsForAnEngineCallUnderWayInsteadOfInterleaving
 
     engine.ReleaseHungRequests();
     EXPECT_EQ(JQIMAGER_OK, write.get());
-    ASSERT_TRUE(jqplat::WaitFor([] { return LinesEqualTo(kInitialisedLine) >= 1; }, 5000));
+    ASSERT_TRUE(jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000));
+    EXPECT_EQ(1u, LinesEqualTo(kInitialisedLine));
     // The write's requests, then the initialisation.
     std::vector<DWORD> codes = RequestCodes();
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(DWORD(IOCTL_SDL_SEND_COMMAND), codes.back());
     EXPECT_EQ(1u, engine.JournalOf(IOCTL_SDL_SEND_COMMAND).size());
-    EXPECT_TRUE(Controller()->IsOpened());
 }
 
 TEST_F(PowerWakeUpTest, CloseDuringAWakeUpWaitsForItWithinABoundAndLeavesNothingBehind) {
