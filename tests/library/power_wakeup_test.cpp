@@ -125,8 +125,9 @@ TEST_F(PowerWakeUpTest, AWakeUpWaitsForAnEngineCallUnderWayInsteadOfInterleaving
 
     engine.ReleaseHungRequests();
     EXPECT_EQ(JQIMAGER_OK, write.get());
-    ASSERT_TRUE(jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000));
-    EXPECT_EQ(1u, LinesEqualTo(kInitialisedLine));
+    // The suspend held back by the write is handled now, then the wake-up.
+    ASSERT_TRUE(jqplat::WaitFor(
+        [] { return LinesEqualTo(kInitialisedLine) == 1 && Controller()->IsOpened() != FALSE; }, 5000));
     // The write's requests, then the initialisation.
     std::vector<DWORD> codes = RequestCodes();
     ASSERT_FALSE(codes.empty());
