@@ -203,6 +203,23 @@ TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
     }
 }
 
+TEST_F(JqscanTest, ScanAcrossASuspendShowsTheRefusedStartTheWakeUpsPacketAndTheScanAfter) {
+    Outcome run = Jqscan({"scan", "--suspend-after", "50", "--resume-after", "200", "code128:ABC123"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"JQImagerOpen(application window) = 1",
+                                  "SetSystemPowerState(\"suspend\", 0x00200000, POWER_FORCE) = 0",
+                                  "Engine powered: no, initialised: no", "JQImagerScanStart(callback) = -1 while suspended",
+                                  "SetSystemPowerState(\"on\", 0x10000000, POWER_FORCE) = 0",
+                                  "Driver requests of the wake-up:", "IOCTL_SDL_SEND_COMMAND  payload ",
+                                  "The library is ready again", "JQImagerScanStart(callback) = 1",
+                                  "text \"ABC123\"", "1 of 1 symbols delivered"}));
+    // The wake-up sends the initialisation packet and nothing else.
+    const size_t from = run.out.find("Driver requests of the wake-up:");
+    const size_t to = run.out.find("The library is ready again");
+    ASSERT_NE(from, std::string::npos);
+    EXPECT_EQ(std::string::npos, run.out.substr(from, to - from).find("#2 ")) << run.out;
+}
+
 TEST_F(JqscanTest, SettingsChangedInOneRunHoldInTheNextRuns) {
     Outcome set = Jqscan({"settings", "set", "Code128", "0", "0", "0"});
     ASSERT_EQ(set.exitCode, 0) << set.out;
@@ -304,6 +321,7 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         {{"scan", "code128:A\\q"}, "a backslash must start"},
         {{"scan", "--mode", "fax", "code128:A"}, "unknown mode 'fax'"},
         {{"scan", "--delay", "5000", "code128:A"}, "--delay"},
+        {{"scan", "--resume-after", "100", "code128:A"}, "--resume-after needs --suspend-after"},
         {{"settings", "set", "Code128", "0"}, "Code128 takes 3 values, 1 given"},
         {{"settings", "set", "NoSuchGroup", "1"}, "unknown group 'NoSuchGroup'"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},

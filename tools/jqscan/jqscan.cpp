@@ -35,6 +35,8 @@ static void Usage() {
         "           --delay MS                           pause after each keystroke\n"
         "           --multi                              one multi-decode session for all symbols\n"
         "           --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n"
+        "           --suspend-after MS [--resume-after MS]   suspend the system MS after opening, wake it up\n"
+        "                                                the second MS later (default 1000), then scan\n"
         "       jqscan types                 the symbology names jqscan knows\n"
         "       jqscan version               the engine identity record\n"
         "       jqscan settings              every setup group: engine values beside the stored blocks\n"

@@ -317,6 +317,8 @@ struct Options {
     std::optional<int> delayMs;
     bool multi = false;
     std::optional<int> goodSound, badSound;
+    // A system suspend this long after the options are applied, and the wake-up this long after it.
+    std::optional<int> suspendAfterMs, resumeAfterMs;
     std::vector<jqemu::Symbol> symbols;
 };
 
@@ -354,6 +356,8 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o) {
         else if (a == "--delay") ok = number(i, o.delayMs, 0, 1000);
         else if (a == "--good-sound") ok = number(i, o.goodSound, 0, 3);
         else if (a == "--bad-sound") ok = number(i, o.badSound, 0, 3);
+        else if (a == "--suspend-after") ok = number(i, o.suspendAfterMs, 0, 60000);
+        else if (a == "--resume-after") ok = number(i, o.resumeAfterMs, 0, 60000);
         else if (a == "--multi") o.multi = true;
         else if (a.rfind("--", 0) == 0) return Fail("unknown option '" + a + "'");
         else {
@@ -371,6 +375,7 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o) {
         if (!ok) return false;
     }
     if (o.symbols.empty()) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
+    if (o.resumeAfterMs && !o.suspendAfterMs) return Fail("--resume-after needs --suspend-after");
     return true;
 }
 
@@ -751,6 +756,49 @@ bool ApplyOptions(const Options &o) {
     return ok;
 }
 
+// ---- suspend and wake-up ---------------------------------------------------------------------------
+
+// The library is ready when a guarded call that changes nothing (the multi-decode read) succeeds.
+bool LibraryReady() {
+    BOOL on = FALSE;
+    return JQImagerGetMultiscan(&on) == JQIMAGER_OK;
+}
+
+// Suspends the system through the platform's power manager, shows that the library refuses a scan
+// start, wakes the system up and shows the wake-up's driver traffic. False when the library did not
+// follow.
+bool PowerCycle(const Options &o) {
+    jqemu::Engine &engine = jqemu::engine();
+    Sleep(DWORD(*o.suspendAfterMs));
+    const DWORD suspend = POWER_STATE_SUSPEND;
+    DWORD result = SetSystemPowerState(TEXT("suspend"), suspend, POWER_FORCE);
+    std::printf("\nSetSystemPowerState(\"suspend\", 0x%08X, POWER_FORCE) = %u\n", suspend, result);
+    if (!jqplat::WaitFor([] { return !LibraryReady(); }, 3000)) {
+        std::puts("  The library did not notice the suspend");
+        return false;
+    }
+    std::printf("  Engine powered: %s, initialised: %s\n", engine.Powered() ? "yes" : "no",
+                engine.Initialised() ? "yes" : "no");
+    const UINT_PTR how = o.mode == Mode::Callback ? reinterpret_cast<UINT_PTR>(&OnDecode) : 0;
+    std::printf("  JQImagerScanStart(%s) = %d while suspended\n", how ? "callback" : "0", JQImagerScanStart(how));
+
+    Sleep(DWORD(o.resumeAfterMs.value_or(1000)));
+    engine.ClearJournal();
+    const DWORD wakeUp = 0x10000000; // the state a device wakes up into
+    result = SetSystemPowerState(TEXT("on"), wakeUp, POWER_FORCE);
+    std::printf("\nSetSystemPowerState(\"on\", 0x%08X, POWER_FORCE) = %u\n", wakeUp, result);
+    const bool initialised = jqplat::WaitFor([&] { return engine.Initialised(); }, 3000);
+    const std::vector<jqemu::JournalEntry> traffic = engine.Journal();
+    std::puts("Driver requests of the wake-up:");
+    PrintRequests(traffic, true);
+    if (!initialised || !jqplat::WaitFor(LibraryReady, 3000)) {
+        std::puts("  The library did not initialise the engine again");
+        return false;
+    }
+    std::puts("  The library is ready again");
+    return true;
+}
+
 } // namespace
 
 int RunTypes() {
@@ -784,6 +832,7 @@ int RunScan(const std::vector<std::string> &args) {
         return 1;
     }
     bool ok = ApplyOptions(o);
+    if (o.suspendAfterMs) ok &= PowerCycle(o);
 
     jqemu::Engine &engine = jqemu::engine();
     Scanner scanner(o, desktop);
