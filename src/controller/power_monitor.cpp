@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "diag/dll_log.h"
+#include "util/bounded_wait.h"
 
 static const WCHAR CAMERA_EVENT_NAME[] = TEXT("_EVENT_CAMERA_COMMAND_");
 static const WCHAR CAMERA_KEY[] = TEXT("VRAE\\Camera");
@@ -184,7 +185,7 @@ void CPowerMonitor::WakePowerThread() const
 DWORD CPowerMonitor::WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMilliseconds)
 {
     HANDLE ahEnd[2] = {hThread, hParked};
-    DWORD dwEnd = WaitForMultipleObjects(2, ahEnd, FALSE, dwMilliseconds);
+    DWORD dwEnd = WaitWithinBound(2, ahEnd, dwMilliseconds);
     if (dwEnd != WAIT_OBJECT_0 + 1)
         return dwEnd;
     // Parked: it holds nothing any more and waits to be ended.
@@ -217,7 +218,7 @@ BOOL CPowerMonitor::ReapPowerThread()
 {
     if (m_hPowerThread == INVALID_HANDLE_VALUE)
         return TRUE;
-    if (WaitForSingleObject(m_hPowerThread, POWER_THREAD_STOP_WAIT) != WAIT_OBJECT_0)
+    if (WaitWithinBound(1, &m_hPowerThread, POWER_THREAD_STOP_WAIT) != WAIT_OBJECT_0)
         return FALSE;
     CloseHandle(m_hPowerThread);
     m_hPowerThread = INVALID_HANDLE_VALUE;
