@@ -47,7 +47,7 @@ TEST_F(DecodeCycleTest, ADecodeCountNoSessionCanHoldIsReadOnlyAsFarAsTheEnginesL
     engine.SetDecodeCount(0x01000000);
     engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
     ASSERT_TRUE(WaitScanEnded());
-    EXPECT_EQ(Texts(decodes.Calls()), (std::vector<std::u16string>{u"only"}));
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"only"}));
     EXPECT_EQ(ReadIndices().size(), 255u);
 }
 
