@@ -164,16 +164,21 @@ HMODULE CSE4500_COMMAND::HoldThisModule()
 // Gives up the reference taken for a routine call, so that an application that has let go of the
 // library (from inside its callback or from another thread) sees it unloaded now, not at the end
 // of the scan. That reference may be the last one: the unload then runs, and the call that gave it
-// up must not return into this code. So a thread whose routine is FreeLibrary itself gives it up,
-// and the worker waits for that thread, or for the stop signal that an unload sends.
+// up must not return into this code. So a thread of its own gives it up with
+// FreeLibraryAndExitThread, which never returns here, and the worker waits for that thread, or for
+// the stop signal that an unload sends.
+static DWORD WINAPI ReleaseModuleRoutine(LPVOID pModule)
+{
+    FreeLibraryAndExitThread(static_cast<HMODULE>(pModule), 0);
+    return 0;
+}
+
 void CSE4500_COMMAND::ReleaseModuleHold()
 {
     HMODULE hHold = m_hModuleHold;
     if (hHold == NULL)
         return;
-    LPTHREAD_START_ROUTINE pfnFreeLibrary =
-        reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)(void)>(FreeLibrary));
-    HANDLE hRelease = CreateThread(NULL, 0, pfnFreeLibrary, hHold, 0, NULL);
+    HANDLE hRelease = CreateThread(NULL, 0, ReleaseModuleRoutine, hHold, 0, NULL);
     if (hRelease == NULL)
         return; // kept, and given up as the worker ends
     m_hModuleHold = NULL;
