@@ -1268,6 +1268,11 @@ JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
         int id = jqplat::AddPowerHandler(jqemu::Engine::Impl::PowerChanged, &impl);
         std::lock_guard<std::mutex> lock(impl.m);
         impl.powerHandler = id;
+        // The timer runs from the activation to the deactivation, not from the first timed event
+        // on: an application that opens and closes the device then finds the process's threads
+        // and handles as they were. (Stopping it at the last close would join a thread where the
+        // library may close the device under the loader lock.)
+        impl.EnsureTimerLocked();
     }
     if (auto scene = jqemu::SceneFromDriverKey(pContext)) jqemu::engine().SetScene(std::move(*scene));
     jqemu::CameraFromDriverKey(pContext, jqemu::engine());

@@ -212,6 +212,10 @@ CSE4500_COMMAND *CSE4500_SW::CEngineAccess::Command() const
 
 // ---- the power handler -------------------------------------------------------------------------
 
+// A wake-up with a preview running: the pause before it is stopped, and before it starts again.
+static const DWORD WAKE_PREVIEW_STOP_PAUSE_MS = 1000;
+static const DWORD WAKE_PREVIEW_START_PAUSE_MS = 500;
+
 void CSE4500_SW::PowerEventRoutine(BYTE bAwake)
 {
     if (theSW != NULL)
@@ -226,13 +230,41 @@ void CSE4500_SW::OnPowerEvent(BYTE bAwake)
         DllLog(TEXT("SUSPEND!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\r\n"));
         return;
     }
-    DllLog(TEXT("theSW->m_enPreviewState : %d\r\n"), (int)InterlockedCompareExchange(&m_enPreviewState, 0, 0));
+    const LONG enPreviewState = PreviewState();
+    DllLog(TEXT("theSW->m_enPreviewState : %d\r\n"), (int)enPreviewState);
+    if (enPreviewState == PREVIEW_RUNNING)
+        RestartPreviewAfterWakeUp();
     CEngineAccess engine(this);
-    // Closed during the suspend: nothing to wake, and the controller stays closed.
+    // Closed during the suspend or the preview's restart: nothing to wake, and it stays closed.
     if (m_pCommand == NULL)
         return;
-    m_pCommand->InitScanner();
-    NKDbgPrintfW(TEXT("======================[APP] WAKE Up...... init.....\r\n"));
+    if (enPreviewState != PREVIEW_RUNNING) {
+        m_pCommand->InitScanner();
+        NKDbgPrintfW(TEXT("======================[APP] WAKE Up...... init.....\r\n"));
+    }
     InterlockedExchange(&m_bOpened, 1);
     DllLog(TEXT("WAKE UP!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\r\n"));
+}
+
+// The preview that ran into the suspend is stopped and started again with its own settings, as
+// PreviewStop and PreviewStart do, while the engine is still marked asleep (so the application
+// cannot start or stop one meanwhile). The pauses, the engine's time to come back, are spent
+// outside the engine lock: a Close meanwhile takes the command object away, and the restart then
+// finds nothing to restart.
+void CSE4500_SW::RestartPreviewAfterWakeUp()
+{
+    Sleep(WAKE_PREVIEW_STOP_PAUSE_MS);
+    DllLog(TEXT("PreviewStop STOP !!!!!!!\r\n"));
+    BYTE abSettings[PREVIEW_SETTINGS_SIZE];
+    {
+        CEngineAccess engine(this);
+        if (m_pCommand == NULL)
+            return;
+        memcpy(abSettings, m_pCommand->PreviewSettings(), sizeof(abSettings));
+        EndPreview(FALSE);
+    }
+    Sleep(WAKE_PREVIEW_START_PAUSE_MS);
+    DllLog(TEXT("Preview Start !!!!!!!\r\n"));
+    CEngineAccess engine(this);
+    BeginPreview(abSettings, FALSE);
 }

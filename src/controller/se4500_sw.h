@@ -163,7 +163,12 @@ private:
     CSE4500_SW();
     static void PowerEventRoutine(BYTE bAwake);
     void InitModuleSettings();
-    int EnterEngineUse();
+    int EnterEngineUse(BOOL bAwakeOnly = TRUE);
+    // PreviewStart and PreviewStop without their open check (the wake-up restarts a preview while
+    // the engine is still marked asleep); bAwakeOnly refuses them while it sleeps all the same.
+    int BeginPreview(const BYTE *pSettings, BOOL bAwakeOnly);
+    int EndPreview(BOOL bAwakeOnly);
+    void RestartPreviewAfterWakeUp();
     BOOL SetAllEnableSlots(BOOL bEnable);
     WCHAR *NextDecodeText();
     // The sizes the values' parameters are written in; FALSE, with nothing written, when the engine

@@ -3,6 +3,7 @@
 // — scans refused while suspended, the wake-up's initialisation packet and the scan after it, the
 // wake-up waiting for an application's engine call under way, Close during a wake-up, and the
 // camera application's flag across Open and Close.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -11,6 +12,7 @@
 
 #include "platform/camera_app.h"
 #include "support/power_support.h"
+#include "support/preview_window.h"
 #include "support/scan_support.h"
 
 using namespace libtest;
@@ -109,6 +111,77 @@ TEST_F(PowerWakeUpTest, ScansAreRefusedFromTheSuspendToTheWakeUpWhichInitialises
     EXPECT_TRUE(ScanDecodes()) << "the scan after the wake-up decodes";
 }
 
+TEST_F(PowerWakeUpTest, AWakeUpWithAPreviewRunningRestartsItAfterItsPausesWithoutInitialisingTheEngine) {
+    engine.SetFrameRate(30);
+    HWND window = ShownWindow(64, 48);
+    OpenListening();
+    ASSERT_EQ(JQIMAGER_OK, JQImagerPreviewSetCameraHandle(window));
+    ASSERT_EQ(JQIMAGER_OK, JQImagerPreviewStart(nullptr));
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_SET_IMAGE_BUFFER, 3, 5000)) << "frames before the suspend";
+    Suspend();
+    engine.ClearJournal();
+
+    const Clock::time_point woken = Clock::now();
+    Transition(TEXT("on"), 0x10000000);
+    Sleep(300);
+    // Still waking: the application can neither stop the preview nor scan.
+    EXPECT_EQ(JQIMAGER_NOT_OPEN, JQImagerPreviewStop());
+    EXPECT_EQ(JQIMAGER_FAIL, JQImagerScanStart(DecodeRecorder::Address()));
+    ASSERT_TRUE(jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000));
+    EXPECT_LT(MsBetween(woken, Clock::now()), 4000);
+
+    // Stopped after the first pause, started again after the second, and nothing else sent.
+    const std::vector<jqemu::JournalEntry> journal = engine.Journal();
+    auto first = [&](DWORD code, std::vector<jqemu::JournalEntry>::const_iterator from) {
+        return std::find_if(from, journal.cend(), [&](const jqemu::JournalEntry &e) { return e.code == code; });
+    };
+    const auto stopped = first(IOCTL_SDL_STOP_SESSION, journal.cbegin());
+    ASSERT_NE(stopped, journal.cend());
+    EXPECT_EQ(stopped, journal.cbegin()) << "nothing before the stop";
+    const auto mode = first(IOCTL_SDL_SET_SCAN_MODE, stopped);
+    ASSERT_NE(mode, journal.cend());
+    EXPECT_EQ(3u, Le32(mode->input, 4)) << "video mode";
+    const auto started = first(IOCTL_SDL_START_SESSION, mode);
+    ASSERT_NE(started, journal.cend());
+    EXPECT_GE(MsBetween(woken, stopped->time), 950);
+    EXPECT_GE(MsBetween(stopped->time, mode->time), 450);
+    EXPECT_TRUE(engine.JournalOf(IOCTL_SDL_SEND_COMMAND).empty()) << "no initialisation on the preview's path";
+    EXPECT_EQ(0u, LinesEqualTo(kInitialisedLine));
+    EXPECT_FALSE(engine.Initialised());
+
+    // The preview runs again: frames flow, and the application stops it as usual.
+    EXPECT_EQ(PREVIEW_RUNNING, Controller()->PreviewState());
+    const size_t handed = engine.JournalOf(IOCTL_SDL_SET_IMAGE_BUFFER).size();
+    EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_SET_IMAGE_BUFFER, handed + 3, 5000)) << "frames after the wake-up";
+    EXPECT_EQ(JQIMAGER_OK, JQImagerPreviewStop());
+}
+
+TEST_F(PowerWakeUpTest, CloseInTheWakeUpsPreviewPausesEndsThePreviewForGoodWithinTheirLength) {
+    // The pauses (1.5 s) and the teardown, with room for slow runs.
+    constexpr long long kCloseBoundMs = 2500;
+    engine.SetFrameRate(30);
+    HWND window = ShownWindow(64, 48);
+    const jqplat::ProcessCounts before = CountsAfterASession();
+    OpenListening();
+    ASSERT_EQ(JQIMAGER_OK, JQImagerPreviewSetCameraHandle(window));
+    ASSERT_EQ(JQIMAGER_OK, JQImagerPreviewStart(nullptr));
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_SET_IMAGE_BUFFER, 2, 5000));
+    Suspend();
+    Transition(TEXT("on"), 0x10000000);
+    Sleep(200);
+    const Clock::time_point closing = Clock::now();
+    EXPECT_EQ(JQIMAGER_OK, JQImagerClose());
+    EXPECT_LE(MsBetween(closing, Clock::now()), kCloseBoundMs);
+    engine.ClearJournal();
+    Sleep(1600);  // past where the restart would have come
+    EXPECT_TRUE(engine.Journal().empty()) << "nothing restarted after Close";
+    EXPECT_FALSE(Controller()->IsOpened());
+    jqplat::ProcessCounts now{};
+    EXPECT_TRUE(jqplat::WaitForCountsAtMost(before, 5000, &now))
+        << "handles " << before.handles << " -> " << now.handles << ", threads " << before.threads << " -> "
+        << now.threads;
+}
+
 TEST_F(PowerWakeUpTest, AWakeUpWaitsForAnEngineCallUnderWayInsteadOfInterleavingWithIt) {
     OpenListening();
     // The application's time-out write is under way (its request held by the engine) when the
@@ -149,11 +222,17 @@ TEST_F(PowerWakeUpTest, CloseDuringAWakeUpWaitsForItWithinABoundAndLeavesNothing
 
     std::atomic<bool> closed{false};
     ReleaseOnExit release{engine};
-    std::thread closer([&] {
-        JQImagerClose();
-        closed = true;
-        jqplat::NotifyChange();
-    });
+    // A thread of the platform's own, counted and given back like the library's.
+    HANDLE closer = CreateThread(
+        NULL, 0,
+        [](LPVOID flag) -> DWORD {
+            JQImagerClose();
+            *static_cast<std::atomic<bool> *>(flag) = true;
+            jqplat::NotifyChange();
+            return 0;
+        },
+        &closed, 0, NULL);
+    ASSERT_NE(closer, (HANDLE)NULL);
     Sleep(300);
     EXPECT_FALSE(closed) << "Close waits for the initialisation under way";
     EXPECT_TRUE(engine.JournalOf(IOCTL_SDL_DISCONNECT).empty()) << "the engine is not detached under it";
@@ -161,7 +240,8 @@ TEST_F(PowerWakeUpTest, CloseDuringAWakeUpWaitsForItWithinABoundAndLeavesNothing
     engine.ReleaseHungRequests();
     EXPECT_TRUE(jqplat::WaitFor([&] { return closed.load(); }, 10000));
     EXPECT_LE(MsBetween(released, Clock::now()), kCloseBoundMs);
-    closer.join();
+    EXPECT_EQ(WaitForSingleObject(closer, 5000), WAIT_OBJECT_0);
+    CloseHandle(closer);
 
     // Initialised, then detached: the wake-up finished before Close took the engine away.
     std::vector<DWORD> codes = RequestCodes();
