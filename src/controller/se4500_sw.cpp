@@ -239,6 +239,9 @@ void CSE4500_SW::OnPowerEvent(BYTE bAwake)
     if (m_pCommand == NULL)
         return;
     if (enPreviewState != PREVIEW_RUNNING) {
+        // A scan that ran into the suspend lost its session with the engine's power: nothing would
+        // end it, and every later start would be refused. It ends as a stop ends it.
+        m_pCommand->StopDecode();
         m_pCommand->InitScanner();
         NKDbgPrintfW(TEXT("======================[APP] WAKE Up...... init.....\r\n"));
     }

@@ -111,6 +111,25 @@ TEST_F(PowerWakeUpTest, ScansAreRefusedFromTheSuspendToTheWakeUpWhichInitialises
     EXPECT_TRUE(ScanDecodes()) << "the scan after the wake-up decodes";
 }
 
+TEST_F(PowerWakeUpTest, AScanThatRanIntoTheSuspendEndsAtTheWakeUpAndTheNextOneDecodes) {
+    OpenListening();
+    engine.SetScene({});  // nothing in view: the scan waits for its time-out
+    ASSERT_EQ(JQIMAGER_OK, JQImagerSetTimeOut(5000));
+    ASSERT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 5000));
+    Suspend();  // the engine's session ends with its power
+    engine.SetScene({jqemu::Symbol{0x03, {'A', 'B', 'C'}}});
+    engine.ClearJournal();
+    WakeUp();
+    EXPECT_TRUE(jqplat::WaitFor([] { return !Controller()->OpenCommand()->IsWorkerRunning(); }, 2000))
+        << "the scan ended with the wake-up";
+    const std::vector<DWORD> codes = RequestCodes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(DWORD(IOCTL_SDL_STOP_SESSION), codes.front()) << "stopped before the initialisation";
+    EXPECT_EQ(1u, engine.JournalOf(IOCTL_SDL_SEND_COMMAND).size());
+    EXPECT_TRUE(ScanDecodes());
+}
+
 TEST_F(PowerWakeUpTest, AWakeUpWithAPreviewRunningRestartsItAfterItsPausesWithoutInitialisingTheEngine) {
     engine.SetFrameRate(30);
     HWND window = ShownWindow(64, 48);
