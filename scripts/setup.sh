@@ -33,7 +33,8 @@ jq_need_packages() {
 
 jq_linux_build() {
   local top=$1
-  jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest || return 1
+  jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest \
+    mcs:mono-mcs mono:mono-runtime || return 1
   cmake --preset linux -S "$top" >/dev/null || return 1
   cmake --build "$top/build/linux" -j "$(nproc)" >/dev/null 2>"$top/build/linux/build-errors.log" || {
     cat "$top/build/linux/build-errors.log" >&2
