@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "bench_device.h"
 #include "controller/imager_app.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
@@ -302,19 +303,9 @@ int main() {
         backtrace(warm, 4); // loads the unwinder before any counted allocation
     }
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "jqbench-XXXXXX").string();
-    std::vector<char> folder(pattern.begin(), pattern.end());
-    folder.push_back('\0');
-    if (!mkdtemp(folder.data())) return 1;
-    jqplat::SetDeviceRoot(folder.data());
-    jqplat::SetMainModulePath(u"\\Apps\\Bench\\bench.exe");
-    jqplat::ResetRegistry();
+    BenchDevice device("jqbench");
+    if (!device.Ready()) return 1;
     jqemu::Engine &engine = jqemu::engine();
-    engine.Reset();
-    if (engine.Activate() == NULL) {
-        std::printf("error engine_activation %u\n", GetLastError());
-        return 1;
-    }
     if (JQImagerOpen(NULL) != JQIMAGER_OK) {
         std::printf("error open\n");
         return 1;
@@ -432,8 +423,5 @@ int main() {
     PrintAllocations("message_whole", CountAllocations(0, false, kRounds, window));
 
     JQImagerClose();
-    engine.Deactivate();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder.data(), ignored);
     return 0;
 }

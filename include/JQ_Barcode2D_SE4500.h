@@ -74,8 +74,13 @@ typedef int(JQIMAGER_CALL *JQIMAGER_DECODE_CALLBACK)(int nSymbology, const WCHAR
 
 #define JQIMAGER_SOUND_PATH_UNITS 512
 
-/* The window message of receive type 0: wParam = symbology id, lParam = const WCHAR* text. */
+/* The window message of receive type 0: wParam = symbology id, lParam = const WCHAR* text (UTF-16,
+ * zero-terminated). The text belongs to the library; the application does not free it. Every
+ * decode posts a text of its own, which stays valid until JQIMAGER_DECODE_TEXTS_KEPT later decodes
+ * have been posted (and while the library is loaded): an application whose queue may hold more
+ * decode messages than that copies the text when it takes the message. */
 #define WM_IMAGER_DECODE (0x0400 + 100)
+#define JQIMAGER_DECODE_TEXTS_KEPT 16
 
 /* ---- session ----------------------------------------------------------------------------------- */
 /* Attaches the engine and resets the general settings to their defaults; a non-null window

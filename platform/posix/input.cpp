@@ -196,6 +196,42 @@ PLATFORM_API void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_
     Wake(*q);
 }
 
+PLATFORM_API BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
+                                          UINT *pShiftStateBuffer, UINT *pCharacterBuffer) {
+    if (cCharacters > 0 && (!pShiftStateBuffer || !pCharacterBuffer)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (UINT i = 0; i < cCharacters; ++i) {
+        jqplat::KeyEvent event{static_cast<BYTE>(VKey), 0, KeyStateFlags, 0, jqplat::detail::TickCount(),
+                               GetCurrentThreadId()};
+        event.fromPostKeybdMessage = true;
+        event.character = static_cast<char16_t>(pCharacterBuffer[i]);
+        event.shiftState = pShiftStateBuffer[i];
+        KeyLog::Append(event);
+    }
+    const bool down = (KeyStateFlags & KeyStateDownFlag) != 0;
+    Lock lock;
+    const HWND target = (hwnd == NULL || hwnd == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) ? KeyboardTarget() : hwnd;
+    Window *w = target ? Find(target) : nullptr;
+    std::shared_ptr<Queue> q = w ? QueueOf(w->ownerThread) : nullptr;
+    if (!q || q->dead)
+        return TRUE; // as keystrokes with nobody to receive them: gone, not an error
+    if (!down)
+        return TRUE;
+    // With the keyboard input, not the posted messages, so that characters and keys keep their order.
+    for (UINT i = 0; i < cCharacters; ++i) {
+        if (pShiftStateBuffer[i] & KeyShiftNoCharacterFlag)
+            continue;
+        q->input.push_back(QueuedMessage{
+            MSG{target, WM_CHAR, static_cast<WPARAM>(pCharacterBuffer[i] & 0xFFFFu), 1, jqplat::detail::TickCount(),
+                {0, 0}},
+            std::make_shared<const KeyState>(Desk().asyncKeys)});
+    }
+    Wake(*q);
+    return TRUE;
+}
+
 PLATFORM_API UINT WINAPI MapVirtualKeyW(UINT uCode, UINT uMapType) {
     constexpr UINT kVscToVkEx = 3; // left and right modifiers told apart
     switch (uMapType) {

@@ -79,6 +79,47 @@ void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtr
     JournalChanged();
 }
 
+BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
+                             UINT *pShiftStateBuffer, UINT *pCharacterBuffer) {
+    if (cCharacters > 0 && (!pShiftStateBuffer || !pCharacterBuffer)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    {
+        Hold hold(g_lock);
+        for (UINT i = 0; i < cCharacters; ++i) {
+            KeyEvent event{(BYTE)VKey, 0, KeyStateFlags, 0, GetTickCount(), GetCurrentThreadId()};
+            event.fromPostKeybdMessage = true;
+            event.character = (char16_t)pCharacterBuffer[i];
+            event.shiftState = pShiftStateBuffer[i];
+            g_keys.push_back(event);
+        }
+    }
+    JournalChanged();
+    const bool down = (KeyStateFlags & KeyStateDownFlag) != 0;
+    BOOL ok = TRUE;
+    if (hwnd != NULL && hwnd != (HWND)(LONG_PTR)-1) {
+        // SendInput reaches only the focus window; a named one gets the characters as messages.
+        for (UINT i = 0; i < cCharacters && down; ++i)
+            if (!(pShiftStateBuffer[i] & KeyShiftNoCharacterFlag))
+                ok = PostMessageW(hwnd, WM_CHAR, pCharacterBuffer[i] & 0xFFFF, 1) && ok;
+        return ok;
+    }
+    std::vector<INPUT> inputs;
+    for (UINT i = 0; i < cCharacters; ++i) {
+        if (down && (pShiftStateBuffer[i] & KeyShiftNoCharacterFlag))
+            continue;
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = (WORD)pCharacterBuffer[i];
+        input.ki.dwFlags = KEYEVENTF_UNICODE | (down ? 0 : KEYEVENTF_KEYUP);
+        inputs.push_back(input);
+    }
+    if (!inputs.empty() && SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)) != inputs.size())
+        return FALSE;
+    return TRUE;
+}
+
 BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     DWORD to = hWnd ? GetWindowThreadProcessId(hWnd, NULL) : GetCurrentThreadId();
     // Documented desktop behaviour: a NULL window posts to the calling thread's queue.

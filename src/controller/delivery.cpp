@@ -12,6 +12,10 @@ static const DWORD KEY_DOWN_SILENT = KEYEVENTF_SILENT;
 static const DWORD KEY_UP = KEYEVENTF_KEYUP;
 static const DWORD KEY_UP_SILENT = KEYEVENTF_KEYUP | KEYEVENTF_SILENT;
 static const BYTE VK_V_KEY = 0x56;
+// Text units below this are typed as keys of the US layout; the others as characters of their own.
+static const WCHAR FIRST_UNIT_WITHOUT_KEY = 0x80;
+// PostKeybdMessage's window for the one with the keyboard focus.
+static const HWND KEYBOARD_FOCUS_WINDOW = (HWND)(LONG_PTR)-1;
 
 // Engine code type -> delivered symbology id. Code types not listed are delivered as id 0.
 struct SYMBOLOGY_PAIR {
@@ -84,28 +88,36 @@ void CSE4500_SW::CharToVirtualKey(BYTE c, BYTE *pbVirtualKey, BOOL *pbShift)
     }
 }
 
-void CSE4500_SW::DecodeResultRoutine(int bGood)
+void CSE4500_SW::DecodeResultRoutine(int bGood, const CSE4500_COMMAND *pResult)
 {
     if (theSW != NULL)
-        theSW->ProcDecodeMessage(bGood);
+        theSW->ProcDecodeMessage(bGood, pResult);
 }
 
-void CSE4500_SW::ProcDecodeMessage(int bGood)
+WCHAR *CSE4500_SW::NextDecodeText()
+{
+    if (m_pDecodeTexts == NULL)
+        return NULL;
+    m_nDecodeTextSlot = (m_nDecodeTextSlot + 1) % DECODE_TEXT_SLOTS;
+    return m_pDecodeTexts + m_nDecodeTextSlot * DECODE_TEXT_UNITS;
+}
+
+void CSE4500_SW::ProcDecodeMessage(int bGood, const CSE4500_COMMAND *pResult)
 {
     if (!bGood) {
         DllLog(TEXT("[ProcDecodeMessage] FALSE\r\n"));
         PlayFeedback(0);
         return;
     }
-    WCHAR *pszText = m_DecodeResult.pszText;
-    CSE4500_COMMAND *pCommand = m_pCommand;
-    if (pszText == NULL || pCommand == NULL)
+    WCHAR *pszText = NextDecodeText();
+    if (pszText == NULL || pResult == NULL)
         return;
+    m_DecodeResult.pszText = pszText;
     memset(pszText, 0, DECODE_TEXT_UNITS * sizeof(WCHAR));
-    m_DecodeResult.nSymbology = MapSymbology(pCommand->GetDecodeSymbology());
+    m_DecodeResult.nSymbology = MapSymbology(pResult->GetDecodeSymbology());
 
-    int nLength = pCommand->GetDecodeLength();
-    const BYTE *pData = pCommand->GetDecodeData();
+    int nLength = pResult->GetDecodeLength();
+    const BYTE *pData = pResult->GetDecodeData();
     // The bytes up to their terminating zero, never more than the data has, converted into at
     // most as many units; the zeroed buffer keeps the text terminated.
     int nBytes = 0;
@@ -134,15 +146,11 @@ void CSE4500_SW::ProcDecodeMessage(int bGood)
     case RECEIVE_MESSAGE:
         PostMessageW(m_hWnd, WM_IMAGER_DECODE, (WPARAM)m_DecodeResult.nSymbology, (LPARAM)pszText);
         break;
-    case RECEIVE_KEYSTROKES: {
+    case RECEIVE_KEYSTROKES:
         SendPair(setting.cPrefix1, setting.cPrefix2);
-        // The raw bytes are typed, as many as the text has units.
-        size_t nUnits = WideLength(pszText);
-        for (size_t i = 0; i < nUnits; ++i)
-            TypeCharacter(pData[i]);
+        TypeText(pszText);
         SendPair(setting.cSuffix1, setting.cSuffix2);
         break;
-    }
     case RECEIVE_PASTE:
         SendPair(setting.cPrefix1, setting.cPrefix2);
         PasteText(pszText);
@@ -152,6 +160,30 @@ void CSE4500_SW::ProcDecodeMessage(int bGood)
         return;
     }
     PlayFeedback(1);
+}
+
+// The converted text, every unit of it: those of the US layout as keys (so that data in ASCII
+// types exactly as keys always have), every other one as a character of its own.
+void CSE4500_SW::TypeText(const WCHAR *pszText)
+{
+    for (const WCHAR *p = pszText; *p != 0; ++p) {
+        if (*p < FIRST_UNIT_WITHOUT_KEY)
+            TypeCharacter((BYTE)*p);
+        else
+            TypeUnicodeCharacter(*p);
+    }
+}
+
+// A character no key gives, the way Windows CE types one: it goes down to the focused window with
+// the character and comes up without, then the key delay.
+void CSE4500_SW::TypeUnicodeCharacter(WCHAR c)
+{
+    UINT uShiftState = KeyStateDownFlag;
+    UINT uCharacter = c;
+    PostKeybdMessage(KEYBOARD_FOCUS_WINDOW, 0, KeyStateDownFlag, 1, &uShiftState, &uCharacter);
+    uShiftState = KeyShiftNoCharacterFlag;
+    PostKeybdMessage(KEYBOARD_FOCUS_WINDOW, 0, 0, 1, &uShiftState, &uCharacter);
+    Sleep((DWORD)m_Setting.nKeyDelay);
 }
 
 void CSE4500_SW::TypeCharacter(BYTE c)

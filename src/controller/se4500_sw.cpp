@@ -21,8 +21,9 @@ CSE4500_SW *CSE4500_SW::GetInstance()
 }
 
 CSE4500_SW::CSE4500_SW()
-    : m_bOpened(0), m_hWnd(NULL), m_pCommand(NULL), m_pScanCallback(0), m_nPulseTime(0),
-      m_enPreviewState(PREVIEW_IDLE), m_nCodePage(DEFAULT_CODE_PAGE), m_nSession(0)
+    : m_bOpened(0), m_hWnd(NULL), m_pCommand(NULL), m_pScanCallback(0), m_pDecodeTexts(NULL), m_nDecodeTextSlot(0),
+      m_bUnloading(FALSE), m_nPulseTime(0), m_enPreviewState(PREVIEW_IDLE), m_nCodePage(DEFAULT_CODE_PAGE),
+      m_nSession(0)
 {
     memset(&m_Setting, 0, sizeof(m_Setting));
     m_DecodeResult.nSymbology = 0;
@@ -35,18 +36,16 @@ CSE4500_SW::CSE4500_SW()
     InitializeCriticalSection(&m_csWorkers);
     for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i)
         m_ahFeedbackWorkers[i] = NULL;
-    // Allocated once: every decode reuses it.
-    m_DecodeResult.pszText = new (std::nothrow) WCHAR[DECODE_TEXT_UNITS];
-    if (m_DecodeResult.pszText != NULL)
-        memset(m_DecodeResult.pszText, 0, DECODE_TEXT_UNITS * sizeof(WCHAR));
 }
 
 CSE4500_SW::~CSE4500_SW()
 {
     // An application that unloads the library while open would otherwise leave the decode and
     // feedback workers running in unloaded code.
+    m_bUnloading = TRUE;
     Close(TRUE);
-    delete[] m_DecodeResult.pszText;
+    delete[] m_pDecodeTexts;
+    m_pDecodeTexts = NULL;
     m_DecodeResult.pszText = NULL;
     m_PW.PowerOff();
     DeleteCriticalSection(&m_csWorkers);
@@ -84,6 +83,14 @@ int CSE4500_SW::Open(BOOL bStartMonitor)
     if (m_pCommand != NULL)
         return ATTACH_OK;
 
+    // Made before anything is attached, so that a failure has nothing to undo.
+    if (m_pDecodeTexts == NULL) {
+        m_pDecodeTexts = new (std::nothrow) WCHAR[DECODE_TEXT_SLOTS * DECODE_TEXT_UNITS];
+        if (m_pDecodeTexts == NULL)
+            return ATTACH_FAILED;
+        memset(m_pDecodeTexts, 0, DECODE_TEXT_SLOTS * DECODE_TEXT_UNITS * sizeof(WCHAR));
+    }
+
     int nAttach = m_PW.AttachEngine();
     if (nAttach != ATTACH_OK)
         return nAttach;
@@ -115,11 +122,10 @@ void CSE4500_SW::Close(BOOL bStopMonitor)
     if (m_pCommand != NULL) {
         InterlockedIncrement(&m_nSession);
         CSE4500_COMMAND *pCommand = m_pCommand;
-        // FALSE: the worker still holds the object (closed from inside the routine, or a worker
-        // that would not end); it is not deleted here.
-        if (pCommand->TermainateScanThread())
-            delete pCommand;
+        // A worker still inside the application's callback keeps the object until it has left.
+        pCommand->TermainateScanThread(m_bUnloading);
         m_pCommand = NULL;
+        pCommand->Release();
     }
     WaitForFeedbackWorkers();
     m_PW.PowerOff();

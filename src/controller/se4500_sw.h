@@ -26,6 +26,9 @@ enum PREVIEW_STATE {
 // Feedback worker threads alive at once that Close can wait for.
 #define FEEDBACK_WORKER_SLOTS 16
 
+// A slot is reused only after every other one: each text outlives JQIMAGER_DECODE_TEXTS_KEPT later ones.
+#define DECODE_TEXT_SLOTS (JQIMAGER_DECODE_TEXTS_KEPT + 1)
+
 class CSE4500_SW {
 public:
     // The controller singleton: constructed on the first call.
@@ -41,8 +44,8 @@ public:
     BOOL IsOpened() const;
 
     // ---- delivery (runs on the decode worker) --------------------------------------------------
-    static void DecodeResultRoutine(int bGood);
-    void ProcDecodeMessage(int bGood);
+    static void DecodeResultRoutine(int bGood, const CSE4500_COMMAND *pResult);
+    void ProcDecodeMessage(int bGood, const CSE4500_COMMAND *pResult);
     static INT MapSymbology(BYTE bCodeType);
     static void CharToVirtualKey(BYTE c, BYTE *pbVirtualKey, BOOL *pbShift);
 
@@ -110,12 +113,15 @@ private:
     CSE4500_SW();
     void InitModuleSettings();
     BOOL SetAllEnableSlots(BOOL bEnable);
+    WCHAR *NextDecodeText();
     // The sizes the values' parameters are written in; FALSE, with nothing written, when the engine
     // reports no size for one or a value does not fit its size.
     BOOL CheckModuleParams(const int *anParam, const int *anValue, int nCount, int *anSize);
     BOOL SetModuleParamOfSize(int nParam, int nValue, int nSize);
     void SendPair(BYTE bFirst, BYTE bSecond);
+    void TypeText(const WCHAR *pszText);
     void TypeCharacter(BYTE c);
+    void TypeUnicodeCharacter(WCHAR c);
     void PasteText(const WCHAR *pszText);
     void ActivateShellWindow();
     void ShellWindowPause();
@@ -130,6 +136,12 @@ private:
     CSE4500_COMMAND *m_pCommand;        // exists exactly between Open and Close
     UINT_PTR m_pScanCallback;           // 0 or 1: deliver by receive type; else a callback address
     DECODE_RESULT m_DecodeResult;
+    // The decode texts, DECODE_TEXT_SLOTS of DECODE_TEXT_UNITS each, used in turn so that a text
+    // posted with WM_IMAGER_DECODE outlives JQIMAGER_DECODE_TEXTS_KEPT later decodes. Made at the
+    // first Open, kept until unload (a posted message may be read after Close).
+    WCHAR *m_pDecodeTexts;
+    UINT m_nDecodeTextSlot;             // the slot of the last decode (decode worker only)
+    BOOL m_bUnloading;                  // the library is being unloaded: Close runs for the last time
     IMAGER_SETTING m_Setting;
     SettingsStore m_SettingStore;
     ModuleSetting m_ModuleSetting;

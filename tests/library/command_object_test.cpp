@@ -2,7 +2,6 @@
 // runs on the non-frame event alone, as after an attach that could not make the frame-ready event.
 #include "support/library_fixture.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/command/se4500_command.h"
@@ -14,7 +13,7 @@ namespace {
 HANDLE g_routineCalled = nullptr;
 int g_lastGood = -1;
 
-void Routine(int bGood) {
+void Routine(int bGood, const CSE4500_COMMAND *) {
     g_lastGood = bGood;
     SetEvent(g_routineCalled);
 }
@@ -32,7 +31,8 @@ TEST_F(CommandObjectTest, DecodesThroughTheNonFrameEventWhenThereIsNoFrameReadyE
     g_routineCalled = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     g_lastGood = -1;
 
-    auto command = std::make_unique<CSE4500_COMMAND>(scanner, driver, INVALID_HANDLE_VALUE, nonFrame);
+    // The test holds the creator's reference, as the controller does.
+    CSE4500_COMMAND *command = new CSE4500_COMMAND(scanner, driver, INVALID_HANDLE_VALUE, nonFrame);
     ASSERT_TRUE(command->CreateScanThread());
     command->SetDecodeCallback(Routine);
     ASSERT_TRUE(command->StartDecode());
@@ -47,9 +47,9 @@ TEST_F(CommandObjectTest, DecodesThroughTheNonFrameEventWhenThereIsNoFrameReadyE
     // The cycle ends by itself after the delivery, with its session stopped.
     EXPECT_TRUE(jqplat::WaitFor([&] { return !command->IsDecoding(); }, 3000));
     EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_STOP_SESSION, 1, 3000));
-    EXPECT_TRUE(command->TermainateScanThread());
-
-    command.reset();
+    command->TermainateScanThread();
+    EXPECT_FALSE(command->IsWorkerRunning());
+    command->Release();
     CloseHandle(g_routineCalled);
     CloseHandle(nonFrame);
     CloseHandle(driver);

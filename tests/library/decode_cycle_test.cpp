@@ -7,24 +7,7 @@ using namespace libtest;
 
 namespace {
 
-class DecodeCycleTest : public ScanTest {
-protected:
-    // A failed read made audible, so that a call of the result routine with 0 shows in the journal.
-    void HearFailedReads() {
-        JQImagerSetSoundType(0, 1);
-        ASSERT_EQ(JQImagerSetSoundPath(0, TEXT("\\Nand\\bad.wav")), JQIMAGER_OK);
-    }
-    static size_t FailedReadSounds() {
-        size_t n = 0;
-        for (const auto &s : jqplat::SoundJournal()) n += s.sound == u"\\Nand\\bad.wav";
-        return n;
-    }
-    static std::vector<std::u16string> Texts(const std::vector<DecodeCall> &calls) {
-        std::vector<std::u16string> texts;
-        for (const auto &c : calls) texts.push_back(c.text);
-        return texts;
-    }
-};
+class DecodeCycleTest : public ScanTest {};
 
 TEST_F(DecodeCycleTest, CompletionWithThreeResultsDeliversEachInIndexOrder) {
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
@@ -32,7 +15,7 @@ TEST_F(DecodeCycleTest, CompletionWithThreeResultsDeliversEachInIndexOrder) {
     engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
     ASSERT_TRUE(WaitScanEnded());
     auto calls = decodes.Calls();
-    EXPECT_EQ(Texts(calls), (std::vector<std::u16string>{u"r0", u"r1", u"r2"}));
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"r0", u"r1", u"r2"}));
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].symbology, 12);
     EXPECT_EQ(calls[1].symbology, 9);
@@ -53,7 +36,7 @@ TEST_F(DecodeCycleTest, MultiScanDeliversEachSymbolAtItsEventAndTheRestAtComplet
     EXPECT_TRUE(Decoding()) << "a multi-scan event does not end the session";
     engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
     ASSERT_TRUE(WaitScanEnded());
-    EXPECT_EQ(Texts(decodes.Calls()), (std::vector<std::u16string>{u"m0", u"m1", u"m2"}));
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"m0", u"m1", u"m2"}));
     EXPECT_EQ(ReadIndices(), (std::vector<DWORD>{0, 1, 2}));
 }
 
@@ -114,16 +97,15 @@ TEST_F(DecodeCycleTest, ResultWithFourZeroBytesIsNotDelivered) {
     EXPECT_EQ(calls[0].text, u"ok");
     EXPECT_EQ(ReadIndices(), (std::vector<DWORD>{0, 1}));
 
-    // Alone, it ends nothing: the cycle waits on until a stop.
+    // Alone, it leaves the completion with nothing to deliver: the scan ends as after its decode
+    // time, silently.
+    HearFailedReads();
     engine.ClearJournal();
-    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
-    engine.SetResults({empty});
-    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
-    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_DECODE_DATA, 1, 2000));
-    EXPECT_TRUE(Decoding());
-    EXPECT_EQ(JQImagerScanStop(), JQIMAGER_OK);
-    ASSERT_TRUE(WaitScanEnded());
+    ASSERT_TRUE(DecodeOnce({empty}, DecodeRecorder::Address()));
     EXPECT_EQ(decodes.Count(), 1u);
+    EXPECT_EQ(engine.JournalOf(IOCTL_SDL_STOP_SESSION).size(), 1u);
+    JQImagerClose(); // waits for feedback workers
+    EXPECT_EQ(FailedReadSounds(), 0u);
 }
 
 TEST_F(DecodeCycleTest, EveryOpenSendsTheInitialisationPacket) {

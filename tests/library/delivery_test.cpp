@@ -122,6 +122,50 @@ TEST_F(DeliveryTest, PrefixSuffixPairsAndSmallLetters) {
     }
 }
 
+struct TypedTextCase {
+    const char *name;
+    DWORD codePage;
+    Bytes data;
+    std::u16string text;
+    std::vector<Key> keys;            // keystrokes of the units the US layout has, then Enter
+    std::u16string posted;            // the other units, typed as characters of their own
+};
+
+TEST_F(DeliveryTest, KeystrokesTypeUnitsWithoutAKeyAsCharactersAndDropNothing) {
+    const TypedTextCase cases[] = {
+        {"UTF-8", 65001, {'h', 0xC3, 0xA9, 'l', 'l', 'o', '1'}, u"h\u00E9llo1",
+         {Down(0x48), Up(0x48), Down(0x4C), Up(0x4C), Down(0x4C), Up(0x4C), Down(0x4F), Up(0x4F), Down(0x31),
+          Up(0x31), Down(0x0D), Up(0x0D)},
+         u"\u00E9"},
+        {"Shift-JIS", 932, {0x93, 0xFA, 0x96, 0x7B, 'A'}, u"\u65E5\u672CA",
+         {Down(0x10), Down(0x41), Up(0x41), Up(0x10), Down(0x0D), Up(0x0D)}, u"\u65E5\u672C"},
+    };
+    JQImagerSetReceiveType(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCodePage(c.codePage);
+        EditWindow window;
+        ASSERT_TRUE(window.Ready());
+        jqplat::ClearJournals();
+        ASSERT_TRUE(DecodeOnce({Result(0x01, c.data)}, 0));
+        EXPECT_TRUE(window.WaitForText(c.text + u"\r\n", 3000))
+            << "text is \"" << jqplat::ToUtf8(window.Text()) << "\"";
+        std::vector<Key> keys;
+        std::u16string down, up;
+        for (const auto &e : jqplat::KeyJournal()) {
+            if (!e.fromPostKeybdMessage)
+                keys.push_back(Key{e.vk, e.scan, e.flags});
+            else if (e.flags & KeyStateDownFlag)
+                down.push_back(e.character);
+            else if (e.shiftState & KeyShiftNoCharacterFlag)
+                up.push_back(e.character);
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(jqplat::ToUtf8(down), jqplat::ToUtf8(c.posted)) << "each goes down once";
+        EXPECT_EQ(jqplat::ToUtf8(up), jqplat::ToUtf8(c.posted)) << "and comes up once, without a character";
+    }
+}
+
 TEST_F(DeliveryTest, PasteModeFillsTheClipboardThenPressesCtrlVWithScanCodes) {
     JQImagerSetReceiveType(2);
     ASSERT_TRUE(DecodeOnce({Result(0x01, Bytes{'A', 'B', 0xC3, 0xA9, '1'})}, 0));
@@ -167,6 +211,38 @@ TEST_F(DeliveryTest, MessageModePostsTheIdAndAPointerToTheUtf16Text) {
         ASSERT_TRUE(PeekMessageW(&msg, window, WM_IMAGER_DECODE, WM_IMAGER_DECODE, PM_REMOVE));
         EXPECT_EQ(msg.lParam, posted[0].lParam);
         EXPECT_TRUE(TypedKeys().empty());
+    }
+    JQImagerSetWindow(NULL);
+    DestroyWindow(window);
+}
+
+TEST_F(DeliveryTest, MessageModeGivesEachResultATextOfItsOwnThatOutlivesSixteenLaterDecodes) {
+    HWND window = CreateFrameWindow();
+    ASSERT_NE(window, nullptr);
+    JQImagerSetWindow(window);
+    // Three results of one completion: three messages, three texts.
+    ASSERT_TRUE(DecodeOnce({Result(0x01, "m0"), Result(0x03, "m1"), Result(0x1B, "m2")}, 0));
+    auto posted = jqplat::PostedMessages();
+    ASSERT_EQ(posted.size(), 3u);
+    std::vector<std::u16string> texts;
+    for (const auto &m : posted) texts.push_back(U16(reinterpret_cast<const WCHAR *>(m.lParam)));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"m0", u"m1", u"m2"}));
+
+    // A text is still there when exactly 16 later decodes have been posted.
+    constexpr size_t kKept = 16;
+    static_assert(kKept == JQIMAGER_DECODE_TEXTS_KEPT, "the lifetime the header promises");
+    jqplat::ClearJournals();
+    ASSERT_TRUE(DecodeOnce({Result(0x01, "first")}, 0));
+    ASSERT_EQ(jqplat::PostedMessages().size(), 1u);
+    const auto *first = reinterpret_cast<const WCHAR *>(jqplat::PostedMessages()[0].lParam);
+    std::vector<jqemu::DecodeResult> later;
+    for (size_t i = 0; i < kKept; ++i) later.push_back(Result(0x01, "later" + std::to_string(i)));
+    ASSERT_TRUE(DecodeOnce(later, 0));
+    ASSERT_EQ(jqplat::PostedMessages().size(), 1 + kKept);
+    EXPECT_EQ(U16(first), u"first");
+    // Only the decode messages: a visible window that is never painted has WM_PAINT for ever.
+    MSG msg;
+    while (PeekMessageW(&msg, window, WM_IMAGER_DECODE, WM_IMAGER_DECODE, PM_REMOVE)) {
     }
     JQImagerSetWindow(NULL);
     DestroyWindow(window);

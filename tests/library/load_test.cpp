@@ -2,7 +2,10 @@
 // written at every load, and an unload while open that must close first.
 #include "support/library_fixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace libtest;
 
@@ -110,6 +113,95 @@ TEST_F(LoadTest, UnloadFromInsideTheCallbackEndsTheScanThenUnloads) {
     EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_DISCONNECT, 1, 5000));
     EXPECT_TRUE(jqplat::WaitFor([&] { return engine.OpenHandles() == 0; }, 5000));
     CloseHandle(g_callbackDone);
+}
+
+} // namespace
+
+namespace {
+
+// The application's side of an unload from another thread during a callback-mode scan.
+std::atomic<int> g_calls{0};
+HANDLE g_inCallback = nullptr;
+HANDLE g_leaveCallback = nullptr;
+
+int JQIMAGER_CALL WaitingCallback(int, const WCHAR *, int) {
+    ++g_calls;
+    SetEvent(g_inCallback);
+    WaitForSingleObject(g_leaveCallback, 5000);
+    return 0;
+}
+
+// How long the application's last FreeLibrary may take to end a scan and unmap the library (the
+// README's bound: the decode worker and the feedback workers get a second each).
+constexpr long long kUnloadBoundMs = 2000;
+
+class UnloadDuringScanTest : public LoadTest {
+protected:
+    void SetUp() override {
+        LoadTest::SetUp();
+        engine.SetManualSessions(true);
+        g_calls = 0;
+        g_inCallback = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        g_leaveCallback = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        module_ = Load();
+        ASSERT_NE(module_, nullptr);
+        auto open = Export<int(JQIMAGER_CALL *)(HWND)>(module_, "JQImagerOpen");
+        auto scanStart = Export<int(JQIMAGER_CALL *)(UINT_PTR)>(module_, "JQImagerScanStart");
+        ASSERT_EQ(open(nullptr), JQIMAGER_OK);
+        ASSERT_EQ(scanStart(reinterpret_cast<UINT_PTR>(&WaitingCallback)), JQIMAGER_OK);
+        ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 2000));
+    }
+    void TearDown() override {
+        SetEvent(g_leaveCallback);
+        CloseHandle(g_inCallback);
+        CloseHandle(g_leaveCallback);
+        LoadTest::TearDown();
+    }
+    // FreeLibrary on a thread of its own, as the application's other thread; its duration.
+    long long FreeOnAnotherThread() {
+        long long ms = -1;
+        std::thread unloader([&] {
+            auto start = std::chrono::steady_clock::now();
+            FreeLibrary(module_);
+            ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                     .count();
+        });
+        unloader.join();
+        return ms;
+    }
+    static bool Unloaded() { return GetModuleHandleW(TEXT("JQ_Barcode2D_SE4500.dll")) == nullptr; }
+    HMODULE module_ = nullptr;
+};
+
+TEST_F(UnloadDuringScanTest, WhileTheWorkerWaitsTheScanEndsAndNoCallbackFollows) {
+    long long ms = FreeOnAnotherThread();
+    EXPECT_LT(ms, kUnloadBoundMs);
+    EXPECT_TRUE(Unloaded()) << "unmapped by the time FreeLibrary returned";
+    EXPECT_EQ(engine.JournalOf(IOCTL_SDL_DISCONNECT).size(), 1u);
+    EXPECT_EQ(engine.OpenHandles(), 0u);
+    // A symbol now reaches nobody.
+    engine.SetResults({{0x03, jqemu::Bytes("AFTER")}});
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    EXPECT_EQ(WaitForSingleObject(g_inCallback, 300), DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(g_calls.load(), 0);
+}
+
+TEST_F(UnloadDuringScanTest, WhileTheCallbackRunsTheLibraryGoesWhenItReturnsAndNoOtherCallbackStarts) {
+    engine.SetResults({{0x03, jqemu::Bytes("FIRST")}, {0x03, jqemu::Bytes("SECOND")}});
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_EQ(WaitForSingleObject(g_inCallback, 2000), WAIT_OBJECT_0);
+    // The worker holds the library while the callback runs: it stays until the callback returns.
+    EXPECT_LT(FreeOnAnotherThread(), 500);
+    EXPECT_FALSE(Unloaded());
+    auto returned = std::chrono::steady_clock::now();
+    SetEvent(g_leaveCallback);
+    EXPECT_TRUE(jqplat::WaitFor([] { return Unloaded(); }, DWORD(kUnloadBoundMs)));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - returned)
+                  .count(),
+              kUnloadBoundMs);
+    EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_DISCONNECT, 1, 1000));
+    EXPECT_EQ(engine.OpenHandles(), 0u);
+    EXPECT_EQ(g_calls.load(), 1) << "the second result came after the application let go";
 }
 
 } // namespace

@@ -9,23 +9,7 @@ using namespace libtest;
 
 namespace {
 
-class ScanMendsTest : public ScanTest {
-protected:
-    void HearFailedReads() {
-        JQImagerSetSoundType(0, 1);
-        ASSERT_EQ(JQImagerSetSoundPath(0, TEXT("\\Nand\\bad.wav")), JQIMAGER_OK);
-    }
-    static size_t FailedReadSounds() {
-        size_t n = 0;
-        for (const auto &s : jqplat::SoundJournal()) n += s.sound == u"\\Nand\\bad.wav";
-        return n;
-    }
-    static std::vector<std::u16string> Texts() {
-        std::vector<std::u16string> texts;
-        for (const auto &c : DecodeRecorder::Get().Calls()) texts.push_back(c.text);
-        return texts;
-    }
-};
+class ScanMendsTest : public ScanTest {};
 
 // ---- results ---------------------------------------------------------------------------------------
 
@@ -49,6 +33,129 @@ TEST_F(ScanMendsTest, CompletionAndMultiScanInOneWordDeliverEachResultOnce) {
     ASSERT_TRUE(WaitScanEnded());
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"b0", u"b1", u"b2"}));
     EXPECT_EQ(ReadIndices(), (std::vector<DWORD>{0, 1, 2}));
+}
+
+TEST_F(ScanMendsTest, MultiDecodeSessionOfTheEngineEndsTheScanOnceItCompletes) {
+    HearFailedReads();
+    engine.SetManualSessions(false);
+    ASSERT_EQ(JQImagerSetMultiscan(5), JQIMAGER_OK);
+    // One symbol in view twice, 100 ms apart: within the same-symbol window the engine reports it
+    // once, then completes with nothing more to read.
+    jqemu::Symbol twice{0x03, jqemu::Bytes("TWICE")};
+    twice.appearances = 2;
+    twice.everyMs = 100;
+    engine.SetScene({twice});
+    for (int scan = 0; scan < 2; ++scan) {
+        SCOPED_TRACE(scan);
+        decodes.Reset();
+        auto start = Clock::now();
+        ASSERT_EQ(JQImagerScanStart(DecodeRecorder::Address()), JQIMAGER_OK);
+        ASSERT_TRUE(WaitScanEnded(2000));
+        EXPECT_LT(MsBetween(start, Clock::now()), 1500) << "well before the decode time (3 s)";
+        EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"TWICE"}));
+        EXPECT_FALSE(engine.SessionActive());
+    }
+    JQImagerClose(); // waits for feedback workers
+    EXPECT_EQ(FailedReadSounds(), 0u);
+}
+
+struct ReadFailureCase {
+    const char *name;
+    DWORD request;
+    jqemu::FaultPlan plan;
+    std::vector<std::u16string> delivered;
+};
+
+TEST_F(ScanMendsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan) {
+    HearFailedReads();
+    const ReadFailureCase cases[] = {
+        {"flags refused once", IOCTL_SDL_READ_EVENT_FLAGS, jqemu::FaultPlan::Once(), {u"kept"}},
+        {"count refused once", IOCTL_SDL_GET_DECODE_COUNT, jqemu::FaultPlan::Once(), {u"kept"}},
+        {"result refused once", IOCTL_SDL_READ_DECODE_DATA, jqemu::FaultPlan::Once(), {u"kept"}},
+        {"flags always refused", IOCTL_SDL_READ_EVENT_FLAGS, jqemu::FaultPlan::Always(), {}},
+        {"count always refused", IOCTL_SDL_GET_DECODE_COUNT, jqemu::FaultPlan::Always(), {}},
+        {"result always refused", IOCTL_SDL_READ_DECODE_DATA, jqemu::FaultPlan::Always(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        decodes.Reset();
+        engine.ClearFaults();
+        engine.FailRequest(c.request, c.plan);
+        ASSERT_TRUE(DecodeOnce({Result(0x01, "kept")}, DecodeRecorder::Address()));
+        EXPECT_EQ(Texts(), c.delivered);
+    }
+    JQImagerClose();
+    EXPECT_EQ(FailedReadSounds(), 0u) << "a scan that cannot read its result ends silently";
+}
+
+TEST_F(ScanMendsTest, CompletionThatComesWhileTheResetBranchReadsTheErrorCodeIsDelivered) {
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.HangRequest(IOCTL_SDL_READ_ERROR_CODE, jqemu::FaultPlan::Once());
+    engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_ERROR_CODE, 1, 2000));
+    // Raised while the error code is read: the re-read of the flag word that follows takes it.
+    engine.SetResults({Result(0x01, "late")});
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    engine.ReleaseHungRequests();
+    ASSERT_TRUE(WaitScanEnded(2000));
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"late"}));
+}
+
+TEST_F(ScanMendsTest, ResultAndDriverErrorOfOneSessionDeliverOnceAndEndTheScan) {
+    for (DWORD error : {SDL_DRV_EVENT_INTERNAL_ERROR, SDL_DRV_EVENT_FATAL_ERROR}) {
+        SCOPED_TRACE(error);
+        // In one flag word with the completion.
+        decodes.Reset();
+        DWORD sessions = engine.SessionsStarted();
+        ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+        engine.SetResults({Result(0x01, "once")});
+        engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE | error);
+        ASSERT_TRUE(WaitScanEnded(2000));
+        EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"once"}));
+        EXPECT_EQ(engine.SessionsStarted(), sessions + 1) << "no new session after a delivery";
+
+        // Alone, after a multi-scan result.
+        decodes.Reset();
+        sessions = engine.SessionsStarted();
+        ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+        engine.SetResults({Result(0x01, "multi")});
+        engine.RaiseFlags(SDL_DRV_EVENT_MULTISCAN);
+        ASSERT_TRUE(decodes.WaitForCount(1, 2000));
+        engine.RaiseFlags(error);
+        ASSERT_TRUE(WaitScanEnded(2000));
+        EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"multi"}));
+        EXPECT_EQ(engine.SessionsStarted(), sessions + 1);
+    }
+}
+
+TEST_F(ScanMendsTest, DecodeCountBeyondMultiDecodeIsBoundedAndAStopEndsTheReadsBetweenTwoRecords) {
+    // Left alone: at most 255 records are read, and the real ones are delivered.
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.SetResults({Result(0x01, "r0"), Result(0x01, "r1")});
+    engine.SetDecodeCount(0x7FFFFFFF);
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_TRUE(WaitScanEnded(3000));
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"r0", u"r1"}));
+    EXPECT_EQ(ReadIndices().size(), 255u);
+
+    // A stop while the third record is read: no record after it.
+    HearFailedReads();
+    decodes.Reset();
+    engine.ClearJournal();
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.SetResults({Result(0x01, "r0"), Result(0x01, "r1")});
+    engine.SetDecodeCount(0x7FFFFFFF);
+    engine.HangRequest(IOCTL_SDL_READ_DECODE_DATA, jqemu::FaultPlan::Once().After(2));
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_DECODE_DATA, 3, 2000));
+    EXPECT_EQ(JQImagerScanStop(), JQIMAGER_OK);
+    auto released = Clock::now();
+    engine.ReleaseHungRequests();
+    ASSERT_TRUE(WaitScanEnded(2000));
+    EXPECT_LT(MsBetween(released, Clock::now()), 100);
+    EXPECT_EQ(ReadIndices().size(), 3u);
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"r0", u"r1"}));
+    EXPECT_EQ(FailedReadSounds(), 1u);
 }
 
 struct BadRecordCase {
@@ -108,6 +215,37 @@ TEST_F(ScanMendsTest, StartAndStopBackToBackEachEndWithAFailedRead) {
     EXPECT_LT(MsBetween(start, Clock::now()), 10000);
     EXPECT_TRUE(jqplat::WaitFor([&] { return !engine.SessionActive(); }, 2000));
     EXPECT_EQ(decodes.Count(), 0u);
+}
+
+struct StopPoint {
+    const char *name;
+    DWORD hung;          // the request of the worker that is under way when the stop comes
+    size_t hungNumber;   // how many of it have arrived by then (since the scan started)
+    DWORD raised;        // what the engine reports first
+};
+
+TEST_F(ScanMendsTest, StopAtAnyPointOfARestartGivesOneFailedRead) {
+    HearFailedReads();
+    const StopPoint points[] = {
+        {"the session stop after a fatal error", IOCTL_SDL_STOP_SESSION, 1, SDL_DRV_EVENT_FATAL_ERROR},
+        {"the new decode buffer after an internal error", IOCTL_SDL_SET_DECODE_BUFFER, 2,
+         SDL_DRV_EVENT_INTERNAL_ERROR},
+        {"the new session start after a fatal error", IOCTL_SDL_START_SESSION, 2, SDL_DRV_EVENT_FATAL_ERROR},
+    };
+    for (const auto &p : points) {
+        SCOPED_TRACE(p.name);
+        jqplat::ClearJournals();
+        engine.ClearJournal();
+        ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+        engine.HangRequest(p.hung, jqemu::FaultPlan::Once());
+        engine.RaiseFlags(p.raised);
+        ASSERT_TRUE(engine.WaitForRequest(p.hung, p.hungNumber, 2000));
+        EXPECT_EQ(JQImagerScanStop(), JQIMAGER_OK);
+        engine.ReleaseHungRequests();
+        ASSERT_TRUE(WaitScanEnded(2000));
+        EXPECT_EQ(FailedReadSounds(), 1u);
+        EXPECT_EQ(decodes.Count(), 0u);
+    }
 }
 
 TEST_F(ScanMendsTest, NewStartNeverRunsBesideAWorkerStillEnding) {
@@ -293,6 +431,42 @@ TEST_F(ScanMendsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliverie
     ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
     ASSERT_TRUE(DecodeOnce({Result(0x01, "new")}, DecodeRecorder::Address()));
     EXPECT_EQ(decodes.Calls().back().text, u"new");
+}
+
+TEST_F(ScanMendsTest, CloseWhileASlowCallbackRunsNeitherKillsItNorWaitsForItsEnd) {
+    JQImagerClose();
+    const size_t handlesClosed = jqplat::OpenHandleCount();
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+
+    HANDLE entered = CreateEventW(NULL, TRUE, FALSE, NULL);
+    std::atomic<HANDLE> workerEnded{NULL};
+    decodes.SetHook([&](size_t) {
+        workerEnded = ThisThreadsEnd();
+        SetEvent(entered);
+        Sleep(3000); // a slow application
+    });
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.SetResults({Result(0x01, "slow"), Result(0x01, "never")});
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_EQ(WaitForSingleObject(entered, 2000), WAIT_OBJECT_0);
+    auto before = Clock::now();
+    EXPECT_EQ(JQImagerClose(), JQIMAGER_OK);
+    EXPECT_LT(MsBetween(before, Clock::now()), 2000) << "Close keeps to its own bound";
+    EXPECT_EQ(decodes.Inside(), 1) << "the callback still runs";
+    EXPECT_EQ(engine.OpenHandles(), 0u) << "the engine is detached all the same";
+
+    // The callback runs to its end; then the worker ends without another delivery.
+    ASSERT_EQ(WaitForSingleObject(workerEnded.load(), 5000), WAIT_OBJECT_0);
+    CloseHandle(workerEnded.load());
+    decodes.SetHook(nullptr);
+    auto calls = decodes.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_NE(calls[0].left, Clock::time_point()) << "the callback was cut short";
+    EXPECT_GE(MsBetween(calls[0].entered, calls[0].left), 2900);
+    CloseHandle(entered);
+    // Everything of the session is given back, by the worker as it ended.
+    EXPECT_TRUE(jqplat::WaitFor([&] { return jqplat::OpenHandleCount() == handlesClosed; }, 2000))
+        << jqplat::OpenHandleCount() << " handles open, " << handlesClosed << " after a plain Close";
 }
 
 } // namespace

@@ -141,6 +141,33 @@ TEST_F(Desktop, KeybdEventMakesTheKeyMessagesWindowsMakes) {
     }
 }
 
+TEST_F(Desktop, PostedCharactersAreJournaledOneEntryEach) {
+    Foreground();
+    UINT shifts[2] = {KeyStateDownFlag, KeyShiftNoCharacterFlag};
+    UINT characters[2] = {0x00E9, 'x'};
+    ASSERT_TRUE(PostKeybdMessage(NULL, 0x41, KeyStateDownFlag, 2, shifts, characters));
+    std::vector<jqplat::KeyEvent> journal = jqplat::KeyJournal();
+    ASSERT_EQ(2u, journal.size());
+    for (size_t i = 0; i < journal.size(); ++i) {
+        EXPECT_TRUE(journal[i].fromPostKeybdMessage);
+        EXPECT_EQ(0x41, journal[i].vk);
+        EXPECT_EQ(0, journal[i].scan);
+        EXPECT_EQ(KeyStateDownFlag, journal[i].flags);
+        EXPECT_EQ(characters[i], UINT(journal[i].character));
+        EXPECT_EQ(shifts[i], journal[i].shiftState);
+    }
+    // Only the entry with a character makes a message.
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE));
+    EXPECT_EQ(UINT(WM_CHAR), msg.message);
+    EXPECT_EQ(WPARAM(0x00E9), msg.wParam);
+    EXPECT_FALSE(PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE));
+    UINT none = 0;
+    SetLastError(0);
+    EXPECT_FALSE(PostKeybdMessage(NULL, 0, KeyStateDownFlag, 1, NULL, &none));
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
+}
+
 TEST_F(Desktop, WithoutAForegroundWindowKeysAreOnlyJournaled) {
     HWND hidden = recorder_->Create(TEXT("not foreground"));
     ASSERT_EQ(NULL, GetForegroundWindow());

@@ -146,6 +146,35 @@ TEST_F(Keyboard, KeyStateFollowsTheKeys) {
     EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
 }
 
+// Windows CE types a character that no key of the layout has with PostKeybdMessage: the character
+// going down, then the same entry without a character going up.
+void PostCharacter(UINT character) {
+    UINT shift = KeyStateDownFlag;
+    ASSERT_TRUE(PostKeybdMessage(reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)), 0, KeyStateDownFlag, 1, &shift,
+                                 &character));
+    shift = KeyShiftNoCharacterFlag;
+    ASSERT_TRUE(PostKeybdMessage(reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)), 0, 0, 1, &shift, &character));
+}
+
+TEST_F(Keyboard, PostedCharactersTypeInOrderWithTheKeys) {
+    MakeFocusedEdit(0);
+    Inject(Tap('A'));
+    PostCharacter(0x00E9);
+    Inject(With(VK_SHIFT, Tap('B')));
+    PostCharacter(0x65E5);
+    // A surrogate pair is two characters; an entry marked as having none types nothing.
+    UINT shifts[3] = {KeyStateDownFlag, KeyStateDownFlag, KeyShiftNoCharacterFlag};
+    UINT characters[3] = {0xD83D, 0xDE00, 'x'};
+    ASSERT_TRUE(PostKeybdMessage(reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)), 0, KeyStateDownFlag, 3, shifts,
+                                 characters));
+    for (UINT &shift : shifts) shift = KeyShiftNoCharacterFlag;
+    ASSERT_TRUE(PostKeybdMessage(reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)), 0, 0, 3, shifts, characters));
+    Inject(Tap('1'));
+    const WCHAR expected[] = {'a', 0x00E9, 'B', 0x65E5, 0xD83D, 0xDE00, '1', 0};
+    EXPECT_TRUE(jqtest::PumpUntil([&] { return jqtest::TextOf(edit_) == expected; }))
+        << "the control holds " << jqtest::Printable(jqtest::TextOf(edit_));
+}
+
 // The way the library types: its own thread injects, while the application's thread owns the
 // control and runs its message loop.
 struct UiThread {

@@ -172,6 +172,9 @@ TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
     const Case cases[] = {
         {{"--mode", "keys", "code128:ABC123"},
          {"Shift+A", "Enter      Enter down", "Focused field shows: \"ABC123\\r\\n\"", "Feedback"}},
+        {{"--mode", "keys", "qr:h\\xC3\\xA9llo"},
+         {"H          H down silent", "\xC3\xA9          U+00E9 down, U+00E9 up", "L          L down silent",
+          "Focused field shows: \"h\xC3\xA9llo\\r\\n\""}},
         {{"--mode", "keys", "--prefix1", "0x5B", "--suffix2", "0x5D", "code128:ABC123"},
          {"prefix 91 ('['), 0 (none); suffix 0 (none), 93 (']')", "Focused field shows: \"[ABC123]\""}},
         {{"--mode", "paste", "code128:ABC123"},

@@ -170,7 +170,7 @@ struct Observed {
     std::mutex m;
     std::vector<ReceivedMessage> messages;
     std::vector<CallbackCall> calls;
-    std::atomic<size_t> keyMessages{0};  // key messages the UI thread took from its queue
+    std::atomic<size_t> keyMessages{0};  // input messages (IsInputMessage) the UI thread took from its queue
     std::atomic<LONG> synced{0};
 };
 Observed g_seen;
@@ -214,6 +214,22 @@ int JQIMAGER_CALL OnDecode(int nSymbology, const WCHAR *pszText, int nLength) {
 
 bool IsKeyMessage(UINT message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+// A message the field gets for one entry of the key journal: a key message for each keystroke, and
+// for a character typed with PostKeybdMessage the WM_CHAR it makes. (The US layout's keys make only
+// ASCII characters, which the library always types as keys.)
+bool IsInputMessage(const MSG &msg) {
+    return IsKeyMessage(msg.message) || (msg.message == WM_CHAR && msg.wParam >= 0x80);
+}
+
+// How many such messages the journal entries make: a posted character only as it goes down.
+size_t InputMessagesOf(const std::vector<jqplat::KeyEvent> &keys) {
+    size_t n = 0;
+    for (const jqplat::KeyEvent &k : keys)
+        n += !k.fromPostKeybdMessage ||
+             ((k.flags & KeyStateDownFlag) && !(k.shiftState & KeyShiftNoCharacterFlag));
+    return n;
 }
 
 // The application's UI thread: its window, the focused field, the message pump.
@@ -275,7 +291,7 @@ private:
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
-            if (IsKeyMessage(msg.message)) {
+            if (IsInputMessage(msg)) {
                 ++g_seen.keyMessages;
                 jqplat::NotifyChange();
             }
@@ -368,11 +384,26 @@ void PrintKeystrokes(const std::vector<jqplat::KeyEvent> &keys) {
     std::vector<BYTE> held;
     std::string label, events;
     auto flush = [&] {
-        if (!events.empty()) std::printf("    %-10s %s\n", label.c_str(), events.c_str());
+        // Padded by characters, not bytes, so that a label in UTF-8 lines up too.
+        size_t width = 0;
+        for (unsigned char c : label) width += (c & 0xC0) != 0x80;
+        if (!events.empty())
+            std::printf("    %s%*s %s\n", label.c_str(), int(width < 10 ? 10 - width : 0), "", events.c_str());
         label.clear();
         events.clear();
     };
     for (const jqplat::KeyEvent &k : keys) {
+        if (k.fromPostKeybdMessage) {
+            // A character typed without a key: its own press, from going down to coming up.
+            const bool down = (k.flags & KeyStateDownFlag) != 0;
+            if (down && held.empty()) flush();
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(k.character));
+            if (down) label = jqplat::ToUtf8(std::u16string(1, k.character));
+            events += std::string(events.empty() ? "" : ", ") + code + (down ? " down" : " up");
+            if (!down && held.empty()) flush();
+            continue;
+        }
         const bool up = (k.flags & KEYEVENTF_KEYUP) != 0;
         std::string e = KeyName(k.vk) + (up ? " up" : " down");
         if (k.flags & KEYEVENTF_SILENT) e += " silent";
@@ -492,7 +523,7 @@ public:
         // Keystrokes reach the field only when the UI thread has taken them from its queue.
         if (o_.mode == Mode::Keys || o_.mode == Mode::Paste) {
             jqplat::WaitFor([&] {
-                return g_seen.keyMessages.load() - mark.keyMessages >= jqplat::KeyJournal().size() - mark.keys;
+                return g_seen.keyMessages.load() - mark.keyMessages >= InputMessagesOf(Tail(jqplat::KeyJournal(), mark.keys));
             }, 2000);
             desktop_.Sync(2000);
         }

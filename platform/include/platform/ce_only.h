@@ -84,6 +84,14 @@ typedef struct NLED_SETTINGS_INFO {
 #define KEYEVENTF_SILENT 0x0004u
 #endif
 
+/* PostKeybdMessage: the key state of the whole call and the shift state of each character. */
+typedef UINT KEY_STATE_FLAGS;
+#define KeyStatePrevDownFlag 0x0040u
+#define KeyStateDownFlag 0x0080u
+/* A shift-state entry with this flag carries no character (a key going up, for one). */
+#define KeyShiftNoCharacterFlag 0x00010000u
+#define KeyShiftDeadFlag 0x00020000u
+
 /* ---- stream drivers ------------------------------------------------------------------------- */
 /* The stream-driver entry points as the device manager calls them. */
 typedef DWORD_PTR (*PFN_STREAM_INIT)(LPCWSTR pContext, LPCVOID lpvBusContext);

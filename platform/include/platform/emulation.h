@@ -85,10 +85,15 @@ struct DebugLine {
 struct KeyEvent {
     BYTE vk;
     BYTE scan;
-    DWORD flags;
+    DWORD flags;          // keybd_event: its flags; PostKeybdMessage: the call's KeyStateFlags
     ULONG_PTR extraInfo;
     DWORD time;
     DWORD threadId;
+    // PostKeybdMessage, one entry per character: the character and its shift state (vk is the
+    // call's VKey, scan 0).
+    bool fromPostKeybdMessage = false;
+    char16_t character = 0;
+    UINT shiftState = 0;
 };
 struct PostedMessage {
     HWND hwnd;        // NULL: posted to the thread queue of toThreadId

@@ -1,5 +1,6 @@
 // decode_cycle.cpp: the decode cycle — StartDecode / StopDecode, the worker ThreadSingleScan, its
-// event loop WaitForDecode, the reset waits, the result read and the request wrappers.
+// event loop WaitForDecode with one handler per flag bit, the reset waits, the result read and the
+// request wrappers.
 #include "engine/command/se4500_command.h"
 
 #include <string.h>
@@ -18,33 +19,28 @@ static const int SESSION_RESTARTS = 5;
 static const DWORD DECODE_RESET_WAIT_MS = 25;
 // How long a new start waits for the previous worker, still ending after a stop.
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
+// A read of the flags, the decode count or a result that the driver refuses is sent this many
+// times in all: one transient failure must not lose an event or a symbol.
+static const int DRIVER_READ_TRIES = 3;
 
 // Bits that call for an action of the decode wait; read by an acknowledgement they are carried
 // into the next pass rather than lost.
 static const DWORD DECODE_ACTION_FLAGS = SDL_DRV_EVENT_DECODE_COMPLETE | SDL_DRV_EVENT_MULTISCAN |
                                          SDL_DRV_EVENT_DECODE_TIMEOUT | SDL_DRV_EVENT_INTERNAL_ERROR |
                                          SDL_DRV_EVENT_FATAL_ERROR;
+// Of those, the ones whose handlers come before the reset branch in a pass: a re-read there
+// carries them on (the error bits of the re-read word are acted on in the same pass).
+static const DWORD RESET_REREAD_CARRIED_FLAGS =
+    SDL_DRV_EVENT_DECODE_COMPLETE | SDL_DRV_EVENT_MULTISCAN | SDL_DRV_EVENT_DECODE_TIMEOUT;
+static const DWORD DRIVER_ERROR_FLAGS = SDL_DRV_EVENT_INTERNAL_ERROR | SDL_DRV_EVENT_FATAL_ERROR;
 
 static const DWORD ALL_FLAGS = 0xFFFFFFFFu;
-
-// Reads a flag that another thread changes with Interlocked calls.
-static LONG ReadFlag(volatile LONG *plFlag)
-{
-    return InterlockedCompareExchange(plFlag, 0, 0);
-}
-
-// Result of StartSessionRetrying besides success.
-enum SESSION_START {
-    SESSION_STARTED,
-    SESSION_START_STOPPED,
-    SESSION_START_GAVE_UP
-};
 
 // ---- start and stop ----------------------------------------------------------------------------
 
 BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
 {
-    if (IsDecoding())
+    if (IsDecoding() || IsClosing())
         return FALSE;
 
     // Never two workers: a previous one may still be ending after a stop. It is waited for before
@@ -67,16 +63,16 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
     // between this call and the worker's first wait is not lost.
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hDecodeStopEvent);
+    InterlockedExchange(&m_bStopReported, 0);
+    m_bHoldModule = bHoldModule;
+    m_hModuleHold = NULL;
 
-    InterlockedExchange(&m_bWorkerDone, 0);
-    m_hModuleHold = bHoldModule ? HoldThisModule() : NULL;
+    AddRef();
+    InterlockedExchange(&m_bWorkerReference, 1);
     DWORD dwThreadId = 0;
     HANDLE hThread = CreateThread(NULL, 0, ThreadSingleScan, this, CREATE_SUSPENDED, &dwThreadId);
     if (hThread == NULL) {
-        if (m_hModuleHold != NULL) {
-            FreeLibrary(m_hModuleHold);
-            m_hModuleHold = NULL;
-        }
+        ReleaseWorkerReference();
         // Nothing runs, so nothing is decoding: a later stop must not claim to stop a scan.
         InterlockedExchange(&m_bDecoding, 0);
         return FALSE;
@@ -94,8 +90,7 @@ BOOL CSE4500_COMMAND::StopDecode()
     if (InterlockedExchange(&m_bDecoding, 0) == 0)
         return FALSE;
     DllLog(TEXT("CSE4500_COMMAND::StopDecode\r\n"));
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL,
-                               NULL);
+    BOOL bOk = Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
     if (bOk)
         DllLog(TEXT("IOCTL_SDL_STOP_SESSION\r\n"));
     // The worker is told to stop even when the driver refused: otherwise it would wait on with
@@ -115,21 +110,42 @@ BOOL CSE4500_COMMAND::IsWorkerRunning() const
     return m_hDecodeThread != NULL && WaitForSingleObject(m_hDecodeThread, 0) == WAIT_TIMEOUT;
 }
 
-BOOL CSE4500_COMMAND::IsDetached() const
+BOOL CSE4500_COMMAND::IsClosing() const
 {
-    return ReadFlag(const_cast<volatile LONG *>(&m_bDetached)) != 0;
+    return ReadFlag(const_cast<volatile LONG *>(&m_bClosing)) != 0;
+}
+
+BOOL CSE4500_COMMAND::StopRequested()
+{
+    return ReadFlag(&m_bDecoding) == 0 || IsClosing();
+}
+
+void CSE4500_COMMAND::ReportStop()
+{
+    // Wherever the cycle notices the stop, the routine hears of it once.
+    if (InterlockedExchange(&m_bStopReported, 1) == 0)
+        CallDecodeRoutine(0);
 }
 
 void CSE4500_COMMAND::CallDecodeRoutine(int bGood)
 {
-    // Once Close has begun no further result reaches the application: Close waits for the call
-    // under way, and a worker that kept delivering could outlast its wait and be killed inside
-    // the application's code.
-    if (m_pfnDecodeCallback != NULL && !IsDetached() && ReadFlag(&m_bClosing) == 0)
-        m_pfnDecodeCallback(bGood);
+    if (m_pfnDecodeCallback == NULL)
+        return;
+    if (bGood && m_bHoldModule && m_hModuleHold == NULL && !IsClosing())
+        m_hModuleHold = HoldThisModule();
+    // Announced before the last look at the closing flag, which Close sets before it looks at this
+    // one: either Close sees the call under way and leaves the worker alone, or the call does not
+    // start. Once Close has begun no result reaches the application any more.
+    InterlockedExchange(&m_bInRoutine, 1);
+    if (!IsClosing())
+        m_pfnDecodeCallback(bGood, this);
+    InterlockedExchange(&m_bInRoutine, 0);
+    // Closed meanwhile, the cycle ends here and the worker gives the reference up as it exits.
+    if (!IsClosing())
+        ReleaseModuleHold();
 }
 
-// ---- the worker --------------------------------------------------------------------------------
+// ---- the module hold -----------------------------------------------------------------------------
 
 // An object of this library, whose address names the library's module.
 static const BYTE s_bModuleAnchor = 0;
@@ -148,23 +164,46 @@ HMODULE CSE4500_COMMAND::HoldThisModule()
 #endif
 }
 
+// Gives up the reference taken for a routine call, so that an application that has let go of the
+// library (from inside its callback or from another thread) sees it unloaded now, not at the end
+// of the scan. That reference may be the last one: the unload then runs, and the call that gave it
+// up must not return into this code. So a thread whose routine is FreeLibrary itself gives it up,
+// and the worker waits for that thread, or for the stop signal that an unload sends.
+void CSE4500_COMMAND::ReleaseModuleHold()
+{
+    HMODULE hHold = m_hModuleHold;
+    if (hHold == NULL)
+        return;
+    LPTHREAD_START_ROUTINE pfnFreeLibrary =
+        reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)(void)>(FreeLibrary));
+    HANDLE hRelease = CreateThread(NULL, 0, pfnFreeLibrary, hHold, 0, NULL);
+    if (hRelease == NULL)
+        return; // kept, and given up as the worker ends
+    m_hModuleHold = NULL;
+    HANDLE ahWait[2] = {hRelease, m_hDecodeStopEvent};
+    DWORD nWait = m_hDecodeStopEvent != INVALID_HANDLE_VALUE ? 2 : 1;
+    if (WaitForMultipleObjects(nWait, ahWait, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
+        SetEvent(m_hDecodeStopEvent); // left for the decode wait, which acts on it
+    CloseHandle(hRelease);
+}
+
+// ---- the worker --------------------------------------------------------------------------------
+
 DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
 {
     CSE4500_COMMAND *pThis = static_cast<CSE4500_COMMAND *>(pParam);
     DWORD dwResult = pThis->RunDecodeCycle();
     HMODULE hHold = pThis->m_hModuleHold;
     pThis->m_hModuleHold = NULL;
-    if (pThis->IsDetached()) {
-        // Closed from inside the routine: Close left the object to this thread.
-        CloseHandle(pThis->m_hDecodeThread);
-        pThis->m_hDecodeThread = NULL;
-        CloseEvent(&pThis->m_hDecodeStopEvent);
-        CloseEvent(&pThis->m_hSnapshotEvent);
-        CloseEvent(&pThis->m_hPreviewStopEvent);
-        delete pThis;
-    } else {
-        InterlockedExchange(&pThis->m_bWorkerDone, 1);
+    if (hHold == NULL && ReadFlag(&pThis->m_bUnloading) != 0) {
+        // The library is being unloaded by a thread that holds the loader's lock, which this
+        // thread would need to end (on Windows a thread's end notifies every library). It is done
+        // with the library here and waits for the unload to end it; its reference goes with it.
+        SetEvent(pThis->m_hWorkerParkedEvent);
+        for (;;)
+            Sleep(INFINITE);
     }
+    pThis->ReleaseWorkerReference(); // the object may be gone from here on
     // The reference may be the library's last one: then the library unloads here, and the thread
     // must end without returning into its code.
     if (hHold != NULL)
@@ -172,21 +211,26 @@ DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
     return dwResult;
 }
 
-int CSE4500_COMMAND::StartSessionRetrying()
+BOOL CSE4500_COMMAND::StartSessionRetrying()
 {
     for (int nTry = 0; nTry < START_SESSION_TRIES; ++nTry) {
+        if (StopRequested()) {
+            ReportStop();
+            return FALSE;
+        }
         BOOL bStarted = StartSession();
         DllLog(TEXT("StartSession : %d\r\n"), bStarted);
         if (bStarted)
-            return SESSION_STARTED;
-        if (ReadFlag(&m_bClosing) || (m_hDecodeStopEvent != INVALID_HANDLE_VALUE &&
-                           WaitForSingleObject(m_hDecodeStopEvent, START_SESSION_RETRY_MS) == WAIT_OBJECT_0))
-            return SESSION_START_STOPPED;
-        if (m_hDecodeStopEvent == INVALID_HANDLE_VALUE)
+            return TRUE;
+        if (m_hDecodeStopEvent == INVALID_HANDLE_VALUE) {
             Sleep(START_SESSION_RETRY_MS);
+        } else if (WaitForSingleObject(m_hDecodeStopEvent, START_SESSION_RETRY_MS) == WAIT_OBJECT_0) {
+            ReportStop();
+            return FALSE;
+        }
     }
     DllLog(TEXT("StartSession: engine refused, giving up\r\n"));
-    return SESSION_START_GAVE_UP;
+    return FALSE;
 }
 
 DWORD CSE4500_COMMAND::RunDecodeCycle()
@@ -197,23 +241,21 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
     int nRestarts = 0;
     for (;;) {
         DllLog(TEXT("SetDecodeBuffer() : %d\r\n"), SetDecodeBuffer());
-        int nStart = StartSessionRetrying();
-        if (nStart == SESSION_START_STOPPED) {
-            CallDecodeRoutine(0);
+        if (!StartSessionRetrying())
             break;
-        }
-        if (nStart == SESSION_START_GAVE_UP)
-            break;
-
-        int rc = WaitForDecode(m_hScanner);
-        if (rc == DECODE_WAIT_DETACHED)
-            break; // the attachment is gone: no more driver traffic
+        int rc = WaitForDecode();
+        if (rc == DECODE_WAIT_CLOSED)
+            break; // the attachment is Close's now: no more driver traffic
         StopSession();
         if (rc == DECODE_WAIT_DELIVERED || rc == DECODE_WAIT_TIMEOUT || rc == DECODE_WAIT_STOPPED)
             break;
         // Driver errors and failed waits start a new session on the same cycle, a bounded number
         // of times, and not once a stop or Close has been asked for.
-        if (++nRestarts > SESSION_RESTARTS || ReadFlag(&m_bDecoding) == 0 || ReadFlag(&m_bClosing)) {
+        if (StopRequested()) {
+            ReportStop();
+            break;
+        }
+        if (++nRestarts > SESSION_RESTARTS) {
             DllLog(TEXT("SINGLE SCAN GIVE UP : %d\r\n"), rc);
             break;
         }
@@ -238,156 +280,204 @@ DWORD CSE4500_COMMAND::WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD n
     return dwStatus;
 }
 
-int CSE4500_COMMAND::WaitForDecode(DWORD hScanner)
+int CSE4500_COMMAND::WaitForDecode()
 {
     HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent};
-    DWORD dwFlags = 0;
-    BOOL bDone = FALSE;
-    BOOL bDelivered = FALSE;
-    int nResult = -1;
-    int nDelivered = 0;
-    // Action bits that an acknowledgement read in the previous pass; handled before waiting again.
-    DWORD dwCarry = 0;
-    SDL_DECODE_DATA record;
+    DECODE_WAIT wait;
+    wait.nResult = -1;
+    wait.bDelivered = FALSE;
+    wait.bAnyDelivered = FALSE;
+    wait.nMultiDelivered = 0;
+    wait.dwFlags = 0;
+    wait.dwCarry = 0;
 
-    while (!bDone) {
+    while (wait.nResult < 0) {
         DllLog(TEXT("==================================================\r\n"));
         DllLog(TEXT("\t\tWAIT FOR DECORDING\r\n"));
-        DWORD dwStatus;
-        if (dwCarry != 0) {
-            dwStatus = WAIT_OBJECT_0 + 1;
-        } else {
-            dwStatus = WaitWithoutAbsentFrameEvent(ahWait, 3, INFINITE);
-        }
+        // Flags an acknowledgement read in the previous pass are handled before waiting again.
+        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1 : WaitWithoutAbsentFrameEvent(ahWait, 3, INFINITE);
         DllLog(TEXT("dwStatus : %d\r\n"), (int)dwStatus);
+        if (IsClosing())
+            return DECODE_WAIT_CLOSED;
 
         if (dwStatus == WAIT_OBJECT_0) {
             DllLog(TEXT("Frame event detected!\r\n"));
         } else if (dwStatus == WAIT_OBJECT_0 + 2) {
             DllLog(TEXT("SCAN STOP FOR SIGNAL\r\n"));
-            CallDecodeRoutine(0);
-            bDone = TRUE;
-            bDelivered = FALSE;
-            nResult = DECODE_WAIT_STOPPED;
+            RecordOutcome(wait, DECODE_WAIT_STOPPED);
         } else if (dwStatus == WAIT_FAILED) {
             DllLog(TEXT("Wait for event failed (0x%08X)!\r\n"), GetLastError());
-            CallDecodeRoutine(0);
-            bDone = TRUE;
-            bDelivered = FALSE;
-            nResult = DECODE_WAIT_FAILED;
+            RecordOutcome(wait, DECODE_WAIT_FAILED);
         } else if (dwStatus != WAIT_OBJECT_0 + 1) {
             DllLog(TEXT("Unknown return from wait (%d)!\r\n"), (int)dwStatus);
-            CallDecodeRoutine(0);
-            bDone = TRUE;
-            bDelivered = FALSE;
-            nResult = DECODE_WAIT_UNEXPECTED;
+            RecordOutcome(wait, DECODE_WAIT_UNEXPECTED);
         } else {
             // The non-frame event: read and acknowledge the pending flags.
-            if (dwCarry != 0) {
-                dwFlags = dwCarry;
-                dwCarry = 0;
-            } else if (ReadEventFlags(hScanner, &dwFlags)) {
-                ClearEventFlags(hScanner, dwFlags);
+            if (wait.dwCarry != 0) {
+                wait.dwFlags = wait.dwCarry;
+                wait.dwCarry = 0;
+            } else if (ReadEventFlags(&wait.dwFlags)) {
+                ClearEventFlags(wait.dwFlags);
             } else {
+                // Still refused after the retries: the engine's report is out of reach, and waiting
+                // on would wait for ever.
                 DllLog(TEXT("ERROR: Unable to read event flags!\r\n"));
-                dwFlags = 0;
+                wait.dwFlags = 0;
+                RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_TIMEOUT);
             }
-            if (dwFlags == SDL_DRV_EVENT_NONE) {
+            if (wait.nResult < 0 && wait.dwFlags == SDL_DRV_EVENT_NONE) {
                 DllLog(TEXT("SDL_DRV_EVENT_NONE\r\n"));
                 continue;
             }
-
-            BOOL bCompleteHandled = FALSE;
-            if (dwFlags & SDL_DRV_EVENT_DECODE_COMPLETE) {
-                DllLog(TEXT("[WaitForDecode] DECODE COMPLETE\r\n"));
-                memset(&record, 0, sizeof(record));
-                memset(m_DecodeBuffer, 0, SDL_DECODE_BUFFER_SIZE);
-                int nCount = GetDecodeCount();
-                // Results the multi-scan branch delivered already are not read again.
-                for (int i = nDelivered; i < nCount; ++i) {
-                    record.lStatus = 0;
-                    record.pData = m_DecodeBuffer;
-                    record.dwSize = SDL_DECODE_BUFFER_SIZE;
-                    record.dwIndex = (DWORD)i;
-                    if (SWD_IOControl(hScanner, &record, (DWORD)i)) {
-                        CallDecodeRoutine(1);
-                        if (IsDetached())
-                            return DECODE_WAIT_DETACHED;
-                        bDone = TRUE;
-                        bDelivered = TRUE;
-                        nResult = DECODE_WAIT_DELIVERED;
-                    }
-                }
-                bCompleteHandled = TRUE;
+            // In this order, each on the word as the handlers before it left it; a stop noticed by
+            // one of them decides the run.
+            void (CSE4500_COMMAND::*const apfnHandlers[])(DECODE_WAIT &) = {
+                &CSE4500_COMMAND::HandleDecodeComplete, &CSE4500_COMMAND::HandleMultiScan,
+                &CSE4500_COMMAND::HandleDecodeTimeout, &CSE4500_COMMAND::HandleScannerReset,
+                &CSE4500_COMMAND::HandleDriverErrors};
+            for (size_t i = 0; i < sizeof(apfnHandlers) / sizeof(apfnHandlers[0]); ++i) {
+                if (wait.nResult == DECODE_WAIT_STOPPED || IsClosing())
+                    break;
+                (this->*apfnHandlers[i])(wait);
             }
-            // The completion read every result from the delivered count on; reading the multi-scan
-            // result of the same word again would deliver it twice.
-            if ((dwFlags & SDL_DRV_EVENT_MULTISCAN) && !bCompleteHandled) {
-                DllLog(TEXT("MultiScan Count : %d\r\n"), nDelivered);
-                DllLog(TEXT("[WaitForDecode] MultiScan Event.\r\n"));
-                memset(&record, 0, sizeof(record));
-                memset(m_DecodeBuffer, 0, SDL_DECODE_BUFFER_SIZE);
-                record.pData = m_DecodeBuffer;
-                record.dwSize = SDL_DECODE_BUFFER_SIZE;
-                record.dwIndex = (DWORD)nDelivered;
-                if (SWD_IOControl(hScanner, &record, (DWORD)nDelivered)) {
-                    ++nDelivered;
-                    CallDecodeRoutine(1);
-                    if (IsDetached())
-                        return DECODE_WAIT_DETACHED;
-                }
-                ResetEvent(m_hNonFrameEvent);
-            }
-            if (dwFlags & SDL_DRV_EVENT_DECODE_TIMEOUT) {
-                DllLog(TEXT("Decode timeout occurred!\r\n"));
-                bDone = TRUE;
-                bDelivered = FALSE;
-                nResult = DECODE_WAIT_TIMEOUT;
-            }
-            if (dwFlags & SDL_DRV_EVENT_SCANNER_RESET) {
-                DWORD dwErrorCode = 0;
-                ReadErrorCode(hScanner, &dwErrorCode);
-                ReadResetFlags(hScanner, &dwFlags);
-                DllLog(TEXT("[WaitForDecode] Scanner reset event detected. %d\r\n"), (int)dwErrorCode);
-            }
-            if (dwFlags & SDL_DRV_EVENT_INTERNAL_ERROR) {
-                DllLog(TEXT("SDL_DRV_EVENT_INTERNAL_ERROR\r\n"));
-                bDone = TRUE;
-                bDelivered = FALSE;
-                nResult = DECODE_WAIT_INTERNAL_ERROR;
-            }
-            if (dwFlags & SDL_DRV_EVENT_FATAL_ERROR) {
-                DllLog(TEXT("SDL_DRV_EVENT_FATAL_ERROR\r\n"));
-                bDone = TRUE;
-                bDelivered = FALSE;
-                nResult = DECODE_WAIT_FATAL_ERROR;
-            }
-            DllLog(TEXT("[WaitForDecode] event (0x%08X) occurred!\r\n"), dwFlags);
+            DllLog(TEXT("[WaitForDecode] event (0x%08X) occurred!\r\n"), wait.dwFlags);
         }
+        if (IsClosing())
+            return DECODE_WAIT_CLOSED;
 
-        if (IsDetached())
-            return DECODE_WAIT_DETACHED;
-        if (!bDelivered) {
-            if (ReadEventFlags(hScanner, &dwFlags)) {
-                ClearEventFlags(hScanner, dwFlags);
+        if (!wait.bDelivered) {
+            DWORD dwFlags = 0;
+            if (ReadEventFlags(&dwFlags)) {
+                ClearEventFlags(dwFlags);
             } else {
                 DllLog(TEXT("ERROR: Unable to read event flags!\r\n"));
                 dwFlags = 0;
             }
-            if (!bDone)
-                dwCarry |= dwFlags & DECODE_ACTION_FLAGS;
+            wait.dwFlags = dwFlags;
+            if (wait.nResult < 0)
+                wait.dwCarry |= dwFlags & DECODE_ACTION_FLAGS;
         }
-        ClearDecodeProcess(hScanner, dwFlags, bDone ? NULL : &dwCarry);
+        ClearDecodeProcess(wait.dwFlags, wait.nResult < 0 ? &wait.dwCarry : NULL);
         DllLog(TEXT("==================================================\r\n"));
     }
-    return nResult;
+    return wait.nResult;
 }
 
-BOOL CSE4500_COMMAND::ReadResetFlags(DWORD hScanner, DWORD *pdwFlags)
+// The one place where a run of the decode wait is decided. A delivery sets the run's delivered
+// flag and every other outcome clears it; a stop, a failed and an unexpected wait tell the routine.
+void CSE4500_COMMAND::RecordOutcome(DECODE_WAIT &wait, int nResult)
 {
-    DWORD dwReturned = 0;
-    BOOL bRead = DeviceIoControl(m_hDriver, IOCTL_SDL_READ_EVENT_FLAGS, &hScanner, sizeof(hScanner), pdwFlags,
-                                 sizeof(*pdwFlags), &dwReturned, NULL);
+    wait.nResult = nResult;
+    wait.bDelivered = nResult == DECODE_WAIT_DELIVERED;
+    if (nResult == DECODE_WAIT_STOPPED)
+        ReportStop();
+    else if (nResult == DECODE_WAIT_FAILED || nResult == DECODE_WAIT_UNEXPECTED)
+        CallDecodeRoutine(0);
+}
+
+// Reads the result at dwIndex into the decode buffer and hands it to the routine; TRUE when it did.
+BOOL CSE4500_COMMAND::DeliverResult(DECODE_WAIT &wait, DWORD dwIndex)
+{
+    SDL_DECODE_DATA record;
+    if (!SWD_IOControl(&record, dwIndex))
+        return FALSE;
+    wait.bAnyDelivered = TRUE;
+    CallDecodeRoutine(1);
+    return TRUE;
+}
+
+void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
+{
+    if (!(wait.dwFlags & SDL_DRV_EVENT_DECODE_COMPLETE))
+        return;
+    DllLog(TEXT("[WaitForDecode] DECODE COMPLETE\r\n"));
+    memset(m_DecodeBuffer, 0, SDL_DECODE_BUFFER_SIZE);
+    int nCount = GetDecodeCount();
+    if (nCount > DECODE_RESULTS_MAX) {
+        DllLog(TEXT("Decode count %d taken as %d\r\n"), nCount, DECODE_RESULTS_MAX);
+        nCount = DECODE_RESULTS_MAX;
+    }
+    // Results the multi-scan branch delivered already are not read again. A stop or Close ends the
+    // reads between any two of them.
+    for (int i = wait.nMultiDelivered; i < nCount; ++i) {
+        if (StopRequested()) {
+            if (!IsClosing())
+                RecordOutcome(wait, DECODE_WAIT_STOPPED);
+            return;
+        }
+        DeliverResult(wait, (DWORD)i);
+    }
+    // The session is over whether or not anything was left to read: a completion whose results
+    // have all been delivered, or, when none was, an end like the decode time running out.
+    RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_TIMEOUT);
+}
+
+void CSE4500_COMMAND::HandleMultiScan(DECODE_WAIT &wait)
+{
+    // The completion of the same word read every result from the delivered count on; reading the
+    // multi-scan result again would deliver it twice.
+    if (!(wait.dwFlags & SDL_DRV_EVENT_MULTISCAN) || (wait.dwFlags & SDL_DRV_EVENT_DECODE_COMPLETE))
+        return;
+    DllLog(TEXT("MultiScan Count : %d\r\n"), wait.nMultiDelivered);
+    DllLog(TEXT("[WaitForDecode] MultiScan Event.\r\n"));
+    memset(m_DecodeBuffer, 0, SDL_DECODE_BUFFER_SIZE);
+    // Counted before the routine runs; one that fails to read is read again at the completion.
+    SDL_DECODE_DATA record;
+    if (SWD_IOControl(&record, (DWORD)wait.nMultiDelivered)) {
+        ++wait.nMultiDelivered;
+        wait.bAnyDelivered = TRUE;
+        CallDecodeRoutine(1);
+    }
+    ResetEvent(m_hNonFrameEvent);
+}
+
+void CSE4500_COMMAND::HandleDecodeTimeout(DECODE_WAIT &wait)
+{
+    if (!(wait.dwFlags & SDL_DRV_EVENT_DECODE_TIMEOUT))
+        return;
+    DllLog(TEXT("Decode timeout occurred!\r\n"));
+    RecordOutcome(wait, DECODE_WAIT_TIMEOUT);
+}
+
+void CSE4500_COMMAND::HandleScannerReset(DECODE_WAIT &wait)
+{
+    if (!(wait.dwFlags & SDL_DRV_EVENT_SCANNER_RESET))
+        return;
+    DWORD dwErrorCode = 0;
+    ReadErrorCode(&dwErrorCode);
+    DWORD dwFlags = 0;
+    ReadResetFlags(&dwFlags);
+    // A completion, multi-scan result or timeout that came meanwhile was acknowledged with the
+    // word: the handlers for it have run in this pass, so the next pass acts on it.
+    if (wait.nResult < 0)
+        wait.dwCarry |= dwFlags & RESET_REREAD_CARRIED_FLAGS;
+    wait.dwFlags = dwFlags;
+    DllLog(TEXT("[WaitForDecode] Scanner reset event detected. %d\r\n"), (int)dwErrorCode);
+}
+
+void CSE4500_COMMAND::HandleDriverErrors(DECODE_WAIT &wait)
+{
+    DWORD dwErrors = wait.dwFlags & DRIVER_ERROR_FLAGS;
+    if (dwErrors == 0)
+        return;
+    if (dwErrors & SDL_DRV_EVENT_INTERNAL_ERROR)
+        DllLog(TEXT("SDL_DRV_EVENT_INTERNAL_ERROR\r\n"));
+    if (dwErrors & SDL_DRV_EVENT_FATAL_ERROR)
+        DllLog(TEXT("SDL_DRV_EVENT_FATAL_ERROR\r\n"));
+    // A run that has delivered a result ends with it: a new session would read the same symbol
+    // again and deliver it twice.
+    if (wait.bAnyDelivered) {
+        if (wait.nResult < 0)
+            RecordOutcome(wait, DECODE_WAIT_DELIVERED);
+        return;
+    }
+    RecordOutcome(wait, (dwErrors & SDL_DRV_EVENT_FATAL_ERROR) ? DECODE_WAIT_FATAL_ERROR
+                                                                : DECODE_WAIT_INTERNAL_ERROR);
+}
+
+BOOL CSE4500_COMMAND::ReadResetFlags(DWORD *pdwFlags)
+{
+    BOOL bRead = ReadDriverValue(IOCTL_SDL_READ_EVENT_FLAGS, pdwFlags, NULL);
     if (!bRead) {
         DllLog(TEXT("Rst ERROR: Unable to read event flags!\r\n"));
         *pdwFlags = ALL_FLAGS;
@@ -401,27 +491,27 @@ BOOL CSE4500_COMMAND::ReadResetFlags(DWORD hScanner, DWORD *pdwFlags)
         DllLog(TEXT("Rst: Unexpected event (0x%08X) occurred!\r\n"), *pdwFlags);
     }
     SDL_CLEAR_FLAGS_REQUEST clear;
-    clear.dwScanner = hScanner;
+    clear.dwScanner = m_hScanner;
     clear.dwMask = *pdwFlags;
-    DeviceIoControl(m_hDriver, IOCTL_SDL_CLEAR_EVENT_FLAGS, &clear, sizeof(clear), NULL, 0, NULL, NULL);
+    Request(IOCTL_SDL_CLEAR_EVENT_FLAGS, &clear, sizeof(clear), NULL, 0, NULL);
     return bRead;
 }
 
-void CSE4500_COMMAND::ClearDecodeProcess(DWORD hScanner, DWORD dwFlags, DWORD *pdwCarry)
+void CSE4500_COMMAND::ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry)
 {
     if (dwFlags & SDL_DRV_EVENT_MULTISCAN)
         return;
     DllLog(TEXT("ClearDecodeProcess : 0x%08x\r\n"), dwFlags);
-    ClearEventFlags(hScanner, dwFlags);
+    ClearEventFlags(dwFlags);
     if (dwFlags & SDL_DRV_EVENT_SCANNER_RESET) {
         DllLog(TEXT("ResetEvent(m_hNonFrameEvent)\r\n"));
         ResetEvent(m_hNonFrameEvent);
     } else {
-        WaitForReset(hScanner, DECODE_RESET_WAIT_MS, pdwCarry);
+        WaitForReset(DECODE_RESET_WAIT_MS, pdwCarry);
     }
 }
 
-BOOL CSE4500_COMMAND::WaitForReset(DWORD hScanner, DWORD dwMilliseconds, DWORD *pdwCarry)
+BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry)
 {
     HANDLE ahWait[2] = {m_hFrameReadyEvent, m_hNonFrameEvent};
     DWORD dwStatus = WaitWithoutAbsentFrameEvent(ahWait, 2, dwMilliseconds);
@@ -431,7 +521,7 @@ BOOL CSE4500_COMMAND::WaitForReset(DWORD hScanner, DWORD dwMilliseconds, DWORD *
     }
     if (dwStatus == WAIT_OBJECT_0 + 1) {
         DWORD dwFlags = 0;
-        BOOL bRead = ReadResetFlags(hScanner, &dwFlags);
+        BOOL bRead = ReadResetFlags(&dwFlags);
         // A result or an end that came during the window is not lost: the decode wait acts on it.
         if (bRead && pdwCarry != NULL)
             *pdwCarry |= dwFlags & DECODE_ACTION_FLAGS;
@@ -448,19 +538,24 @@ BOOL CSE4500_COMMAND::WaitForReset(DWORD hScanner, DWORD dwMilliseconds, DWORD *
 
 // ---- result read -------------------------------------------------------------------------------
 
-BOOL CSE4500_COMMAND::SWD_IOControl(DWORD hScanner, SDL_DECODE_DATA *pRecord, DWORD dwIndex)
+BOOL CSE4500_COMMAND::SWD_IOControl(SDL_DECODE_DATA *pRecord, DWORD dwIndex)
 {
-    pRecord->dwIndex = dwIndex;
-    DWORD dwReturned = 0;
-    if (!DeviceIoControl(m_hDriver, IOCTL_SDL_READ_DECODE_DATA, &hScanner, sizeof(hScanner), pRecord,
-                         sizeof(*pRecord), &dwReturned, NULL)) {
-        DllLog(TEXT("SDL_ReadDecodeData failed!\r\n"));
-        return FALSE;
+    BOOL bSent = FALSE;
+    for (int nTry = 0; nTry < DRIVER_READ_TRIES && !bSent; ++nTry) {
+        // Filled anew for every try: a refused request may have left anything in it.
+        pRecord->lStatus = 0;
+        pRecord->pData = m_DecodeBuffer;
+        pRecord->dwSize = SDL_DECODE_BUFFER_SIZE;
+        pRecord->dwIndex = dwIndex;
+        bSent = Request(IOCTL_SDL_READ_DECODE_DATA, &m_hScanner, sizeof(m_hScanner), pRecord, sizeof(*pRecord),
+                        TEXT("SDL_ReadDecodeData failed!\r\n"));
     }
+    if (!bSent)
+        return FALSE;
     DllLog(TEXT("[SWD_IOControl] [IOCTL_SDL_READ_DECODE_DATA]\r\n"));
     // A size outside the buffer, or too small to hold the two-byte prefix, is a failed read: the
     // terminator below must stay inside m_DecodeBuffer.
-    if (pRecord->lStatus != 0 || pRecord->pData == NULL || pRecord->dwSize == 0 || pRecord->dwSize < 2 ||
+    if (pRecord->lStatus != 0 || pRecord->pData == NULL || pRecord->dwSize < 2 ||
         pRecord->dwSize > SDL_DECODE_BUFFER_SIZE) {
         DllLog(TEXT("Decode failed: status = %d!\r\n"), (int)pRecord->lStatus);
         return FALSE;
@@ -480,27 +575,42 @@ BOOL CSE4500_COMMAND::SWD_IOControl(DWORD hScanner, SDL_DECODE_DATA *pRecord, DW
 int CSE4500_COMMAND::GetDecodeCount()
 {
     DWORD dwCount = 0;
-    DWORD dwReturned = 0;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_GET_DECODE_COUNT, &m_hScanner, sizeof(m_hScanner), &dwCount,
-                               sizeof(dwCount), &dwReturned, NULL);
+    BOOL bOk = ReadDriverValue(IOCTL_SDL_GET_DECODE_COUNT, &dwCount, NULL);
     DllLog(TEXT("dwResult : %d nCount : %d\r\n"), bOk ? 0 : -1, (int)dwCount);
     return bOk ? (int)dwCount : -1;
 }
 
 // ---- request wrappers ------------------------------------------------------------------------------
 
-static void LogRequestFailure(LPCWSTR pszFormat)
+// Sends one driver request. A refusal is logged with the format given (its %s the status text of
+// -1); NULL logs nothing.
+BOOL CSE4500_COMMAND::Request(DWORD dwCode, LPVOID pIn, DWORD cbIn, LPVOID pOut, DWORD cbOut, LPCWSTR pszFailureLog)
 {
-    WCHAR szStatus[SDL_STATUS_TEXT_UNITS];
-    DllLog(pszFormat, GetStatusText(SDL_STAT_FAILED, szStatus));
+    DWORD dwReturned = 0;
+    BOOL bOk = DeviceIoControl(m_hDriver, dwCode, pIn, cbIn, pOut, cbOut, &dwReturned, NULL);
+    if (!bOk && pszFailureLog != NULL) {
+        WCHAR szStatus[SDL_STATUS_TEXT_UNITS];
+        DllLog(pszFailureLog, GetStatusText(SDL_STAT_FAILED, szStatus));
+    }
+    return bOk;
+}
+
+// A request that takes the scanner handle and answers one 32-bit value, sent again after a
+// refusal (DRIVER_READ_TRIES in all).
+BOOL CSE4500_COMMAND::ReadDriverValue(DWORD dwCode, DWORD *pdwValue, LPCWSTR pszFailureLog)
+{
+    for (int nTry = 0; nTry < DRIVER_READ_TRIES; ++nTry) {
+        if (Request(dwCode, &m_hScanner, sizeof(m_hScanner), pdwValue, sizeof(*pdwValue), pszFailureLog))
+            return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CSE4500_COMMAND::SetScanMode(DWORD dwMode)
 {
     m_ScanModeRequest.dwScanner = m_hScanner;
     m_ScanModeRequest.dwMode = dwMode;
-    return DeviceIoControl(m_hDriver, IOCTL_SDL_SET_SCAN_MODE, &m_ScanModeRequest, sizeof(m_ScanModeRequest), NULL,
-                           0, NULL, NULL);
+    return Request(IOCTL_SDL_SET_SCAN_MODE, &m_ScanModeRequest, sizeof(m_ScanModeRequest), NULL, 0, NULL);
 }
 
 BOOL CSE4500_COMMAND::SetDecodeBuffer()
@@ -509,58 +619,35 @@ BOOL CSE4500_COMMAND::SetDecodeBuffer()
     m_BufferRequest.dwScanner = m_hScanner;
     m_BufferRequest.pBuffer = m_DecodeBuffer;
     m_BufferRequest.dwSize = SDL_DECODE_BUFFER_SIZE;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_SET_DECODE_BUFFER, &m_BufferRequest, sizeof(m_BufferRequest),
-                               NULL, 0, NULL, NULL);
-    if (!bOk)
-        LogRequestFailure(TEXT("SetDecodeBuffer %s\r\n"));
-    return bOk;
+    return Request(IOCTL_SDL_SET_DECODE_BUFFER, &m_BufferRequest, sizeof(m_BufferRequest), NULL, 0,
+                   TEXT("SetDecodeBuffer %s\r\n"));
 }
 
 BOOL CSE4500_COMMAND::StartSession()
 {
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_START_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL,
-                               NULL);
-    if (!bOk)
-        LogRequestFailure(TEXT("StartSession %s\r\n"));
-    return bOk;
+    return Request(IOCTL_SDL_START_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, TEXT("StartSession %s\r\n"));
 }
 
 BOOL CSE4500_COMMAND::StopSession()
 {
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL,
-                               NULL);
-    if (!bOk)
-        LogRequestFailure(TEXT("StopSession %s\r\n"));
-    return bOk;
+    return Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, TEXT("StopSession %s\r\n"));
 }
 
-BOOL CSE4500_COMMAND::ReadEventFlags(DWORD hScanner, DWORD *pdwFlags)
+BOOL CSE4500_COMMAND::ReadEventFlags(DWORD *pdwFlags)
 {
-    DWORD dwReturned = 0;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_READ_EVENT_FLAGS, &m_hScanner, sizeof(m_hScanner), pdwFlags,
-                               sizeof(*pdwFlags), &dwReturned, NULL);
-    if (!bOk)
-        LogRequestFailure(TEXT("ReadEventFlags %s\r\n"));
-    return bOk;
+    return ReadDriverValue(IOCTL_SDL_READ_EVENT_FLAGS, pdwFlags, TEXT("ReadEventFlags %s\r\n"));
 }
 
-BOOL CSE4500_COMMAND::ClearEventFlags(DWORD hScanner, DWORD dwMask)
+BOOL CSE4500_COMMAND::ClearEventFlags(DWORD dwMask)
 {
     SDL_CLEAR_FLAGS_REQUEST clear;
-    clear.dwScanner = hScanner;
+    clear.dwScanner = m_hScanner;
     clear.dwMask = dwMask;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_CLEAR_EVENT_FLAGS, &clear, sizeof(clear), NULL, 0, NULL, NULL);
-    if (!bOk)
-        LogRequestFailure(TEXT("ClearEventFlags Fail %s\r\n"));
-    return bOk;
+    return Request(IOCTL_SDL_CLEAR_EVENT_FLAGS, &clear, sizeof(clear), NULL, 0, TEXT("ClearEventFlags Fail %s\r\n"));
 }
 
-BOOL CSE4500_COMMAND::ReadErrorCode(DWORD hScanner, DWORD *pdwCode)
+BOOL CSE4500_COMMAND::ReadErrorCode(DWORD *pdwCode)
 {
-    DWORD dwReturned = 0;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_READ_ERROR_CODE, &hScanner, sizeof(hScanner), pdwCode,
-                               sizeof(*pdwCode), &dwReturned, NULL);
-    if (!bOk)
-        DllLog(TEXT("ReadErrorCode fail\r\n"));
-    return bOk;
+    return Request(IOCTL_SDL_READ_ERROR_CODE, &m_hScanner, sizeof(m_hScanner), pdwCode, sizeof(*pdwCode),
+                   TEXT("ReadErrorCode fail\r\n"));
 }

@@ -19,13 +19,19 @@ static const size_t INIT_PACKET_CHECKSUM_BYTE = 15;
 // How long Close waits for a worker before and after forcing it to end.
 static const DWORD WORKER_STOP_WAIT_MS = 1000;
 
+LONG CSE4500_COMMAND::ReadFlag(volatile LONG *plFlag)
+{
+    return InterlockedCompareExchange(plFlag, 0, 0);
+}
+
 CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameReadyEvent, HANDLE hNonFrameEvent)
     : m_bDecoding(0), m_pfnDecodeCallback(NULL), m_hScanner(hScanner), m_hDriver(hDriver),
       m_hFrameReadyEvent(hFrameReadyEvent), m_hNonFrameEvent(hNonFrameEvent), m_nDecodeLength(0),
       m_hSingleScanEvent(INVALID_HANDLE_VALUE), m_hMultiScanEvent(INVALID_HANDLE_VALUE),
-      m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0), m_hPreviewWnd(NULL),
-      m_bSnapshotBusy(0), m_bPreviewRunning(0), m_hSnapshotEvent(INVALID_HANDLE_VALUE),
-      m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_bClosing(0), m_bDetached(0), m_bWorkerDone(0),
+      m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
+      m_hWorkerParkedEvent(NULL), m_hPreviewWnd(NULL), m_bSnapshotBusy(0), m_bPreviewRunning(0),
+      m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_lReferences(1),
+      m_bWorkerReference(0), m_bClosing(0), m_bUnloading(0), m_bInRoutine(0), m_bStopReported(0), m_bHoldModule(FALSE),
       m_hModuleHold(NULL)
 {
     memset(&m_CommandRequest, 0, sizeof(m_CommandRequest));
@@ -38,6 +44,34 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
 
 CSE4500_COMMAND::~CSE4500_COMMAND()
 {
+    // Whatever TermainateScanThread left for a worker that was still running goes with the object.
+    CloseEvent(&m_hSingleScanEvent);
+    CloseEvent(&m_hMultiScanEvent);
+    CloseEvent(&m_hDecodeStopEvent);
+    CloseEvent(&m_hSnapshotEvent);
+    CloseEvent(&m_hPreviewStopEvent);
+    if (m_hDecodeThread != NULL)
+        CloseHandle(m_hDecodeThread);
+    if (m_hWorkerParkedEvent != NULL)
+        CloseHandle(m_hWorkerParkedEvent);
+}
+
+void CSE4500_COMMAND::AddRef()
+{
+    InterlockedIncrement(&m_lReferences);
+}
+
+void CSE4500_COMMAND::Release()
+{
+    if (InterlockedDecrement(&m_lReferences) == 0)
+        delete this;
+}
+
+void CSE4500_COMMAND::ReleaseWorkerReference()
+{
+    // The worker as it ends, or Close for a worker it had to end: exactly one of them.
+    if (InterlockedExchange(&m_bWorkerReference, 0) != 0)
+        Release();
 }
 
 void CSE4500_COMMAND::InitScanner()
@@ -52,9 +86,8 @@ void CSE4500_COMMAND::InitScanner()
     m_CommandRequest.pPacket = s_InitPacket;
     m_CommandRequest.dwLength = sizeof(s_InitPacket);
     m_CommandRequest.dwConstant = SDL_COMMAND_CONSTANT;
-    DWORD dwReturned = 0;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_SEND_COMMAND, &m_CommandRequest, sizeof(m_CommandRequest),
-                               m_CommandReply, sizeof(m_CommandReply), &dwReturned, NULL);
+    BOOL bOk = Request(IOCTL_SDL_SEND_COMMAND, &m_CommandRequest, sizeof(m_CommandRequest), m_CommandReply,
+                       sizeof(m_CommandReply), NULL);
     NKDbgPrintfW(TEXT("----> [CSE4500_COMMAND::InitScanner] dwResult : %d\r\n"), bOk ? 0 : -1);
 }
 
@@ -88,49 +121,44 @@ void CSE4500_COMMAND::CloseEvent(HANDLE *phEvent)
     }
 }
 
-BOOL CSE4500_COMMAND::TermainateScanThread()
+void CSE4500_COMMAND::TermainateScanThread(BOOL bUnloading)
 {
     CloseEvent(&m_hSingleScanEvent);
     CloseEvent(&m_hMultiScanEvent);
+    if (bUnloading && m_hWorkerParkedEvent == NULL)
+        m_hWorkerParkedEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
+    // Published before the closing flag, which the worker reads first.
+    if (bUnloading && m_hWorkerParkedEvent != NULL)
+        InterlockedExchange(&m_bUnloading, 1);
     InterlockedExchange(&m_bClosing, 1);
 
-    if (m_hDecodeThread != NULL) {
-        if (GetCurrentThreadId() == m_dwDecodeThreadId) {
-            if (InterlockedCompareExchange(&m_bWorkerDone, 0, 0) == 0) {
-                // Closed from inside the decode-result routine: this very thread is the worker. It
-                // must not wait for itself; it leaves the cycle as soon as the routine returns and
-                // deletes the object then (see ThreadSingleScan).
-                InterlockedExchange(&m_bDetached, 1);
-                DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread()\r\n"));
-                return FALSE;
-            }
-            // The worker's last reference to the library was the last one: the unload runs on the
-            // worker, after its cycle. Nothing waits; the object can go.
-        } else {
-            if (m_hSnapshotEvent != INVALID_HANDLE_VALUE)
-                SetEvent(m_hSnapshotEvent);
-            if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
-                SetEvent(m_hDecodeStopEvent);
-            if (WaitForSingleObject(m_hDecodeThread, WORKER_STOP_WAIT_MS) != WAIT_OBJECT_0) {
+    // Closed from inside the decode-result routine, this thread is the worker: it must not wait
+    // for itself, and leaves the cycle as soon as the routine returns.
+    if (m_hDecodeThread != NULL && GetCurrentThreadId() != m_dwDecodeThreadId) {
+        if (m_hSnapshotEvent != INVALID_HANDLE_VALUE)
+            SetEvent(m_hSnapshotEvent);
+        if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
+            SetEvent(m_hDecodeStopEvent);
+        HANDLE ahEnd[2] = {m_hDecodeThread, m_hWorkerParkedEvent};
+        DWORD dwEnd = WaitForMultipleObjects(ReadFlag(&m_bUnloading) ? 2 : 1, ahEnd, FALSE, WORKER_STOP_WAIT_MS);
+        BOOL bParked = dwEnd == WAIT_OBJECT_0 + 1;
+        if (dwEnd != WAIT_OBJECT_0) {
+            // Never inside the application's code: it may hold locks, or be midway through its own
+            // work; it finishes, and the worker with it, when the call returns.
+            if (!bParked && ReadFlag(&m_bInRoutine) != 0) {
+                DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() worker still in the routine\r\n"));
+            } else {
+                // Parked (it gave the library up and waits to be ended), or stuck in a request.
                 TerminateThread(m_hDecodeThread, 0);
-                // Termination completes asynchronously; the object may only go once the thread has.
-                if (WaitForSingleObject(m_hDecodeThread, WORKER_STOP_WAIT_MS) != WAIT_OBJECT_0) {
+                if (WaitForSingleObject(m_hDecodeThread, WORKER_STOP_WAIT_MS) == WAIT_OBJECT_0)
+                    ReleaseWorkerReference(); // unless it gave it up itself before it ended
+                else
                     DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() worker did not end\r\n"));
-                    return FALSE;
-                }
             }
         }
-        CloseHandle(m_hDecodeThread);
-        m_hDecodeThread = NULL;
-        m_dwDecodeThreadId = 0;
     }
     InterlockedExchange(&m_bPreviewRunning, 0);
-    // Every event made by CreateScanThread goes, whether or not a worker ever ran.
-    CloseEvent(&m_hDecodeStopEvent);
-    CloseEvent(&m_hSnapshotEvent);
-    CloseEvent(&m_hPreviewStopEvent);
     DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread()\r\n"));
-    return TRUE;
 }
 
 void CSE4500_COMMAND::SetDecodeCallback(PFN_DECODE_RESULT pfnRoutine)

@@ -2,9 +2,11 @@
 // attached engine: its request records and buffers (whose addresses the driver keeps during a
 // session), its events, the decode worker, parameter access and the engine identity.
 //
-// Threads: construction, InitScanner, CreateScanThread, TermainateScanThread and destruction run on
-// the thread that opens and closes; the decode worker runs the decode cycle and the decode-result
-// routine; parameter calls run on application threads. Flags touched by two threads are LONGs
+// Threads: construction, InitScanner, CreateScanThread and TermainateScanThread run on the thread
+// that opens and closes; the decode worker runs the decode cycle and the decode-result routine;
+// parameter calls run on application threads. The object is reference counted, so that a worker
+// still inside the application's callback when Close gives up waiting for it keeps the object
+// until it has left; the last reference deletes it. Flags touched by two threads are LONGs
 // changed with Interlocked calls.
 #ifndef ENGINE_COMMAND_SE4500_COMMAND_H
 #define ENGINE_COMMAND_SE4500_COMMAND_H
@@ -12,9 +14,11 @@
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/winapi.h"
 
-// The decode-result routine: 1 for each result read (available through the accessors during the
-// call), 0 when a wait of the cycle ended without one.
-typedef void (*PFN_DECODE_RESULT)(int bGood);
+class CSE4500_COMMAND;
+
+// The decode-result routine: 1 for each result read (available through pResult's accessors during
+// the call), 0 when a scan ends without one (a stop, a failed or unexpected wait).
+typedef void (*PFN_DECODE_RESULT)(int bGood, const CSE4500_COMMAND *pResult);
 
 // Results of WaitForDecode.
 enum DECODE_WAIT_RESULT {
@@ -25,34 +29,44 @@ enum DECODE_WAIT_RESULT {
     DECODE_WAIT_STOPPED = 4,
     DECODE_WAIT_FAILED = 5,
     DECODE_WAIT_UNEXPECTED = 6,
-    DECODE_WAIT_DETACHED = 7    // the object was closed from inside the routine: leave at once
+    DECODE_WAIT_CLOSED = 7      // Close has begun: no more driver traffic, no more routine calls
 };
 
 // Size of the identity record of GetEngineInfo (IMAGER_VERSION_INFO).
 #define ENGINE_INFO_SIZE 1288
 
+// A completion reads at most this many results: multi-decode counts its symbols in one byte
+// (parameter 900), so a larger count from the driver is not the engine's.
+#define DECODE_RESULTS_MAX 255
+
 class CSE4500_COMMAND {
 public:
+    // The creator holds the first reference.
     CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameReadyEvent, HANDLE hNonFrameEvent);
-    ~CSE4500_COMMAND();
+
+    // ---- ownership ---------------------------------------------------------------------------------
+    // The controller holds a reference from Open to Close and a running decode worker holds one for
+    // its whole life; the last Release deletes the object, on whichever thread that is.
+    void AddRef();
+    void Release();
 
     // ---- scan threads and events -----------------------------------------------------------------
     void InitScanner();
     BOOL CreateScanThread();
-    // Ends the decode worker (stop signal, up to 1000 ms, then termination) and closes the events.
-    // Returns FALSE when the object must not be deleted by the caller: either Close runs on the
-    // decode worker itself (the worker then deletes the object when it leaves), or the worker
-    // could not be ended and may still use the object.
-    BOOL TermainateScanThread();
+    // Tells the decode worker to stop and waits up to 1000 ms for it to end. A worker that does not
+    // end is terminated unless it is inside the decode-result routine (the application's code):
+    // that one is left to end as the routine returns, with no further driver request or routine
+    // call, and gives up its reference then. Closes the named events. bUnloading: the library
+    // itself is being unloaded, so the worker cannot end by returning (see ThreadSingleScan).
+    void TermainateScanThread(BOOL bUnloading = FALSE);
     void SetDecodeCallback(PFN_DECODE_RESULT pfnRoutine);
     BYTE GetDecodeSymbology() const;
     const BYTE *GetDecodeData() const;
     int GetDecodeLength() const;
 
     // ---- decode cycle ------------------------------------------------------------------------------
-    // bHoldModule: the worker keeps a reference to this library until it has ended, so that an
-    // application that unloads the library from inside its delivery callback does not unmap the
-    // code the worker returns into; the library then unloads when the worker ends.
+    // bHoldModule: the decode-result routine calls application code that may unload this library;
+    // the worker then holds a reference to the library module during each call of the routine.
     BOOL StartDecode(BOOL bHoldModule = FALSE);
     BOOL StopDecode();
     BOOL IsDecoding() const;
@@ -88,29 +102,54 @@ public:
     BOOL GetEngineInfo(BYTE *pRecord);
 
 private:
+    // What one run of WaitForDecode (one engine session) has seen so far.
+    struct DECODE_WAIT {
+        int nResult;          // DECODE_WAIT_RESULT once the run is decided, else -1
+        BOOL bDelivered;      // the run ends with a delivery (a later timeout clears it)
+        BOOL bAnyDelivered;   // some result of this run reached the routine
+        int nMultiDelivered;  // results the multi-scan branch delivered: the completion reads on from here
+        DWORD dwFlags;        // the flag word of the pass
+        DWORD dwCarry;        // action bits an acknowledgement read, for the next pass
+    };
+
+    ~CSE4500_COMMAND();
+    void ReleaseWorkerReference();
+
     // decode cycle
     static DWORD WINAPI ThreadSingleScan(LPVOID pParam);
-    static HMODULE HoldThisModule();
     DWORD RunDecodeCycle();
-    int StartSessionRetrying();
-    int WaitForDecode(DWORD hScanner);
-    BOOL WaitForReset(DWORD hScanner, DWORD dwMilliseconds, DWORD *pdwCarry);
+    BOOL StartSessionRetrying();
+    int WaitForDecode();
+    void HandleDecodeComplete(DECODE_WAIT &wait);
+    void HandleMultiScan(DECODE_WAIT &wait);
+    void HandleDecodeTimeout(DECODE_WAIT &wait);
+    void HandleScannerReset(DECODE_WAIT &wait);
+    void HandleDriverErrors(DECODE_WAIT &wait);
+    void RecordOutcome(DECODE_WAIT &wait, int nResult);
+    BOOL DeliverResult(DECODE_WAIT &wait, DWORD dwIndex);
+    BOOL WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry);
     static DWORD WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD nCount, DWORD dwMilliseconds);
-    void ClearDecodeProcess(DWORD hScanner, DWORD dwFlags, DWORD *pdwCarry);
-    BOOL SWD_IOControl(DWORD hScanner, SDL_DECODE_DATA *pRecord, DWORD dwIndex);
+    void ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry);
+    BOOL SWD_IOControl(SDL_DECODE_DATA *pRecord, DWORD dwIndex);
     int GetDecodeCount();
-    BOOL ReadResetFlags(DWORD hScanner, DWORD *pdwFlags);
+    BOOL ReadResetFlags(DWORD *pdwFlags);
     void CallDecodeRoutine(int bGood);
-    BOOL IsDetached() const;
+    void ReportStop();
+    BOOL StopRequested();
+    BOOL IsClosing() const;
+    HMODULE HoldThisModule();
+    void ReleaseModuleHold();
 
     // request wrappers
+    BOOL Request(DWORD dwCode, LPVOID pIn, DWORD cbIn, LPVOID pOut, DWORD cbOut, LPCWSTR pszFailureLog);
+    BOOL ReadDriverValue(DWORD dwCode, DWORD *pdwValue, LPCWSTR pszFailureLog);
     BOOL SetScanMode(DWORD dwMode);
     BOOL SetDecodeBuffer();
     BOOL StartSession();
     BOOL StopSession();
-    BOOL ReadEventFlags(DWORD hScanner, DWORD *pdwFlags);
-    BOOL ClearEventFlags(DWORD hScanner, DWORD dwMask);
-    BOOL ReadErrorCode(DWORD hScanner, DWORD *pdwCode);
+    BOOL ReadEventFlags(DWORD *pdwFlags);
+    BOOL ClearEventFlags(DWORD dwMask);
+    BOOL ReadErrorCode(DWORD *pdwCode);
     BOOL GetParameters(DWORD hScanner, DWORD *pIds, DWORD dwCount, BYTE *pOut, DWORD dwOutSize);
     BOOL SetParameters(DWORD hScanner, BYTE *pRecords, DWORD dwByteCount);
     int GetPropertys(DWORD hScanner, DWORD dwProperty, BYTE *pOut, DWORD dwOutSize);
@@ -119,6 +158,8 @@ private:
     BOOL GetTimeOutParam(int nParam, LPCWSTR pszLogFormat, int *pnMilliseconds);
 
     static void CloseEvent(HANDLE *phEvent);
+    // Reads a flag that another thread changes with Interlocked calls.
+    static LONG ReadFlag(volatile LONG *plFlag);
 
     volatile LONG m_bDecoding;           // a decode cycle is running
     PFN_DECODE_RESULT m_pfnDecodeCallback;
@@ -136,18 +177,23 @@ private:
     HANDLE m_hSingleScanEvent;           // "EventNameThreadSingleScan", visible to other processes
     HANDLE m_hMultiScanEvent;            // "EventNameThreadMultiScan"
     HANDLE m_hDecodeStopEvent;
-    HANDLE m_hDecodeThread;              // the decode worker, kept until the next start or close
+    HANDLE m_hDecodeThread;              // the decode worker, kept until the next start or the end
     DWORD m_dwDecodeThreadId;
+    HANDLE m_hWorkerParkedEvent;         // the worker has finished with the library while it unloads
     BYTE m_PreviewSettings[544];
     HWND m_hPreviewWnd;
     volatile LONG m_bSnapshotBusy;
     volatile LONG m_bPreviewRunning;
     HANDLE m_hSnapshotEvent;
     HANDLE m_hPreviewStopEvent;
-    volatile LONG m_bClosing;            // Close has begun: the worker calls no further routine
-    volatile LONG m_bDetached;           // closed from inside the routine: the worker owns the object
-    volatile LONG m_bWorkerDone;         // the worker has left the cycle and touches the object no more
-    HMODULE m_hModuleHold;               // the reference to this library the worker gives up as it ends
+    volatile LONG m_lReferences;
+    volatile LONG m_bWorkerReference;    // one of the references is the running worker's
+    volatile LONG m_bClosing;            // Close has begun: no routine call and no request start any more
+    volatile LONG m_bUnloading;          // the library is being unloaded
+    volatile LONG m_bInRoutine;          // the worker is inside the decode-result routine
+    volatile LONG m_bStopReported;       // the routine had its 0 for the stop of this cycle
+    BOOL m_bHoldModule;                  // worker only: hold the library module around the routine
+    HMODULE m_hModuleHold;               // worker only: the reference held, or NULL
 
     CSE4500_COMMAND(const CSE4500_COMMAND &);
     CSE4500_COMMAND &operator=(const CSE4500_COMMAND &);

@@ -150,6 +150,23 @@ std::vector<DWORD> ScanTest::ReadIndices() const {
     return indices;
 }
 
+void ScanTest::HearFailedReads() {
+    JQImagerSetSoundType(0, 1);
+    ASSERT_EQ(JQImagerSetSoundPath(0, TEXT("\\Nand\\bad.wav")), JQIMAGER_OK);
+}
+
+size_t ScanTest::FailedReadSounds() {
+    size_t n = 0;
+    for (const auto &s : jqplat::SoundJournal()) n += s.sound == u"\\Nand\\bad.wav";
+    return n;
+}
+
+std::vector<std::u16string> ScanTest::Texts() const {
+    std::vector<std::u16string> texts;
+    for (const auto &c : decodes.Calls()) texts.push_back(c.text);
+    return texts;
+}
+
 // ---- the application's window -------------------------------------------------------------------
 
 namespace {

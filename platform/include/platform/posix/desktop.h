@@ -4,8 +4,9 @@
  * thread gets a message queue when it first needs one. keybd_event updates the key state, appends
  * to the input journal (platform/emulation.h) and posts WM_KEYDOWN / WM_KEYUP (WM_SYSKEY... with Alt)
  * to the focus window's queue, as the raw input thread does; TranslateMessage makes WM_CHAR from
- * them with a US layout. The built-in class "EDIT" behaves as an edit control for typed characters,
- * Backspace, Ctrl+V (paste of CF_UNICODETEXT) and, with ES_MULTILINE, Enter.
+ * them with a US layout; PostKeybdMessage puts characters into the same input stream. The built-in
+ * class "EDIT" behaves as an edit control for typed characters, Backspace, Ctrl+V (paste of
+ * CF_UNICODETEXT) and, with ES_MULTILINE, Enter.
  */
 #ifndef PLATFORM_POSIX_DESKTOP_H
 #define PLATFORM_POSIX_DESKTOP_H
@@ -138,6 +139,13 @@ PLATFORM_API DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE *
 #define MAPVK_VK_TO_CHAR 2
 
 PLATFORM_API void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
+/* Windows CE. Characters typed without keys: every entry of pCharacterBuffer whose shift state in
+ * pShiftStateBuffer lacks KeyShiftNoCharacterFlag, in a call whose KeyStateFlags have
+ * KeyStateDownFlag, reaches hwnd as WM_CHAR, in order with the keyboard input before and after it.
+ * hwnd (HWND)-1 or NULL: the window keyboard input goes to. Each character is journaled as a key
+ * event (platform/emulation.h). VKey is journaled; no key message is made for it. */
+PLATFORM_API BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
+                                          UINT *pShiftStateBuffer, UINT *pCharacterBuffer);
 PLATFORM_API UINT WINAPI MapVirtualKeyW(UINT uCode, UINT uMapType);
 PLATFORM_API SHORT WINAPI GetKeyState(int nVirtKey);
 PLATFORM_API SHORT WINAPI GetAsyncKeyState(int vKey);

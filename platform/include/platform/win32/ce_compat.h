@@ -6,7 +6,8 @@
  * What lives here:
  *  - CE-only kernel calls: EventModify, SetEventData / GetEventData, point-to-point message queues,
  *    power notifications (fed by an emulated power source that tests drive), notification LEDs,
- *    NKDbgPrintfW, GetProcAddressW, the device manager (ActivateDeviceEx / DeactivateDevice).
+ *    NKDbgPrintfW, GetProcAddressW, the device manager (ActivateDeviceEx / DeactivateDevice),
+ *    PostKeybdMessage.
  *  - Redirections (#define NAME JqCeNAME) of desktop calls whose CE meaning differs or that the
  *    emulation must see:
  *      CreateFileW / DeviceIoControl / CloseHandle   "SDL0:"-style names reach the activated stream
@@ -121,6 +122,13 @@ JQ_CE_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);
 
 /* ---- keyboard, messages, clipboard, sounds ------------------------------------------------- */
 JQ_CE_API void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
+/* Windows CE's character input without keys, journaled, then as the desktop types characters: each
+ * character of a KeyStateDownFlag call without KeyShiftNoCharacterFlag goes down, and each entry of
+ * a call without KeyStateDownFlag goes up, through SendInput with KEYEVENTF_UNICODE, in order with
+ * the other keyboard input. hwnd (HWND)-1 or NULL: the window with the keyboard focus (the only one
+ * SendInput reaches); another window gets WM_CHAR posted. */
+JQ_CE_API BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
+                                       UINT *pShiftStateBuffer, UINT *pCharacterBuffer);
 JQ_CE_API BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 /* Journals CF_UNICODETEXT, then the real call: a CE-style LocalAlloc block works as well as a
  * desktop-style movable global one (the clipboard owns either from then on). */
