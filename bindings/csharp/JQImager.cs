@@ -105,8 +105,10 @@ namespace JQ.Barcode2D
         public const int JQIMAGER_DETAIL_SLOTS = 69;
         /// <summary>Capacity in UTF-16 units of the StringBuilder given to JQImagerGetSoundPath.</summary>
         public const int JQIMAGER_SOUND_PATH_UNITS = 512;
-        /// <summary>The window message of receive type 0: wParam = symbology id, lParam = the text.</summary>
+        /// <summary>The window message of receive type 0: wParam = symbology id, lParam = the text
+        /// (take it with TextOf), valid until JQIMAGER_DECODE_TEXTS_KEPT later decodes were posted.</summary>
         public const int WM_IMAGER_DECODE = 0x0400 + 100;
+        public const int JQIMAGER_DECODE_TEXTS_KEPT = 16;
 
         // ---- session
         [DllImport(Library)] public static extern int JQImagerOpen(IntPtr hWnd);
