@@ -967,7 +967,10 @@ JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
         std::lock_guard<std::mutex> lock(impl.m);
         ++impl.devices;
     }
-    if (auto scene = jqemu::SceneFromDriverKey(pContext)) jqemu::engine().SetScene(std::move(*scene));
+    if (!jqemu::SetUpSceneAtInit(pContext)) {
+        SDL_Deinit(reinterpret_cast<DWORD_PTR>(&impl));
+        return 0;
+    }
     return reinterpret_cast<DWORD_PTR>(&impl);
 }
 
@@ -976,7 +979,11 @@ JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext) {
     std::unique_lock<std::mutex> lock(impl.m);
     if (hDeviceContext != reinterpret_cast<DWORD_PTR>(&impl) || impl.devices == 0) return FALSE;
     // The module may be unloaded next: no thread of it may be left running.
-    if (--impl.devices == 0) impl.StopTimer(lock);
+    if (--impl.devices == 0) {
+        impl.StopTimer(lock);
+        lock.unlock();
+        jqemu::EndSceneAtDeinit();
+    }
     return TRUE;
 }
 

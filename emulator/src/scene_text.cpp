@@ -44,7 +44,7 @@ std::optional<std::vector<Symbol>> ParseScene(std::string_view text) {
     return symbols;
 }
 
-std::optional<std::vector<Symbol>> SceneFromDriverKey(LPCWSTR keyPath) {
+std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath) {
     if (keyPath == nullptr) return std::nullopt;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<std::vector<Symbol>> SceneFromDriverKey(LPCWSTR keyPath) {
     if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
     std::string text;
     for (const WCHAR *p = value; *p != 0; ++p) text.push_back(*p < 0x80 ? char(*p) : '?');
-    return ParseScene(text);
+    return text;
 }
 
 } // namespace jqemu

@@ -264,6 +264,9 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         {{"settings", "set", "Code128", "0"}, "Code128 takes 3 values, 1 given"},
         {{"settings", "set", "NoSuchGroup", "1"}, "unknown group 'NoSuchGroup'"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"run"}, "no SCENE file given"},
+        {{"run", "no-such.scene"}, "no-such.scene: cannot be read"},
+        {{"run", "--mode", "fax", "x.scene"}, "unknown mode 'fax'"},
     };
     for (const Case &c : cases) {
         Outcome run = Jqscan(c.args);
@@ -272,6 +275,34 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
     }
+}
+
+// A scene file with faults: a refused session start, an engine fault (0x08) in the middle of the
+// second session, a suspend. Each symbol is still delivered, and the run succeeds.
+TEST_F(JqscanTest, RunScansEachSymbolOfASceneFileThroughItsFaults) {
+    const fs::path scene = root_ / "faults.scene";
+    std::ofstream(scene) << "symbol code128 ABC123 at 40ms\n"
+                            "symbol qr hello at 40ms\n"
+                            "fail START_SESSION times 1\n"
+                            "flags 0x08 at 10ms session 2\n"
+                            "suspend at 60ms\n";
+    Outcome run = Jqscan({"run", scene.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"IOCTL_SDL_START_SESSION fails 1 time(s)", "JQImagerOpen(application window) = 1",
+                                  "Scan 1: code128 \"ABC123\"", "Callback: symbology 9, text \"ABC123\"",
+                                  "Scan 2: qr \"hello\"", "Engine: fatal error (0x008) +",
+                                  "Callback: symbology 37, text \"hello\"", "2 of 2 symbols delivered"}));
+    EXPECT_NE(run.out.find("Scene line 5: suspend at +60 ms"), std::string::npos) << run.out;
+}
+
+TEST_F(JqscanTest, RunRefusesASceneFileWithABadLineNamingIt) {
+    const fs::path scene = root_ / "bad.scene";
+    std::ofstream(scene) << "# two symbols\nsymbol code128 A\nsymbol code128 B at soon\n";
+    Outcome run = Jqscan({"run", scene.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_NE(run.out.find("bad.scene:3: expected milliseconds after 'at', found 'soon'"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
 }
 
 } // namespace

@@ -35,6 +35,8 @@ static void Usage() {
         "           --delay MS                           pause after each keystroke\n"
         "           --multi                              one multi-decode session for all symbols\n"
         "           --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n"
+        "       jqscan run [options] SCENE   scan each symbol of a scene file, with its faults and events\n"
+        "                    (options as for scan; docs/emulator.md describes the file)\n"
         "       jqscan types                 the symbology names jqscan knows\n"
         "       jqscan version               the engine identity record\n"
         "       jqscan settings              every setup group: engine values beside the stored blocks\n"
@@ -295,6 +297,7 @@ int main(int argc, char **argv) {
     if (command == "version") return jqscan::RunVersion();
     if (command == "types") return jqscan::RunTypes();
     if (command == "scan") return jqscan::RunScan(rest);
+    if (command == "run") return jqscan::RunScene(rest);
     if (command == "settings") return jqscan::RunSettings(rest);
     std::fprintf(stderr, "jqscan: unknown command '%s'\n", command.c_str());
     jqscan::Usage();

@@ -28,6 +28,7 @@ int OpenOrReport(HWND window);
 
 // The commands. Each returns the process exit code.
 int RunScan(const std::vector<std::string> &args);
+int RunScene(const std::vector<std::string> &args);
 int RunTypes();
 int RunSettings(const std::vector<std::string> &args);
 

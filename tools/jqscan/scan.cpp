@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "emulator/scene_file.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
@@ -325,7 +326,7 @@ bool Fail(const std::string &message) {
     return false;
 }
 
-bool ParseOptions(const std::vector<std::string> &args, Options &o) {
+bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbolsWanted = true) {
     auto number = [&](size_t &i, std::optional<int> &out, long lo, long hi) {
         if (i + 1 >= args.size()) return Fail(args[i] + " needs a value");
         std::optional<long> v = ParseNumber(args[i + 1]);
@@ -356,6 +357,7 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o) {
         else if (a == "--bad-sound") ok = number(i, o.badSound, 0, 3);
         else if (a == "--multi") o.multi = true;
         else if (a.rfind("--", 0) == 0) return Fail("unknown option '" + a + "'");
+        else if (!symbolsWanted) return Fail("unexpected '" + a + "' before the scene file");
         else {
             size_t colon = a.find(':');
             if (colon == std::string::npos) return Fail("'" + a + "' is not TYPE:TEXT");
@@ -370,7 +372,7 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o) {
         }
         if (!ok) return false;
     }
-    if (o.symbols.empty()) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
+    if (o.symbols.empty() && symbolsWanted) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
     return true;
 }
 
@@ -513,11 +515,16 @@ public:
         std::printf("  JQImagerScanStart(%s) = %d\n", how ? "callback" : "0", started);
         if (started != JQIMAGER_OK) return 0;
 
-        // The decode worker sends STOP_SESSION after it delivered (or gave up): then it is done.
+        // The decode worker sends STOP_SESSION after it delivered (or gave up); after an engine
+        // fault it stops the session and starts a new one. So the scan is over once its last
+        // session was stopped and no new one followed for a while.
         int decodeMs = 0;
         JQImagerGetTimeOut(&decodeMs);
         const DWORD bound = DWORD(std::max(decodeMs, 0)) + 3000;
-        bool ended = engine.WaitForRequest(IOCTL_SDL_STOP_SESSION, 1, bound);
+        bool ended = false;
+        const DWORD waitStart = GetTickCount();
+        while (!ended && GetTickCount() - waitStart < bound)
+            ended = jqplat::WaitFor([&] { return SessionsSettled(); }, 20);
 
         const bool deliveredSome = DeliveredSince(mark) > 0;
         // Keystrokes reach the field only when the UI thread has taken them from its queue.
@@ -545,6 +552,17 @@ public:
     }
 
 private:
+    // The last session request is a STOP_SESSION, and at least kSettleMs old.
+    static bool SessionsSettled() {
+        static const DWORD kSettleMs = 100;
+        std::vector<jqemu::JournalEntry> journal = jqemu::engine().Journal();
+        for (auto e = journal.rbegin(); e != journal.rend(); ++e) {
+            if (e->code == IOCTL_SDL_STOP_SESSION) return GetTickCount() - e->tick >= kSettleMs;
+            if (e->code == IOCTL_SDL_START_SESSION && e->result) return false;
+        }
+        return false;
+    }
+
     // A new scan is refused while the previous worker is still on its way out after its
     // STOP_SESSION; that lasts moments, so the start is retried within a bound.
     static int StartScan(UINT_PTR how) {
@@ -574,10 +592,16 @@ private:
         jqemu::Engine &engine = jqemu::engine();
         std::vector<jqemu::FlagRaise> flags = Tail(engine.RaisedFlags(), mark.flags);
         std::vector<jqemu::JournalEntry> sessions = engine.JournalOf(IOCTL_SDL_START_SESSION);
-        const DWORD sessionTick = sessions.empty() ? start : sessions.back().tick;
+        // Each raise is timed from the session it was raised in: the last start before it.
+        auto sessionOf = [&](DWORD tick) {
+            DWORD from = start;
+            for (const jqemu::JournalEntry &s : sessions)
+                if (s.result && LONG(tick - s.tick) >= 0) from = s.tick;
+            return from;
+        };
         for (const jqemu::FlagRaise &f : flags)
             std::printf("  Engine: %s %s after START_SESSION\n", FlagNames(f.bits).c_str(),
-                        Tick(sessionTick, f.tick).c_str());
+                        Tick(sessionOf(f.tick), f.tick).c_str());
         // The raises that report a result, in order; the n-th delivery answers the n-th of them.
         std::vector<DWORD> reports;
         for (const jqemu::FlagRaise &f : flags)
@@ -761,18 +785,25 @@ int RunTypes() {
     return 0;
 }
 
+// The emulated engine activated and the application's window running; false, said on stderr,
+// when either cannot be.
+bool StartDevice(Desktop &desktop) {
+    if (!ActivateEngine()) return false;
+    if (!desktop.Start()) {
+        std::fprintf(stderr, "jqscan: the application window could not be created\n");
+        desktop.Stop();
+        return false;
+    }
+    return true;
+}
+
 int RunScan(const std::vector<std::string> &args) {
     Options o;
     if (!ParseOptions(args, o)) return 2;
 
     std::printf("Device root: %s\n", jqplat::DeviceRoot().c_str());
-    if (!ActivateEngine()) return 1;
     Desktop desktop;
-    if (!desktop.Start()) {
-        std::fprintf(stderr, "jqscan: the application window could not be created\n");
-        desktop.Stop();
-        return 1;
-    }
+    if (!StartDevice(desktop)) return 1;
     std::printf("Application window %p, focused field %p (multi-line EDIT)\n", (void *)desktop.App(),
                 (void *)desktop.Field());
 
@@ -820,6 +851,125 @@ int RunScan(const std::vector<std::string> &args) {
     desktop.Stop();
     std::printf("%zu of %zu symbols delivered\n", delivered, wanted);
     return ok && delivered == wanted ? 0 : 1;
+}
+
+// ---- jqscan run SCENE ----------------------------------------------------------------------------
+
+namespace {
+
+// What the scene's events did, gathered from the player's threads and printed after each scan.
+struct SceneEvents {
+    std::mutex m;
+    std::vector<std::string> lines;
+};
+
+const char *EventName(const jqemu::SceneEvent &e) {
+    switch (e.kind) {
+    case jqemu::SceneEvent::Flags: return "flags";
+    case jqemu::SceneEvent::Release: return "release";
+    case jqemu::SceneEvent::Suspend: return "suspend";
+    case jqemu::SceneEvent::Resume: return "resume";
+    case jqemu::SceneEvent::CameraOpen: return "camera open";
+    case jqemu::SceneEvent::CameraClose: return "camera close";
+    }
+    return "";
+}
+
+void OnSceneEvent(const jqemu::SceneEvent &e, const std::string &what, void *context) {
+    SceneEvents &events = *static_cast<SceneEvents *>(context);
+    std::string line = "  Scene line " + std::to_string(e.line) + ": " + EventName(e);
+    if (e.kind == jqemu::SceneEvent::Flags)
+        line += " " + FlagNames(e.bits) + " at +" + std::to_string(e.atMs) + " ms of session " + std::to_string(e.session);
+    else
+        line += " at +" + std::to_string(e.atMs) + " ms";
+    line += ": " + what;
+    std::lock_guard<std::mutex> lock(events.m);
+    events.lines.push_back(line);
+}
+
+void PrintSceneEvents(SceneEvents &events) {
+    std::lock_guard<std::mutex> lock(events.m);
+    for (const std::string &line : events.lines) std::puts(line.c_str());
+    events.lines.clear();
+}
+
+void PrintFaults(const jqemu::SceneScript &script) {
+    for (const jqemu::SceneFault &f : script.faults) {
+        const char *what = f.kind == jqemu::SceneFault::Request          ? "fails"
+                           : f.kind == jqemu::SceneFault::Hang           ? "hangs"
+                           : f.kind == jqemu::SceneFault::ParameterWrite ? "write refused"
+                                                                         : "read refused";
+        std::string target = f.kind == jqemu::SceneFault::ParameterWrite || f.kind == jqemu::SceneFault::ParameterRead
+                                 ? "parameter " + std::to_string(f.target)
+                                 : std::string(jqemu::RequestName(f.target));
+        std::string count = f.plan.persistent ? "every time" : std::to_string(f.plan.times) + " time(s)";
+        std::printf("  %s %s %s after %u passing\n", target.c_str(), what, count.c_str(), f.plan.passFirst);
+    }
+}
+
+} // namespace
+
+int RunScene(const std::vector<std::string> &args) {
+    if (args.empty() || args.back().rfind("--", 0) == 0) {
+        std::fprintf(stderr, "jqscan run: no SCENE file given (jqscan run [options] SCENE)\n");
+        return 2;
+    }
+    const std::string path = args.back();
+    Options o;
+    if (!ParseOptions(std::vector<std::string>(args.begin(), args.end() - 1), o, false)) return 2;
+    std::string error;
+    std::optional<jqemu::SceneScript> script = jqemu::LoadSceneFile(path, &error);
+    if (!script) {
+        std::fprintf(stderr, "jqscan run: %s\n", error.c_str());
+        return 2;
+    }
+    if (script->symbols.empty()) {
+        std::fprintf(stderr, "jqscan run: %s: no 'symbol' line, nothing to scan\n", path.c_str());
+        return 2;
+    }
+
+    std::printf("Device root: %s\n", jqplat::DeviceRoot().c_str());
+    std::printf("Scene %s: %zu symbol(s), %zu fault(s), %zu event(s)\n", path.c_str(), script->symbols.size(),
+                script->faults.size(), script->events.size());
+    PrintFaults(*script);
+    Desktop desktop;
+    if (!StartDevice(desktop)) return 1;
+    // The faults count the open's requests too, and the times run from here.
+    SceneEvents events;
+    jqemu::ScenePlayer player(*script);
+    player.Start(false, &OnSceneEvent, &events);
+
+    int opened = JQImagerOpen(desktop.App());
+    std::printf("JQImagerOpen(application window) = %d\n", opened);
+    if (opened != JQIMAGER_OK) {
+        OpenOrReport(desktop.App());
+        player.Stop();
+        desktop.Stop();
+        return 1;
+    }
+    bool ok = ApplyOptions(o);
+
+    jqemu::Engine &engine = jqemu::engine();
+    Scanner scanner(o, desktop);
+    size_t delivered = 0;
+    for (size_t i = 0; i < script->symbols.size(); ++i) {
+        const jqemu::Symbol &s = script->symbols[i];
+        std::printf("\nScan %zu: %s %s (code type 0x%02X) at +%u ms\n", i + 1, NameOf(s.codeType).c_str(),
+                    Quote(s.data).c_str(), s.codeType, s.appearAtMs);
+        engine.SetScene({s});
+        delivered += std::min<size_t>(scanner.Run({s}), 1);
+        PrintSceneEvents(events);
+    }
+    engine.ClearScene();
+    player.Stop();
+    PrintSceneEvents(events);
+    engine.ClearFaults();
+
+    int closed = JQImagerClose();
+    std::printf("\nJQImagerClose() = %d\n", closed);
+    desktop.Stop();
+    std::printf("%zu of %zu symbols delivered\n", delivered, script->symbols.size());
+    return ok && delivered == script->symbols.size() ? 0 : 1;
 }
 
 } // namespace jqscan
