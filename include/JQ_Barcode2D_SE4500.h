@@ -186,7 +186,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerScanStop(void);
 /**
  * Sets the window that receives #WM_IMAGER_DECODE in receive type 0.
  *
- * @param hWnd  the window; NULL posts to no window.
+ * @param hWnd  the window; with NULL the messages reach no window of the application (they are
+ *              posted to the decode thread, which does not read them).
  * @return Always #JQIMAGER_OK.
  * @par Thread
  *   The caller's; the message is posted from the decode thread.
