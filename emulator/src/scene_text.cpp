@@ -3,6 +3,7 @@
 #include <string>
 
 #include "emulator/sdl_emulator.h"
+#include "platform/emulation.h"
 #include "scene_text.h"
 
 namespace jqemu {
@@ -54,9 +55,9 @@ std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath) {
     LONG result = RegQueryValueExW(key, TEXT("Scene"), nullptr, &type, reinterpret_cast<BYTE *>(value), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
-    std::string text;
-    for (const WCHAR *p = value; *p != 0; ++p) text.push_back(*p < 0x80 ? char(*p) : '?');
-    return text;
+    std::u16string text;
+    for (const WCHAR *p = value; *p != 0; ++p) text.push_back(char16_t(*p));
+    return jqplat::ToUtf8(text);
 }
 
 } // namespace jqemu

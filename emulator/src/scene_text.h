@@ -11,7 +11,7 @@
 
 namespace jqemu {
 
-// The driver key's "Scene" value as text (non-ASCII units as '?'), or nothing.
+// The driver key's "Scene" value as UTF-8, or nothing.
 std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath);
 
 // Sets up the scene when the driver is initialised from 'keyPath': a "Scene" value that is the
