@@ -68,6 +68,7 @@ void CSE4500_SW::SetNotificationLed(UINT nLed, INT nOffOnBlink)
 DWORD WINAPI CSE4500_SW::PulseLedThread(LPVOID pParam)
 {
     CSE4500_SW *pThis = static_cast<CSE4500_SW *>(pParam);
+    SetEvent(pThis->m_hFeedbackStarted);
     if (InterlockedCompareExchange(&s_bPulseLedBusy, 1, 0) != 0)
         return 0;
     SetNotificationLed(LED_PULSE, LED_ON);
@@ -79,7 +80,7 @@ DWORD WINAPI CSE4500_SW::PulseLedThread(LPVOID pParam)
 
 DWORD WINAPI CSE4500_SW::TreadFrontLed(LPVOID pParam)
 {
-    (void)pParam;
+    SetEvent(static_cast<CSE4500_SW *>(pParam)->m_hFeedbackStarted);
     OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed START\r\n"));
     if (InterlockedCompareExchange(&s_bFrontLedBusy, 1, 0) != 0)
         return 0;
@@ -92,7 +93,9 @@ DWORD WINAPI CSE4500_SW::TreadFrontLed(LPVOID pParam)
 }
 
 // Starts a feedback worker and keeps its handle, so that Close and unload can wait for it: no
-// library code may run once the library is gone.
+// library code may run once the library is gone. Returns once the worker runs its routine: a
+// thread still starting needs the loader, which an unload holds while it waits for the workers, so
+// a worker started just before the scan lets the library go must be past its start by then.
 void CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
 {
     EnterCriticalSection(&m_csWorkers);
@@ -114,6 +117,9 @@ void CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
     }
     DWORD dwThreadId = 0;
     m_ahFeedbackWorkers[nFree] = CreateThread(NULL, 0, pfnWorker, this, 0, &dwThreadId);
+    // Inside the section, so that the start signal is this worker's.
+    if (m_ahFeedbackWorkers[nFree] != NULL && m_hFeedbackStarted != NULL)
+        WaitForSingleObject(m_hFeedbackStarted, FEEDBACK_WORKER_WAIT_MS);
     LeaveCriticalSection(&m_csWorkers);
 }
 

@@ -36,6 +36,7 @@ CSE4500_SW::CSE4500_SW()
     InitializeCriticalSection(&m_csWorkers);
     for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i)
         m_ahFeedbackWorkers[i] = NULL;
+    m_hFeedbackStarted = CreateEventW(NULL, FALSE, FALSE, NULL);
 }
 
 CSE4500_SW::~CSE4500_SW()
@@ -49,6 +50,8 @@ CSE4500_SW::~CSE4500_SW()
     m_DecodeResult.pszText = NULL;
     m_PW.PowerOff();
     DeleteCriticalSection(&m_csWorkers);
+    if (m_hFeedbackStarted != NULL)
+        CloseHandle(m_hFeedbackStarted);
     if (theSW == this)
         theSW = NULL;
 }

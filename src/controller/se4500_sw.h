@@ -153,6 +153,7 @@ private:
 
     CRITICAL_SECTION m_csWorkers;       // guards m_ahFeedbackWorkers
     HANDLE m_ahFeedbackWorkers[FEEDBACK_WORKER_SLOTS];
+    HANDLE m_hFeedbackStarted;          // set by each feedback worker as its routine begins
 
     CSE4500_SW(const CSE4500_SW &);
     CSE4500_SW &operator=(const CSE4500_SW &);

@@ -21,7 +21,8 @@ protected:
         return module;
     }
     template <typename Fn> Fn Export(HMODULE module, const char *name) {
-        auto proc = reinterpret_cast<Fn>(GetProcAddress(module, name));
+        // Through void (*)(), the one function type a cast between function types may pass.
+        auto proc = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
         EXPECT_NE(proc, nullptr) << name;
         return proc;
     }
@@ -200,7 +201,8 @@ TEST_F(UnloadDuringScanTest, WhileTheCallbackRunsTheLibraryGoesWhenItReturnsAndN
                   .count(),
               kUnloadBoundMs);
     EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_DISCONNECT, 1, 1000));
-    EXPECT_EQ(engine.OpenHandles(), 0u);
+    // The unload closes the driver right after the disconnect, on its own thread.
+    EXPECT_TRUE(jqplat::WaitFor([&] { return engine.OpenHandles() == 0; }, 1000)) << engine.OpenHandles();
     EXPECT_EQ(g_calls.load(), 1) << "the second result came after the application let go";
 }
 

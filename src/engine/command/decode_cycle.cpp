@@ -582,9 +582,11 @@ int CSE4500_COMMAND::GetDecodeCount()
 
 // ---- request wrappers ------------------------------------------------------------------------------
 
-// Sends one driver request. A refusal is logged with the format given (its %s the status text of
-// -1); NULL logs nothing.
-BOOL CSE4500_COMMAND::Request(DWORD dwCode, LPVOID pIn, DWORD cbIn, LPVOID pOut, DWORD cbOut, LPCWSTR pszFailureLog)
+// Sends one driver request; pdwReturned, when given, receives the bytes the driver returned. A
+// refusal is logged with the format given (its %s, if any, the status text of -1); NULL logs
+// nothing.
+BOOL CSE4500_COMMAND::Request(DWORD dwCode, LPVOID pIn, DWORD cbIn, LPVOID pOut, DWORD cbOut, LPCWSTR pszFailureLog,
+                              DWORD *pdwReturned)
 {
     DWORD dwReturned = 0;
     BOOL bOk = DeviceIoControl(m_hDriver, dwCode, pIn, cbIn, pOut, cbOut, &dwReturned, NULL);
@@ -592,6 +594,8 @@ BOOL CSE4500_COMMAND::Request(DWORD dwCode, LPVOID pIn, DWORD cbIn, LPVOID pOut,
         WCHAR szStatus[SDL_STATUS_TEXT_UNITS];
         DllLog(pszFailureLog, GetStatusText(SDL_STAT_FAILED, szStatus));
     }
+    if (pdwReturned != NULL)
+        *pdwReturned = dwReturned;
     return bOk;
 }
 

@@ -43,43 +43,34 @@ static DWORD ReadLittleEndian32(const BYTE *p)
     return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
 }
 
-BOOL CSE4500_COMMAND::GetParameters(DWORD hScanner, DWORD *pIds, DWORD dwCount, BYTE *pOut, DWORD dwOutSize)
+BOOL CSE4500_COMMAND::GetParameters(DWORD *pIds, DWORD dwCount, BYTE *pOut, DWORD dwOutSize)
 {
     SDL_PARAM_READ_REQUEST request;
-    request.dwScanner = hScanner;
+    request.dwScanner = m_hScanner;
     request.pParamIds = pIds;
     request.dwCount = dwCount;
-    DWORD dwReturned = 0;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_GET_PARAMETERS, &request, sizeof(request), pOut, dwOutSize,
-                               &dwReturned, NULL);
-    if (!bOk)
-        DllLog(TEXT("GetParameters() FAIL\r\n"));
-    return bOk;
+    return Request(IOCTL_SDL_GET_PARAMETERS, &request, sizeof(request), pOut, dwOutSize,
+                   TEXT("GetParameters() FAIL\r\n"));
 }
 
-BOOL CSE4500_COMMAND::SetParameters(DWORD hScanner, BYTE *pRecords, DWORD dwByteCount)
+BOOL CSE4500_COMMAND::SetParameters(BYTE *pRecords, DWORD dwByteCount)
 {
     SDL_PARAM_WRITE_REQUEST request;
-    request.dwScanner = hScanner;
+    request.dwScanner = m_hScanner;
     request.pRecords = pRecords;
     request.dwByteCount = dwByteCount;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_SET_PARAMETERS, &request, sizeof(request), NULL, 0, NULL, NULL);
-    if (!bOk)
-        DllLog(TEXT("SetParameters(() FAIL\r\n"));
-    return bOk;
+    return Request(IOCTL_SDL_SET_PARAMETERS, &request, sizeof(request), NULL, 0, TEXT("SetParameters(() FAIL\r\n"));
 }
 
-int CSE4500_COMMAND::GetPropertys(DWORD hScanner, DWORD dwProperty, BYTE *pOut, DWORD dwOutSize)
+int CSE4500_COMMAND::GetPropertys(DWORD dwProperty, BYTE *pOut, DWORD dwOutSize)
 {
     SDL_PROPERTY_REQUEST request;
-    request.dwScanner = hScanner;
+    request.dwScanner = m_hScanner;
     request.dwProperty = dwProperty;
     DWORD dwReturned = 0;
-    if (!DeviceIoControl(m_hDriver, IOCTL_SDL_GET_PROPERTIES, &request, sizeof(request), pOut, dwOutSize,
-                         &dwReturned, NULL)) {
-        DllLog(TEXT("GetPropertys() FAIL\r\n"));
+    if (!Request(IOCTL_SDL_GET_PROPERTIES, &request, sizeof(request), pOut, dwOutSize, TEXT("GetPropertys() FAIL\r\n"),
+                 &dwReturned))
         return -1;
-    }
     return (int)dwReturned;
 }
 
@@ -88,7 +79,7 @@ BOOL CSE4500_COMMAND::ReadParameterRecord(int nParam, BYTE abRecord[8])
 {
     memset(abRecord, 0, 8);
     DWORD dwId = (DWORD)nParam;
-    return GetParameters(m_hScanner, &dwId, 1, abRecord, 8);
+    return GetParameters(&dwId, 1, abRecord, 8);
 }
 
 int CSE4500_COMMAND::GetParamSize(int nParam)
@@ -160,7 +151,7 @@ BOOL CSE4500_COMMAND::SetParamOfSize(int nParam, int nValue, int nSize)
     abRecord[4] = (BYTE)nSize;
     abRecord[5] = (BYTE)(nValue & 0xFF);
     abRecord[6] = (BYTE)((nValue >> 8) & 0xFF);
-    BOOL bOk = SetParameters(m_hScanner, abRecord, (DWORD)nSize + SDL_PARAM_RECORD_HEADER);
+    BOOL bOk = SetParameters(abRecord, (DWORD)nSize + SDL_PARAM_RECORD_HEADER);
     if (!bOk)
         DllLog(TEXT("SETPARAM FALSE : [%d] [%d]\r\n"), nParam, nValue);
     return bOk;
@@ -233,16 +224,12 @@ BOOL CSE4500_COMMAND::ControlScanner(DWORD dwControl, BOOL bOn)
     request.dwScanner = m_hScanner;
     request.dwControl = dwControl;
     request.dwState = bOn ? 1 : 0;
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_CONTROL_SCANNER, &request, sizeof(request), NULL, 0, NULL, NULL);
-    if (!bOk)
-        DllLog(TEXT("ControlScanner() FAIL\r\n"));
-    return bOk;
+    return Request(IOCTL_SDL_CONTROL_SCANNER, &request, sizeof(request), NULL, 0, TEXT("ControlScanner() FAIL\r\n"));
 }
 
 BOOL CSE4500_COMMAND::SetSymbologyAllEnable()
 {
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_ENABLE_ALL_SYMBOLOGIES, &m_hScanner, sizeof(m_hScanner), NULL, 0,
-                               NULL, NULL);
+    BOOL bOk = Request(IOCTL_SDL_ENABLE_ALL_SYMBOLOGIES, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
     if (bOk)
         DllLog(TEXT("SetSymbologyAllEnable() SUCCESS\r\n"));
     else
@@ -252,8 +239,7 @@ BOOL CSE4500_COMMAND::SetSymbologyAllEnable()
 
 BOOL CSE4500_COMMAND::SetSymbologyAllDisable()
 {
-    BOOL bOk = DeviceIoControl(m_hDriver, IOCTL_SDL_DISABLE_ALL_SYMBOLOGIES, &m_hScanner, sizeof(m_hScanner), NULL,
-                               0, NULL, NULL);
+    BOOL bOk = Request(IOCTL_SDL_DISABLE_ALL_SYMBOLOGIES, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
     if (bOk)
         DllLog(TEXT("SetSymbologyAllDisable() SUCCESS\r\n"));
     else
@@ -265,7 +251,7 @@ BOOL CSE4500_COMMAND::GetPropertyString(DWORD dwProperty, WCHAR *pszText, DWORD 
 {
     BYTE abText[PROPERTY_BUFFER_SIZE];
     memset(abText, 0, sizeof(abText));
-    if (GetPropertys(m_hScanner, dwProperty, abText, PROPERTY_BUFFER_SIZE) == -1)
+    if (GetPropertys(dwProperty, abText, PROPERTY_BUFFER_SIZE) == -1)
         return FALSE;
     // The driver does not terminate the text: at most 127 bytes of it are taken.
     abText[PROPERTY_BUFFER_SIZE - 1] = 0;
@@ -286,8 +272,7 @@ BOOL CSE4500_COMMAND::GetPropertyString(DWORD dwProperty, WCHAR *pszText, DWORD 
 BOOL CSE4500_COMMAND::GetEngineInfo(BYTE *pRecord)
 {
     DWORD dwScanner = 0;
-    DWORD dwReturned = 0;
-    if (!DeviceIoControl(m_hDriver, IOCTL_SDL_GET_SCANNER, NULL, 0, &dwScanner, sizeof(dwScanner), &dwReturned, NULL))
+    if (!Request(IOCTL_SDL_GET_SCANNER, NULL, 0, &dwScanner, sizeof(dwScanner), NULL))
         return FALSE;
     DWORD dwLow = dwScanner & 0xFFFF;
     DWORD dwHigh = (dwScanner >> 16) & 0xFFFF;

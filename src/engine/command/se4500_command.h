@@ -141,7 +141,8 @@ private:
     void ReleaseModuleHold();
 
     // request wrappers
-    BOOL Request(DWORD dwCode, LPVOID pIn, DWORD cbIn, LPVOID pOut, DWORD cbOut, LPCWSTR pszFailureLog);
+    BOOL Request(DWORD dwCode, LPVOID pIn, DWORD cbIn, LPVOID pOut, DWORD cbOut, LPCWSTR pszFailureLog,
+                 DWORD *pdwReturned = NULL);
     BOOL ReadDriverValue(DWORD dwCode, DWORD *pdwValue, LPCWSTR pszFailureLog);
     BOOL SetScanMode(DWORD dwMode);
     BOOL SetDecodeBuffer();
@@ -150,9 +151,9 @@ private:
     BOOL ReadEventFlags(DWORD *pdwFlags);
     BOOL ClearEventFlags(DWORD dwMask);
     BOOL ReadErrorCode(DWORD *pdwCode);
-    BOOL GetParameters(DWORD hScanner, DWORD *pIds, DWORD dwCount, BYTE *pOut, DWORD dwOutSize);
-    BOOL SetParameters(DWORD hScanner, BYTE *pRecords, DWORD dwByteCount);
-    int GetPropertys(DWORD hScanner, DWORD dwProperty, BYTE *pOut, DWORD dwOutSize);
+    BOOL GetParameters(DWORD *pIds, DWORD dwCount, BYTE *pOut, DWORD dwOutSize);
+    BOOL SetParameters(BYTE *pRecords, DWORD dwByteCount);
+    int GetPropertys(DWORD dwProperty, BYTE *pOut, DWORD dwOutSize);
     BOOL ReadParameterRecord(int nParam, BYTE abRecord[8]);
     BOOL SetTimeOutParam(int nParam, LPCWSTR pszLogFormat, int nMilliseconds);
     BOOL GetTimeOutParam(int nParam, LPCWSTR pszLogFormat, int *pnMilliseconds);
