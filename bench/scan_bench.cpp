@@ -1,17 +1,32 @@
-// scan_bench.cpp: what a decode costs on its way to the application.
+// scan_bench.cpp: what a decode costs on its way to the application, and what Close costs.
 //
-// (a) Latency from the engine signalling a decoded result (flag 0x40 raised with one result, manual
-//     sessions) to the entry of the application's callback, against a bare event hand-off between
-//     two CreateThread threads (SetEvent -> WaitForSingleObject return), sampled alternately in the
-//     same run.
+// (a) The five figures of the delivery path, as ratios against anchors measured in the same run,
+//     with the same idle gap before each signal (3 ms: a scan's worker sleeps until the engine's
+//     event comes):
+//       handoff            SetEvent -> WaitForSingleObject returning, between two threads
+//       signal_to_callback the engine raising 0x40 with one result -> the application's callback entered
+//       signal_to_1124     the same -> WM_IMAGER_DECODE (1124) returned by GetMessageW on the window's thread
+//     each against a raw futex hand-off (FUTEX_WAKE -> FUTEX_WAIT returning) sampled alternately
+//     with them; and
+//       close_while_scanning  JQImagerClose while the worker watches for a late reset after a pass
+//       close_after_read      JQImagerClose as soon as the callback of a good read has returned
+//     against the 5 ms they should stay within. The samples are taken in ROUNDS rounds (default 3);
+//     each ratio is printed per round, with the median of the rounds and their spread (max - min).
 // (b) Heap allocations per delivered decode, in callback and in message mode, counted by replacing
 //     malloc and operator new in this program and attributed by the first caller frame outside the
 //     C and C++ runtimes: this program (the library is linked in statically), the platform emulation
 //     (libjqplatform) or the engine emulator (libjqemulator).
+// (c) Measured first: the heap the journals keep per scan, with every record kept and once they are
+//     full at a limit. For (a) and (b) the limit stays, so that the figures are those of a
+//     long-running application whose journals are full.
 //
-// Prints plain "name value" lines. Not part of ctest.
+// scan_bench [ROUNDS [SAMPLES]]. Prints plain "name value" lines. Not part of ctest.
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <linux/futex.h>
+#include <malloc.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -22,6 +37,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "JQ_Barcode2D_SE4500.h"
@@ -153,6 +169,7 @@ using Clock = std::chrono::steady_clock;
 // ---- the application side ----------------------------------------------------------------------------
 
 std::atomic<long long> g_callbackEntry{0}; // steady clock, ns
+std::atomic<long long> g_callbackLeft{0};
 HANDLE g_callbackDone = NULL;
 std::atomic<bool> g_stopCountingAtCallback{false};
 
@@ -162,6 +179,7 @@ int JQIMAGER_CALL OnDecode(int, const WCHAR *, int) {
     g_callbackEntry.store(NowNs());
     if (g_stopCountingAtCallback.load()) g_counting.store(false);
     SetEvent(g_callbackDone);
+    g_callbackLeft.store(NowNs());
     return 0;
 }
 
@@ -183,52 +201,196 @@ bool ScanEnded() {
     return c == nullptr || (!c->IsDecoding() && !c->IsWorkerRunning());
 }
 
-// Starts a scan and waits until the worker is blocked in its wait for the engine's events.
+// The gap before each signal: long enough that the waiter is asleep in the kernel, not spinning.
+void IdleGap() { std::this_thread::sleep_for(std::chrono::microseconds(3000)); }
+
+// Starts a scan with one result ready and waits until the worker is blocked in its wait for the
+// engine's events.
 bool StartScan(UINT_PTR callback) {
     g_sessionsBefore = jqemu::engine().SessionsStarted();
     if (JQImagerScanStart(callback) != JQIMAGER_OK) return false;
     if (!WaitUntil(SessionStarted, 3000)) return false;
     jqemu::engine().SetResults({jqemu::DecodeResult{0x01, {'1', '2', '3', '4', '5', '6', '7', '8'}, 0}});
-    Sleep(3); // the worker goes on from START_SESSION to its wait
+    IdleGap(); // the worker goes on from START_SESSION to its wait, and falls asleep there
     return true;
 }
 
-// ---- the bare hand-off ----------------------------------------------------------------------------------
+// ---- the anchors: one waiter thread, a raw futex and an emulated event ------------------------------
 
-struct HandOff {
+enum AnchorKind { kRawFutex, kEvent };
+
+struct Anchor {
+    std::atomic<int> word{0};
     HANDLE go = CreateEventW(NULL, FALSE, FALSE, NULL);
-    HANDLE done = CreateEventW(NULL, FALSE, FALSE, NULL);
     std::atomic<long long> woke{0};
     std::atomic<bool> quit{false};
 };
 
-DWORD WINAPI HandOffWaiter(LPVOID param) {
-    HandOff *h = static_cast<HandOff *>(param);
-    for (;;) {
-        WaitForSingleObject(h->go, INFINITE);
-        h->woke.store(NowNs());
-        if (h->quit.load()) return 0;
-        SetEvent(h->done);
+void FutexWait(std::atomic<int> *word, int value) {
+    syscall(SYS_futex, reinterpret_cast<int *>(word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+void FutexWake(std::atomic<int> *word) {
+    syscall(SYS_futex, reinterpret_cast<int *>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// The kinds come in turn, futex first, and the signaller keeps to the same turn.
+DWORD WINAPI AnchorWaiter(LPVOID param) {
+    Anchor *a = static_cast<Anchor *>(param);
+    for (int turn = 0;; ++turn) {
+        if (turn % 2 == kRawFutex) {
+            while (a->word.load() == 0) FutexWait(&a->word, 0);
+            a->word.store(0);
+        } else {
+            WaitForSingleObject(a->go, INFINITE);
+        }
+        a->woke.store(NowNs());
+        if (a->quit.load()) return 0;
     }
 }
 
-// The same with the decode worker's kind of wait: any of three events, the signalled one second.
-DWORD WINAPI HandOffAnyWaiter(LPVOID param) {
-    HandOff *h = static_cast<HandOff *>(param);
-    HANDLE others[2] = {CreateEventW(NULL, FALSE, FALSE, NULL), CreateEventW(NULL, FALSE, FALSE, NULL)};
-    HANDLE set[3] = {others[0], h->go, others[1]};
-    for (;;) {
-        WaitForMultipleObjects(3, set, FALSE, INFINITE);
-        h->woke.store(NowNs());
-        if (h->quit.load()) return 0;
-        SetEvent(h->done);
+void AwaitNonZero(const std::atomic<long long> &value) {
+    while (value.load() == 0) std::this_thread::yield();
+}
+
+double SampleAnchor(Anchor *a, AnchorKind kind) {
+    a->woke.store(0);
+    IdleGap();
+    long long start = NowNs();
+    if (kind == kRawFutex) {
+        a->word.store(1);
+        FutexWake(&a->word);
+    } else {
+        SetEvent(a->go);
     }
+    AwaitNonZero(a->woke);
+    return double(a->woke.load() - start) / 1000.0;
+}
+
+// ---- the application's window: a thread that sits in GetMessageW -----------------------------------
+
+struct Receiver {
+    HWND window = NULL;
+    DWORD threadId = 0;
+    HANDLE ready = CreateEventW(NULL, TRUE, FALSE, NULL);
+    std::atomic<long long> got{0};
+};
+
+DWORD WINAPI ReceiverThread(LPVOID param) {
+    Receiver *r = static_cast<Receiver *>(param);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"JqBenchReceiver";
+    RegisterClassW(&wc);
+    r->window = CreateWindowExW(0, u"JqBenchReceiver", u"Bench", WS_OVERLAPPED, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+    r->threadId = GetCurrentThreadId();
+    SetEvent(r->ready);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0) > 0) {
+        if (msg.message == WM_IMAGER_DECODE) r->got.store(NowNs());
+    }
+    DestroyWindow(r->window);
+    return 0;
 }
 
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     size_t at = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
     return v[at];
+}
+double Median(const std::vector<double> &v) { return Percentile(v, 0.5); }
+
+// ---- the latency round ---------------------------------------------------------------------------------
+
+enum Figure { kHandOff, kCallback, kMessage, kCloseScanning, kCloseAfterRead, kFigures };
+const char *const kFigureNames[kFigures] = {"handoff", "signal_to_callback", "signal_to_1124", "close_while_scanning",
+                                            "close_after_read"};
+const double kCloseGoalMs = 5.0;
+
+struct Round {
+    std::vector<double> us[kFigures];
+    std::vector<double> futexUs; // the anchor, sampled beside every delivery and hand-off sample
+    double Ratio(Figure f) const {
+        if (f == kCloseScanning || f == kCloseAfterRead) return Median(us[f]) / 1000.0 / kCloseGoalMs;
+        return Median(us[f]) / Median(futexUs);
+    }
+};
+
+HWND g_window = NULL; // message mode's window: the receiver's
+
+bool Reopen() {
+    if (JQImagerOpen(NULL) != JQIMAGER_OK) return false;
+    jqemu::engine().SetManualSessions(true);
+    JQImagerSetWindow(g_window);
+    JQImagerSetReceiveType(0);
+    return true;
+}
+
+// One delivery: the engine raises 0x40, the application's side takes its clock reading.
+bool SampleDelivery(UINT_PTR callback, Receiver *receiver, double *us) {
+    if (!StartScan(callback)) return false;
+    ResetEvent(g_callbackDone);
+    g_callbackEntry.store(0);
+    receiver->got.store(0);
+    long long t0 = NowNs();
+    jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    AwaitNonZero(callback > 1 ? g_callbackEntry : receiver->got);
+    *us = double((callback > 1 ? g_callbackEntry.load() : receiver->got.load()) - t0) / 1000.0;
+    return WaitUntil(ScanEnded, 3000);
+}
+
+// Close while the worker watches for a late reset after a pass that acted on nothing.
+bool SampleCloseScanning(double *us) {
+    if (!StartScan(reinterpret_cast<UINT_PTR>(&OnDecode))) return false;
+    jqemu::engine().ClearJournal();
+    jqemu::engine().RaiseFlags(SDL_DRV_EVENT_ENGINE_RESET);
+    if (!jqemu::engine().WaitForRequest(IOCTL_SDL_CLEAR_EVENT_FLAGS, 3, 3000)) return false;
+    long long t0 = NowNs();
+    JQImagerClose();
+    *us = double(NowNs() - t0) / 1000.0;
+    return Reopen();
+}
+
+// Close as soon as the callback of a good read has returned: the front LED has just gone on.
+bool SampleCloseAfterRead(double *us) {
+    if (!StartScan(reinterpret_cast<UINT_PTR>(&OnDecode))) return false;
+    ResetEvent(g_callbackDone);
+    g_callbackLeft.store(0);
+    jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    AwaitNonZero(g_callbackLeft);
+    long long t0 = NowNs();
+    JQImagerClose();
+    *us = double(NowNs() - t0) / 1000.0;
+    return Reopen();
+}
+
+bool RunRound(int samples, Anchor *anchor, Receiver *receiver, Round *round) {
+    const UINT_PTR callback = reinterpret_cast<UINT_PTR>(&OnDecode);
+    for (int i = 0; i < samples + 5; ++i) {
+        bool keep = i >= 5; // the first rounds warm caches and lazily made state
+        double us = 0;
+        double futex = SampleAnchor(anchor, kRawFutex);
+        double event = SampleAnchor(anchor, kEvent);
+        double futex2 = SampleAnchor(anchor, kRawFutex);
+        double event2 = SampleAnchor(anchor, kEvent);
+        if (keep) {
+            round->futexUs.push_back(futex);
+            round->futexUs.push_back(futex2);
+            round->us[kHandOff].push_back(event);
+            round->us[kHandOff].push_back(event2);
+        }
+        if (!SampleDelivery(callback, receiver, &us)) return false;
+        if (keep) round->us[kCallback].push_back(us);
+        if (!SampleDelivery(0, receiver, &us)) return false;
+        if (keep) round->us[kMessage].push_back(us);
+        // Close is slow to come back from (Open sends every setting): a tenth as many samples.
+        if (i % 10 == 0) {
+            if (!SampleCloseScanning(&us)) return false;
+            if (keep || i == 0) round->us[kCloseScanning].push_back(us);
+            if (!SampleCloseAfterRead(&us)) return false;
+            if (keep || i == 0) round->us[kCloseAfterRead].push_back(us);
+        }
+    }
+    return true;
 }
 
 // ---- allocation windows -------------------------------------------------------------------------------
@@ -264,9 +426,6 @@ AllocFigures CountAllocations(UINT_PTR callback, bool toCallback, int rounds, HW
             while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
             }
         }
-        // The journals would otherwise grow through the run.
-        jqemu::engine().ClearJournal();
-        jqplat::ClearJournals();
     }
     for (int o = 0; o < kOrigins; ++o) figures.perDecode[o] = figures.decodes ? double(totals[o]) / figures.decodes : 0;
     return figures;
@@ -291,9 +450,25 @@ void PrintAllocations(const char *mode, const AllocFigures &f) {
         std::printf("allocs_per_decode %s %s %.2f\n", mode, kOriginNames[o], f.perDecode[o]);
 }
 
+// Heap the run keeps per scan: in use after 'scans' more whole scans, against before them.
+double RetainedBytesPerScan(int scans) {
+    const UINT_PTR callback = reinterpret_cast<UINT_PTR>(&OnDecode);
+    size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < scans; ++i) {
+        g_sessionsBefore = jqemu::engine().SessionsStarted();
+        if (JQImagerScanStart(callback) != JQIMAGER_OK || !WaitUntil(SessionStarted, 3000)) return -1;
+        jqemu::engine().SetResults({jqemu::DecodeResult{0x01, {'1', '2', '3', '4', '5', '6', '7', '8'}, 0}});
+        jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+        if (!WaitUntil(ScanEnded, 3000)) return -1;
+    }
+    return (double(mallinfo2().uordblks) - double(before)) / scans;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const int roundCount = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int samples = argc > 2 ? std::max(20, std::atoi(argv[2])) : 200;
     t_notCounted = true;
     {
         Dl_info info;
@@ -313,64 +488,67 @@ int main() {
     engine.SetManualSessions(true);
     g_callbackDone = CreateEventW(NULL, TRUE, FALSE, NULL);
 
-    // (a) latency, the two kinds sampled alternately.
-    const int kSamples = 300;
-    HandOff handOff, handOffAny;
-    HANDLE waiter = CreateThread(NULL, 0, HandOffWaiter, &handOff, 0, NULL);
-    HANDLE anyWaiter = CreateThread(NULL, 0, HandOffAnyWaiter, &handOffAny, 0, NULL);
-    std::vector<double> handOffUs, handOffAnyUs, callbackUs;
-    for (int i = 0; i < kSamples + 10; ++i) {
-        Sleep(3); // the waiter is back in its wait
-        long long t0 = NowNs();
-        SetEvent(handOff.go);
-        WaitForSingleObject(handOff.done, 3000);
-        double bare = double(handOff.woke.load() - t0) / 1000.0;
+    // (c) first: what the journals keep per scan, with every record kept, and once they are full at
+    // a limit (lowered to kRunLimit here, so that they fill within the run; the default limits bound
+    // them the same way, only later). The limits stay lowered for the rest of the run, so that the
+    // figures are those of an application that has run for a long time: its journals full, each
+    // new record reusing the place of the oldest.
+    const size_t kRunLimit = 256;
+    {
+        jqplat::SetJournalLimit(jqplat::kKeepEveryRecord);
+        engine.SetJournalLimit(jqplat::kKeepEveryRecord);
+        double unbounded = RetainedBytesPerScan(300);
+        jqplat::SetJournalLimit(kRunLimit);
+        engine.SetJournalLimit(kRunLimit);
+        RetainedBytesPerScan(300); // fills every journal to the limit
+        double bounded = RetainedBytesPerScan(300);
+        std::printf("journal_bytes_per_scan every_record %.0f full_at_limit %.0f (limit %zu)\n", unbounded, bounded,
+                    kRunLimit);
+    }
 
-        Sleep(3);
-        t0 = NowNs();
-        SetEvent(handOffAny.go);
-        WaitForSingleObject(handOffAny.done, 3000);
-        double bareAny = double(handOffAny.woke.load() - t0) / 1000.0;
-
-        if (!StartScan(reinterpret_cast<UINT_PTR>(&OnDecode))) {
-            std::printf("error scan_start %d\n", i);
+    // (a) the five figures, in rounds.
+    Anchor anchor;
+    HANDLE anchorThread = CreateThread(NULL, 0, AnchorWaiter, &anchor, 0, NULL);
+    Receiver receiver;
+    HANDLE receiverThread = CreateThread(NULL, 0, ReceiverThread, &receiver, 0, NULL);
+    WaitForSingleObject(receiver.ready, 3000);
+    g_window = receiver.window;
+    JQImagerSetWindow(g_window);
+    JQImagerSetReceiveType(0);
+    std::vector<Round> rounds(size_t(std::max(1, roundCount)));
+    for (size_t r = 0; r < rounds.size(); ++r) {
+        if (!RunRound(samples, &anchor, &receiver, &rounds[r])) {
+            std::printf("error round %zu\n", r);
             return 1;
         }
-        ResetEvent(g_callbackDone);
-        t0 = NowNs();
-        engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
-        WaitForSingleObject(g_callbackDone, 3000);
-        double library = double(g_callbackEntry.load() - t0) / 1000.0;
-        WaitUntil(ScanEnded, 3000);
-        if (i >= 10) { // the first rounds warm caches and lazily made state
-            handOffUs.push_back(bare);
-            handOffAnyUs.push_back(bareAny);
-            callbackUs.push_back(library);
-        }
-        if (i % 50 == 0) {
-            engine.ClearJournal();
-            jqplat::ClearJournals();
-        }
     }
-    for (HandOff *h : {&handOff, &handOffAny}) {
-        h->quit.store(true);
-        SetEvent(h->go);
-    }
-    WaitForSingleObject(waiter, 3000);
-    WaitForSingleObject(anyWaiter, 3000);
-    CloseHandle(waiter);
-    CloseHandle(anyWaiter);
+    anchor.quit.store(true);
+    SampleAnchor(&anchor, kRawFutex); // its turn: the waiter wakes, sees the quit and ends
+    WaitForSingleObject(anchorThread, 3000);
+    CloseHandle(anchorThread);
+    PostThreadMessageW(receiver.threadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(receiverThread, 3000);
+    CloseHandle(receiverThread);
 
-    double handMed = Percentile(handOffUs, 0.5), handP90 = Percentile(handOffUs, 0.9);
-    double cbMed = Percentile(callbackUs, 0.5), cbP90 = Percentile(callbackUs, 0.9);
-    std::printf("samples %zu\n", callbackUs.size());
-    std::printf("handoff_us median %.1f p90 %.1f\n", handMed, handP90);
-    std::printf("handoff_wait_any_us median %.1f p90 %.1f\n", Percentile(handOffAnyUs, 0.5),
-                Percentile(handOffAnyUs, 0.9));
-    std::printf("signal_to_callback_us median %.1f p90 %.1f\n", cbMed, cbP90);
-    std::printf("added_by_library_us median %.1f p90 %.1f\n", cbMed - handMed, cbP90 - handP90);
-    std::printf("ratio signal_to_callback/handoff median %.2f p90 %.2f\n", cbMed / handMed, cbP90 / handP90);
-    std::printf("ratio added/handoff median %.2f\n", (cbMed - handMed) / handMed);
+    std::printf("rounds %zu samples %d gap_us 3000 close_samples %zu\n", rounds.size(), samples,
+                rounds[0].us[kCloseScanning].size());
+    for (size_t r = 0; r < rounds.size(); ++r) {
+        const Round &round = rounds[r];
+        std::printf("round %zu raw_futex_us median %.1f p90 %.1f\n", r, Median(round.futexUs),
+                    Percentile(round.futexUs, 0.9));
+        for (int f = 0; f < kFigures; ++f)
+            std::printf("round %zu %s_us median %.1f p90 %.1f\n", r, kFigureNames[f], Median(round.us[f]),
+                        Percentile(round.us[f], 0.9));
+    }
+    for (int f = 0; f < kFigures; ++f) {
+        std::vector<double> ratios;
+        for (const Round &round : rounds) ratios.push_back(round.Ratio(Figure(f)));
+        const char *against = (f == kCloseScanning || f == kCloseAfterRead) ? "goal_5ms" : "raw_futex";
+        std::printf("ratio %s/%s", kFigureNames[f], against);
+        for (double ratio : ratios) std::printf(" %.2f", ratio);
+        std::printf(" median %.2f spread %.2f\n", Median(ratios),
+                    *std::max_element(ratios.begin(), ratios.end()) - *std::min_element(ratios.begin(), ratios.end()));
+    }
 
     // What one driver request costs through the emulation: the decode path makes four of them
     // (read and clear the flags, the count, the result) before the callback.
@@ -378,26 +556,23 @@ int main() {
     {
         HANDLE driver = CreateFileW(u"SDL0:", GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
         DWORD scanner = jqemu::Engine::kDefaultScannerHandle;
-        for (int i = 0; i < kSamples + 10 && driver != INVALID_HANDLE_VALUE; ++i) {
+        for (int i = 0; i < 310 && driver != INVALID_HANDLE_VALUE; ++i) {
             DWORD flags = 0, returned = 0;
             long long t0 = NowNs();
             BOOL ok = DeviceIoControl(driver, IOCTL_SDL_READ_EVENT_FLAGS, &scanner, sizeof(scanner), &flags,
-                                  sizeof(flags), &returned, NULL);
-        double us = double(NowNs() - t0) / 1000.0;
-        if (!ok) {
-            std::printf("error driver_request %u\n", GetLastError());
-            break;
-        }
-        if (i >= 10) requestUs.push_back(us);
-            if (i % 50 == 0) engine.ClearJournal();
+                                      sizeof(flags), &returned, NULL);
+            double us = double(NowNs() - t0) / 1000.0;
+            if (!ok) {
+                std::printf("error driver_request %u\n", GetLastError());
+                break;
+            }
+            if (i >= 10) requestUs.push_back(us);
         }
         if (driver != INVALID_HANDLE_VALUE) CloseHandle(driver);
+        engine.ClearJournal();
     }
-    if (!requestUs.empty()) {
-        double reqMed = Percentile(requestUs, 0.5);
-        std::printf("driver_request_us median %.1f p90 %.1f\n", reqMed, Percentile(requestUs, 0.9));
-        std::printf("added_by_library_less_4_requests_us median %.1f\n", cbMed - handMed - 4 * reqMed);
-    }
+    if (!requestUs.empty())
+        std::printf("driver_request_us median %.1f p90 %.1f\n", Median(requestUs), Percentile(requestUs, 0.9));
 
     // (b) allocations per delivered decode.
     bool attributionOk = false;

@@ -1,11 +1,15 @@
 // scan_soak.cpp: many scans in a row against the engine emulator's own sessions — single and
 // multi-decode, some with a symbol seen twice, some with nothing in view, some stopped at a random
 // moment — checking after each that the callback received what the engine read, once, in order.
+// With "faults", half of the scans also meet one fault: session starts refused, a driver read
+// refused once, a read that hangs for a while, an engine error (0x04/0x08) or reset (0x100) in the
+// middle of the session, or a JQImagerClose racing the decode (then the next scan opens again).
 //
-// Usage: scan_soak [SCANS [SEED]] (default 10000 scans, seed 1). Prints plain "name value" lines
-// and exits 1 when a check failed: a scan that did not end, a duplicate or a symbol the engine
-// never read, a scan that was not stopped and did not deliver exactly what the engine read, or
-// handles that were not given back by the end.
+// Usage: scan_soak [SCANS [SEED [faults]]] (default 10000 scans, seed 1, no faults). Prints plain
+// "name value" lines and exits 1 when a check failed: a scan that did not end, a duplicate or a
+// symbol the engine never read, a scan that nothing cut short (stop, Close, reset) and did not
+// deliver exactly what the engine read (each symbol once, in order), a call that took longer than
+// its bound, or threads and handles that were not given back by the end.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,7 +25,9 @@
 #include "bench_device.h"
 #include "controller/imager_app.h"
 #include "emulator/sdl_emulator.h"
+#include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
+#include "platform/posix/faults.h"
 #include "platform/winapi.h"
 
 namespace {
@@ -47,13 +53,59 @@ struct Figures {
     long scans = 0, single = 0, multi = 0, repeated = 0, empty = 0, stopped = 0;
     long seen = 0, delivered = 0, seenUnstopped = 0, deliveredUnstopped = 0, cutByStop = 0;
     long hangs = 0, duplicates = 0, unknown = 0, mismatches = 0, refusedStarts = 0;
+    long faults = 0, closes = 0, slowCalls = 0;
+    double worstCallMs = 0;
 };
+
+// The faults a scan can meet; those marked lossy may cut the scan short (what was delivered must
+// still be what the engine read, once), the others must lose nothing.
+enum Fault { kNone, kRefusedStarts, kReadRefused, kReadHangs, kEngineError, kEngineReset, kCloseRace, kFaultKinds };
+const char *const kFaultNames[kFaultKinds] = {"none", "refused_starts", "read_refused", "read_hangs",
+                                              "engine_error", "engine_reset", "close_race"};
+// An engine error after the first of several symbols ends a multi-decode cycle that has
+// delivered: what the engine reads after it is not asked for.
+bool Lossy(Fault f, bool multi) { return f == kEngineReset || f == kCloseRace || (f == kEngineError && multi); }
+
+// Every call of the library must come back within this bound (the longest wait it makes is its
+// two-second wait for a worker at Close).
+constexpr double kCallBoundMs = 3000;
+
+template <typename F> int Timed(Figures &f, const char *name, F call) {
+    auto began = Clock::now();
+    int result = call();
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    if (ms > f.worstCallMs) f.worstCallMs = ms;
+    if (ms > kCallBoundMs) {
+        ++f.slowCalls;
+        std::printf("slow call %s %.0f ms\n", name, ms);
+    }
+    return result;
+}
+
+// Raises engine flags a while after the start, from a thread of its own, as the engine does.
+struct LateFlags {
+    DWORD bits;
+    DWORD afterMs;
+};
+DWORD WINAPI RaiseLate(LPVOID param) {
+    LateFlags *late = static_cast<LateFlags *>(param);
+    Sleep(late->afterMs);
+    jqemu::engine().RaiseFlags(late->bits);
+    return 0;
+}
+// Lets hung requests go a while after the start.
+DWORD WINAPI ReleaseLate(LPVOID param) {
+    Sleep(DWORD(reinterpret_cast<UINT_PTR>(param)));
+    jqemu::engine().ReleaseHungRequests();
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
     const long scans = argc > 1 ? std::atol(argv[1]) : 10000;
     const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : 1u;
+    const bool withFaults = argc > 3 && std::string(argv[3]) == "faults";
 
     BenchDevice device("jqsoak");
     if (!device.Ready()) return 1;
@@ -61,11 +113,14 @@ int main(int argc, char **argv) {
     // Counted with the library closed: an open session keeps the handles of its finished feedback
     // workers until Close.
     const size_t handlesBefore = jqplat::OpenHandleCount();
+    const size_t threadsBefore = jqplat::LiveThreadCount();
     if (JQImagerOpen(NULL) != JQIMAGER_OK) {
         std::printf("error open\n");
         return 1;
     }
-    JQImagerSetTimeOut(500); // a scan with nothing in view ends after half a second
+    auto configure = [] { JQImagerSetTimeOut(500); }; // a scan with nothing in view ends after half a second
+    configure();
+    long faultCount[kFaultKinds] = {};
 
     std::mt19937 random(seed);
     auto chance = [&](int percent) { return int(random() % 100) < percent; };
@@ -99,16 +154,56 @@ int main(int argc, char **argv) {
             g_delivered.clear();
         }
 
-        int started = JQImagerScanStart(reinterpret_cast<UINT_PTR>(&OnDecode));
+        Fault fault = withFaults && chance(50) ? Fault(1 + random() % (kFaultKinds - 1)) : kNone;
+        ++faultCount[fault];
+        HANDLE helper = NULL;
+        LateFlags late{0, 0};
+        switch (fault) {
+        case kRefusedStarts: // within the library's tries: nothing is lost
+            engine.FailRequest(IOCTL_SDL_START_SESSION, jqemu::FaultPlan::Times(1 + random() % 3));
+            break;
+        case kReadRefused: {
+            const DWORD reads[] = {IOCTL_SDL_READ_DECODE_DATA, IOCTL_SDL_GET_DECODE_COUNT, IOCTL_SDL_READ_EVENT_FLAGS};
+            engine.FailRequest(reads[random() % 3], jqemu::FaultPlan::Once().After(random() % 2));
+            break;
+        }
+        case kReadHangs:
+            engine.HangRequest(random() % 2 ? IOCTL_SDL_READ_DECODE_DATA : IOCTL_SDL_READ_EVENT_FLAGS,
+                               jqemu::FaultPlan::Once());
+            helper = CreateThread(NULL, 0, ReleaseLate, reinterpret_cast<LPVOID>(UINT_PTR(10 + random() % 50)), 0, NULL);
+            break;
+        case kEngineError:
+        case kEngineReset:
+            late.bits = fault == kEngineReset ? SDL_DRV_EVENT_SCANNER_RESET
+                                              : (random() % 2 ? SDL_DRV_EVENT_INTERNAL_ERROR : SDL_DRV_EVENT_FATAL_ERROR);
+            late.afterMs = random() % 30;
+            break;
+        default:
+            break;
+        }
+        if (fault != kNone) ++f.faults;
+        engine.ClearLedger();
+
+        int started = Timed(f, "JQImagerScanStart", [] { return JQImagerScanStart(reinterpret_cast<UINT_PTR>(&OnDecode)); });
+        if (late.bits) helper = CreateThread(NULL, 0, RaiseLate, &late, 0, NULL);
         if (started != JQIMAGER_OK) {
             ++f.refusedStarts;
+            std::printf("refused start scan %ld (%s)\n", scan, kFaultNames[fault]);
+            if (helper) WaitForSingleObject(helper, 1000), CloseHandle(helper);
+            engine.ClearFaults();
             continue;
         }
         bool stopped = false;
-        if (chance(30)) {
+        bool closed = false;
+        if (fault == kCloseRace) {
+            Sleep(random() % 40);
+            Timed(f, "JQImagerClose", [] { return JQImagerClose(); });
+            closed = true;
+            ++f.closes;
+        } else if (chance(30)) {
             // Before the first symbol, among the symbols, or while the scan ends.
             Sleep(random() % (chance(50) ? 12 : 40));
-            stopped = JQImagerScanStop() == JQIMAGER_OK;
+            stopped = Timed(f, "JQImagerScanStop", [] { return JQImagerScanStop(); }) == JQIMAGER_OK;
         }
         if (!jqplat::WaitFor(ScanEnded, 3000, 1)) {
             ++f.hangs;
@@ -117,9 +212,27 @@ int main(int argc, char **argv) {
             JQImagerScanStop();
             jqplat::WaitFor(ScanEnded, 3000, 1);
         }
+        if (helper) {
+            WaitForSingleObject(helper, 2000);
+            CloseHandle(helper);
+        }
+        engine.ReleaseHungRequests();
+        engine.ClearFaults();
+        if (closed) {
+            if (Timed(f, "JQImagerOpen", [] { return JQImagerOpen(NULL); }) != JQIMAGER_OK) {
+                std::printf("error reopen scan %ld\n", scan);
+                return 1;
+            }
+            configure();
+        }
 
         std::vector<std::string> seen;
-        for (const jqemu::DecodeResult &r : engine.Results()) seen.emplace_back(r.data.begin(), r.data.end());
+        // What the engine read in this scan's sessions, each symbol once (a session restarted
+        // after an engine error reads the same symbols again).
+        for (const jqemu::DecodeResult &r : engine.Ledger()) {
+            std::string text(r.data.begin(), r.data.end());
+            if (std::find(seen.begin(), seen.end(), text) == seen.end()) seen.push_back(text);
+        }
         std::vector<std::string> delivered;
         {
             std::lock_guard<std::mutex> lock(g_mutex);
@@ -129,6 +242,7 @@ int main(int argc, char **argv) {
         (multi ? f.multi : f.single) += 1;
         f.empty += empty;
         f.stopped += stopped;
+        stopped = stopped || closed || Lossy(fault, multi);
         f.seen += long(seen.size());
         f.delivered += long(delivered.size());
         for (const std::string &d : delivered) {
@@ -147,9 +261,9 @@ int main(int argc, char **argv) {
         if (!prefix || (!stopped && delivered.size() != seen.size())) {
             ++f.mismatches;
             if (f.mismatches <= 10)
-                std::printf("mismatch scan %ld (%s, %d symbols%s): engine read %zu, delivered %zu\n", scan,
-                            multi ? "multi" : "single", count, stopped ? ", stopped" : "", seen.size(),
-                            delivered.size());
+                std::printf("mismatch scan %ld (%s, %d symbols%s, fault %s): engine read %zu, delivered %zu\n",
+                            scan, multi ? "multi" : "single", count, stopped ? ", cut short" : "",
+                            kFaultNames[fault], seen.size(), delivered.size());
         }
         if (scan % 200 == 0) {
             engine.ClearJournal();
@@ -159,6 +273,7 @@ int main(int argc, char **argv) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     JQImagerClose(); // waits for the feedback workers of the last scans
     const size_t handlesAfter = jqplat::OpenHandleCount();
+    const size_t threadsAfter = jqplat::LiveThreadCount();
 
     std::printf("seed %u\n", seed);
     std::printf("scans %ld single %ld multi %ld with_a_symbol_seen_twice %ld nothing_in_view %ld stopped %ld\n", f.scans,
@@ -168,11 +283,17 @@ int main(int argc, char **argv) {
     std::printf("scans_not_stopped read %ld delivered %ld\n", f.seenUnstopped, f.deliveredUnstopped);
     std::printf("stopped_scans symbols_cut_by_the_stop %ld\n", f.cutByStop);
     std::printf("duplicates %ld not_read_by_engine %ld mismatching_scans %ld\n", f.duplicates, f.unknown, f.mismatches);
+    if (withFaults) {
+        std::printf("faults %ld closes_racing_the_decode %ld\n", f.faults, f.closes);
+        for (int k = 1; k < kFaultKinds; ++k) std::printf("fault %s %ld\n", kFaultNames[k], faultCount[k]);
+    }
+    std::printf("worst_call_ms %.1f bound_ms %.0f slow_calls %ld\n", f.worstCallMs, kCallBoundMs, f.slowCalls);
     std::printf("handles before %zu after %zu\n", handlesBefore, handlesAfter);
+    std::printf("threads before %zu after %zu\n", threadsBefore, threadsAfter);
     std::printf("seconds %.1f per_scan_ms %.1f\n", seconds, f.scans ? 1000.0 * seconds / double(f.scans) : 0.0);
 
     const bool ok = f.hangs == 0 && f.duplicates == 0 && f.unknown == 0 && f.mismatches == 0 && f.refusedStarts == 0 &&
-                    handlesAfter == handlesBefore;
+                    f.slowCalls == 0 && handlesAfter == handlesBefore && threadsAfter == threadsBefore;
     std::printf("result %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }

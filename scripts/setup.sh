@@ -16,29 +16,63 @@ jq_need_packages() {
     fi
   done
   [[ ${#missing[@]} -eq 0 ]] && return 0
+  jq_install_packages "${missing[@]}"
+}
+
+# jq_install_packages PACKAGE...: installs them as root, else names the line that does.
+jq_install_packages() {
   if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null 2>&1; then
-    echo "installing: ${missing[*]}" >&2
+    echo "installing: $*" >&2
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null || true
-    apt-get install -y -qq "${missing[@]}" >/dev/null || {
-      echo "could not install: ${missing[*]}" >&2
+    # Waits for another apt run to finish instead of failing on its lock.
+    local lock=(-o DPkg::Lock::Timeout=600)
+    apt-get "${lock[@]}" update -qq >/dev/null || true
+    apt-get "${lock[@]}" install -y -qq "$@" >/dev/null || {
+      echo "could not install: $*" >&2
       return 1
     }
   else
     echo "missing packages; install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "  sudo apt-get install -y $*" >&2
     return 1
   fi
 }
 
-jq_linux_build() {
-  local top=$1
+jq_linux_packages() {
   jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest \
-    mcs:mono-mcs mono:mono-runtime || return 1
-  cmake --preset linux -S "$top" >/dev/null || return 1
-  cmake --build "$top/build/linux" -j "$(nproc)" >/dev/null 2>"$top/build/linux/build-errors.log" || {
-    cat "$top/build/linux/build-errors.log" >&2
-    cmake --build "$top/build/linux" -j 1 2>&1 | tail -n 60 >&2
+    mcs:mono-mcs mono:mono-runtime
+}
+
+# The 32-bit (i386) build needs the multilib runtimes and libraries: probed by linking with -m32.
+jq_linux32_packages() {
+  jq_linux_packages || return 1
+  jq_links_m32 && return 0
+  jq_install_packages gcc-multilib g++-multilib || return 1
+  jq_links_m32 || { echo "g++ -m32 still cannot link a C++ program" >&2; return 1; }
+}
+
+jq_links_m32() {
+  printf '#include <new>\nint main() { return 0; }\n' | g++ -m32 -pthread -x c++ - -o /dev/null 2>/dev/null &&
+    printf 'int main(void) { return 0; }\n' | gcc -m32 -x c - -o /dev/null 2>/dev/null
+}
+
+# jq_preset_build TOP PRESET: configures and builds one preset, showing only errors.
+jq_preset_build() {
+  local top=$1 preset=$2
+  local dir="$top/build/$preset"
+  mkdir -p "$dir"
+  cmake --preset "$preset" -S "$top" >"$dir/configure.log" 2>&1 || {
+    cat "$dir/configure.log" >&2
     return 1
   }
+  cmake --build "$dir" -j "$(nproc)" >/dev/null 2>"$dir/build-errors.log" || {
+    cat "$dir/build-errors.log" >&2
+    cmake --build "$dir" -j 1 2>&1 | tail -n 60 >&2
+    return 1
+  }
+}
+
+jq_linux_build() {
+  jq_linux_packages || return 1
+  jq_preset_build "$1" linux
 }

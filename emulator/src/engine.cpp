@@ -9,6 +9,7 @@
 #include "scene_text.h"
 
 #include <algorithm>
+#include <deque>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -134,10 +135,11 @@ struct Engine::Impl {
     DWORD openHandles = 0;
 
     DWORD pending = 0;
-    std::vector<FlagRaise> raised;
+    jqplat::BoundedLog<FlagRaise> raised;
     DWORD errorCode = 0;
 
     std::vector<DecodeResult> results;
+    std::deque<DecodeResult> ledger; // see Engine::Ledger
     DWORD decodeCount = 0;
     std::map<DWORD, ResultOverride> overrides;
 
@@ -156,7 +158,8 @@ struct Engine::Impl {
     std::map<HANDLE, int> hungOn;  // requests still hung on (or entering their wait on) each event
     std::vector<HANDLE> retired;   // release events set since, closed once nobody waits on them
 
-    std::vector<JournalEntry> journal;
+    jqplat::BoundedLog<JournalEntry> journal;
+    size_t journalLimit = Engine::kDefaultJournalLimit;  // for the raised flags too
     DWORD nextSequence = 1;
     DWORD journalEpoch = 0;  // bumped by every clear, so that a late request cannot complete a newer entry
 
@@ -188,9 +191,10 @@ struct Engine::Impl {
         decodeBuffer = imageBuffer = {nullptr, 0};
         lastCommand.clear();
         pending = 0;
-        raised.clear();
+        raised.Clear();
         errorCode = 0;
         results.clear();
+        ledger.clear();
         decodeCount = 0;
         overrides.clear();
         scene.clear();
@@ -204,7 +208,7 @@ struct Engine::Impl {
     }
 
     void ClearJournalLocked() {
-        journal.clear();
+        journal.Clear();
         nextSequence = 1;
         ++journalEpoch;
         changed = true;
@@ -220,7 +224,7 @@ struct Engine::Impl {
     void RaiseLocked(DWORD bits) {
         if (bits == 0) return;
         pending |= bits;
-        raised.push_back({bits, GetTickCount()});
+        raised.Add(journalLimit) = FlagRaise{bits, GetTickCount()};
         if (hNonFrame != nullptr) outbox.push_back(hNonFrame);
         changed = true;
     }
@@ -315,6 +319,8 @@ struct Engine::Impl {
 
     void StoreResultLocked(const Symbol &s) {
         results.push_back({s.codeType, s.data, s.prefix});
+        ledger.push_back(results.back());
+        if (ledger.size() > Engine::kLedgerCapacity) ledger.pop_front();
         decodeCount = DWORD(results.size());
     }
 
@@ -411,7 +417,20 @@ struct Engine::Impl {
 
     DWORD BeginLocked(DWORD code, const BYTE *in, DWORD inLen, const BYTE *out, DWORD outLen, DWORD tick,
                       DWORD threadId, Clock::time_point at) {
-        JournalEntry e;
+        // Once the journal is full the new entry takes the oldest one's place, and its buffers.
+        JournalEntry &e = journal.Add(journalLimit);
+        {
+            JournalEntry fresh;
+            fresh.input.swap(e.input);
+            fresh.output.swap(e.output);
+            fresh.payload.swap(e.payload);
+            fresh.note.swap(e.note);
+            fresh.input.clear();
+            fresh.output.clear();
+            fresh.payload.clear();
+            fresh.note.clear();
+            e = std::move(fresh);
+        }
         e.sequence = nextSequence++;
         e.tick = tick;
         e.time = at;
@@ -460,24 +479,22 @@ struct Engine::Impl {
         default:
             break;
         }
-        journal.push_back(std::move(e));
         changed = true;
-        return journal.back().sequence;
+        return e.sequence;
     }
 
     void CompleteLocked(DWORD sequence, const BYTE *out, DWORD outLen, const Reply &r) {
-        for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
-            if (it->sequence != sequence) continue;
-            if (out != nullptr) it->output.assign(out, out + outLen);
-            it->bytesReturned = r.bytes;
-            it->result = r.ok;
-            it->error = r.ok ? 0 : r.error;
-            it->note = r.note;
-            if (!r.stored.empty()) it->payload = r.stored;
-            it->completed = true;
-            changed = true;
-            return;
-        }
+        // Gone when later requests pushed it out of a full journal meanwhile (a hung request).
+        JournalEntry *it = journal.FindNewest([&](const JournalEntry &e) { return e.sequence == sequence; });
+        if (it == nullptr) return;
+        if (out != nullptr) it->output.assign(out, out + outLen);
+        it->bytesReturned = r.bytes;
+        it->result = r.ok;
+        it->error = r.ok ? 0 : r.error;
+        it->note = r.note;
+        if (!r.stored.empty()) it->payload = r.stored;
+        it->completed = true;
+        changed = true;
     }
 
     // ---- the requests ----
@@ -880,7 +897,7 @@ void Engine::RaiseFlags(DWORD bits) {
     Locked(*impl_, [&] { impl_->RaiseLocked(bits); });
 }
 DWORD Engine::PendingFlags() const { return Locked(*impl_, [&] { return impl_->pending; }); }
-std::vector<FlagRaise> Engine::RaisedFlags() const { return Locked(*impl_, [&] { return impl_->raised; }); }
+std::vector<FlagRaise> Engine::RaisedFlags() const { return Locked(*impl_, [&] { return impl_->raised.Snapshot(); }); }
 void Engine::SetResults(std::vector<DecodeResult> results) {
     Locked(*impl_, [&] {
         impl_->results = std::move(results);
@@ -888,6 +905,12 @@ void Engine::SetResults(std::vector<DecodeResult> results) {
     });
 }
 std::vector<DecodeResult> Engine::Results() const { return Locked(*impl_, [&] { return impl_->results; }); }
+std::vector<DecodeResult> Engine::Ledger() const {
+    return Locked(*impl_, [&] { return std::vector<DecodeResult>(impl_->ledger.begin(), impl_->ledger.end()); });
+}
+void Engine::ClearLedger() {
+    Locked(*impl_, [&] { impl_->ledger.clear(); });
+}
 void Engine::SetDecodeCount(DWORD count) {
     Locked(*impl_, [&] { impl_->decodeCount = count; });
 }
@@ -930,12 +953,17 @@ void Engine::ClearFaults() {
     Locked(*impl_, [&] { impl_->ClearFaultsLocked(); });
 }
 
-std::vector<JournalEntry> Engine::Journal() const { return Locked(*impl_, [&] { return impl_->journal; }); }
+std::vector<JournalEntry> Engine::Journal() const { return Locked(*impl_, [&] { return impl_->journal.Snapshot(); }); }
+void Engine::SetJournalLimit(size_t entries) {
+    Locked(*impl_, [&] { impl_->journalLimit = entries; });
+}
+size_t Engine::JournalLimit() const { return Locked(*impl_, [&] { return impl_->journalLimit; }); }
 std::vector<JournalEntry> Engine::JournalOf(DWORD code) const {
     return Locked(*impl_, [&] {
         std::vector<JournalEntry> entries;
-        for (const JournalEntry &e : impl_->journal)
+        impl_->journal.ForEach([&](const JournalEntry &e) {
             if (e.code == code) entries.push_back(e);
+        });
         return entries;
     });
 }
@@ -943,8 +971,8 @@ bool Engine::WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const {
     return jqplat::WaitFor(
         [&] {
             std::lock_guard<std::mutex> lock(impl_->m);
-            size_t seen = size_t(std::count_if(impl_->journal.begin(), impl_->journal.end(),
-                                               [&](const JournalEntry &e) { return e.code == code; }));
+            size_t seen = 0;
+            impl_->journal.ForEach([&](const JournalEntry &e) { seen += e.code == code; });
             return seen >= times;
         },
         timeoutMs);

@@ -90,6 +90,10 @@ using namespace jqplat::detail::desk;
 std::vector<jqplat::ClipboardData> jqplat::ClipboardJournal() { return ClipboardLog::Snapshot(); }
 
 PLATFORM_API BOOL WINAPI OpenClipboard(HWND hWndNewOwner) {
+    if (FAIL_THIS_CALL(kCallClipboard)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     if (hWndNewOwner && !IsWindow(hWndNewOwner)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -119,6 +123,10 @@ PLATFORM_API BOOL WINAPI CloseClipboard(void) {
 }
 
 PLATFORM_API BOOL WINAPI EmptyClipboard(void) {
+    if (FAIL_THIS_CALL(kCallClipboard)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     Clipboard &c = Board();
     std::lock_guard<std::mutex> hold(c.mutex);
     if (c.openThread != GetCurrentThreadId()) {
@@ -131,6 +139,11 @@ PLATFORM_API BOOL WINAPI EmptyClipboard(void) {
 }
 
 PLATFORM_API HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem) {
+    // A failed call leaves the block with the caller, as on Windows.
+    if (FAIL_THIS_CALL(kCallClipboard)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return NULL;
+    }
     Clipboard &c = Board();
     std::u16string text;
     {

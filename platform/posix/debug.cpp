@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "platform/emulation.h"
 
@@ -13,16 +12,14 @@ namespace jqplat {
 namespace detail {
 namespace {
 
-// The journal keeps the newest lines only, so a long jqscan session does not grow without bound.
-constexpr size_t kJournalLimit = 20000;
-
 std::mutex &JournalMutex() {
     static std::mutex m;
     return m;
 }
-std::deque<DebugLine> &Journal() {
+// The newest lines only (JournalLimit), so a long jqscan session does not grow without bound.
+BoundedLog<DebugLine> &Journal() {
     // Never destroyed: see ProcessWide state in internal.h.
-    static std::deque<DebugLine> *journal = new std::deque<DebugLine>;
+    static BoundedLog<DebugLine> *journal = new BoundedLog<DebugLine>;
     return *journal;
 }
 
@@ -41,8 +38,7 @@ void Append(std::u16string text) {
     }
     {
         std::lock_guard<std::mutex> lock(JournalMutex());
-        Journal().push_back(DebugLine{TickCount(), GetCurrentThreadId(), std::move(text)});
-        if (Journal().size() > kJournalLimit) Journal().pop_front();
+        Journal().Add(JournalLimit()) = DebugLine{TickCount(), GetCurrentThreadId(), std::move(text)};
     }
     JournalChanged();
 }
@@ -51,14 +47,14 @@ void Append(std::u16string text) {
 
 void ClearDebugJournal() {
     std::lock_guard<std::mutex> lock(JournalMutex());
-    Journal().clear();
+    Journal().Clear();
 }
 
 } // namespace detail
 
 std::vector<DebugLine> DebugOutput() {
     std::lock_guard<std::mutex> lock(detail::JournalMutex());
-    return std::vector<DebugLine>(detail::Journal().begin(), detail::Journal().end());
+    return detail::Journal().Snapshot();
 }
 
 } // namespace jqplat

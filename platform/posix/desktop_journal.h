@@ -1,4 +1,5 @@
-// desktop_journal.h: the append-only journals that the desktop and notification areas of the emulation keep.
+// desktop_journal.h: the journals that the desktop and notification areas of the emulation keep,
+// each bounded by JournalLimit.
 #ifndef PLATFORM_POSIX_DESKTOP_JOURNAL_H
 #define PLATFORM_POSIX_DESKTOP_JOURNAL_H
 
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "internal.h"
+#include "platform/bounded_log.h"
+#include "platform/emulation.h"
 
 namespace jqplat::detail {
 
@@ -21,20 +24,20 @@ public:
         Register();
         {
             std::lock_guard<std::mutex> hold(Mutex());
-            Items().push_back(std::move(record));
+            Items().Add(JournalLimit()) = std::move(record);
         }
         JournalChanged();
     }
     static std::vector<Record> Snapshot() {
         Register();
         std::lock_guard<std::mutex> hold(Mutex());
-        return Items();
+        return Items().Snapshot();
     }
 
 private:
     static void Clear() {
         std::lock_guard<std::mutex> hold(Mutex());
-        Items().clear();
+        Items().Clear();
     }
     static void Register() {
         static std::once_flag once;
@@ -45,8 +48,8 @@ private:
         static auto *m = new std::mutex;
         return *m;
     }
-    static std::vector<Record> &Items() {
-        static auto *v = new std::vector<Record>;
+    static BoundedLog<Record> &Items() {
+        static auto *v = new BoundedLog<Record>;
         return *v;
     }
 };

@@ -66,6 +66,10 @@ HANDLE OpenDeviceHandle(const WCHAR *name, DWORD access, DWORD share) {
 PLATFORM_API BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
                                          DWORD nInBufferSize, LPVOID lpOutBuffer, DWORD nOutBufferSize,
                                          LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped) {
+    if (FAIL_THIS_CALL(kCallDeviceIo)) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
     std::shared_ptr<KernelObject> object = LookupHandle(hDevice);
     if (!object || object->kind != ObjectKind::Device) {
         SetLastError(object && object->kind == ObjectKind::File ? ERROR_INVALID_FUNCTION : ERROR_INVALID_HANDLE);

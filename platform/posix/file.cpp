@@ -20,9 +20,6 @@
 
 #include "platform/emulation.h"
 
-#ifndef ERROR_GEN_FAILURE
-#define ERROR_GEN_FAILURE 31L
-#endif
 #ifndef ERROR_TOO_MANY_OPEN_FILES
 #define ERROR_TOO_MANY_OPEN_FILES 4L
 #endif
@@ -293,6 +290,10 @@ void ClearFileFaults() {
 
 PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                        LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD, HANDLE) {
+    if (FAIL_THIS_CALL(kCallFileCreate)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     if (lpFileName && IsDeviceName(lpFileName)) return OpenDeviceHandle(lpFileName, dwDesiredAccess, dwShareMode);
     std::string host;
     std::u16string ce;
@@ -377,6 +378,10 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
 PLATFORM_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                                   LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+    if (FAIL_THIS_CALL(kCallFileRead)) {
+        SetLastError(ERROR_READ_FAULT);
+        return FALSE;
+    }
     std::shared_ptr<File> file = FindFile(hFile);
     if (!file) return FALSE;
     if (lpOverlapped) {
@@ -407,6 +412,10 @@ PLATFORM_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOf
 PLATFORM_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                                    LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
+    if (FAIL_THIS_CALL(kCallFileWrite)) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
     std::shared_ptr<File> file = FindFile(hFile);
     if (!file) return FALSE;
     if (lpOverlapped) {
@@ -490,6 +499,10 @@ PLATFORM_API DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 }
 
 PLATFORM_API BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
+    if (FAIL_THIS_CALL(kCallFileFlush)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
     std::shared_ptr<File> file = FindFile(hFile);
     if (!file) return FALSE;
     if (!(file->access & kWrite)) {
@@ -504,6 +517,10 @@ PLATFORM_API BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
 }
 
 PLATFORM_API BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
+    if (FAIL_THIS_CALL(kCallFileMove)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     std::string host;
     if (DWORD error = MapPath(lpFileName, &host)) {
         SetLastError(error);
@@ -530,7 +547,28 @@ PLATFORM_API BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
     return TRUE;
 }
 
+namespace {
+BOOL MoveFileAt(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
+}
+
 PLATFORM_API BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+    if (FAIL_THIS_CALL(kCallFileMove)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return MoveFileAt(lpExistingFileName, lpNewFileName, dwFlags);
+}
+
+PLATFORM_API BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
+    if (FAIL_THIS_CALL(kCallFileMove)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return MoveFileAt(lpExistingFileName, lpNewFileName, 0);
+}
+
+namespace {
+BOOL MoveFileAt(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
     if (dwFlags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -590,9 +628,7 @@ PLATFORM_API BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFi
     return TRUE;
 }
 
-PLATFORM_API BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
-    return MoveFileExW(lpExistingFileName, lpNewFileName, 0);
-}
+} // namespace
 
 PLATFORM_API DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
     std::string host;

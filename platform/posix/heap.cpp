@@ -27,6 +27,10 @@ Header *HeaderOf(HLOCAL mem) {
 } // namespace
 
 PLATFORM_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
+    if (FAIL_THIS_CALL(kCallLocalHeap)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
     if (uBytes > SIZE_T(-1) - sizeof(Header)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
@@ -40,6 +44,7 @@ PLATFORM_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
     Header *header = static_cast<Header *>(block);
     header->mark = kLiveMark;
     header->size = uBytes;
+    jqplat::detail::CountLocalBlock(1);
     // Moveable blocks (LHND) are fixed here: the handle is the pointer, which LocalLock would give.
     return header + 1;
 }
@@ -53,6 +58,7 @@ PLATFORM_API HLOCAL WINAPI LocalFree(HLOCAL hMem) {
     }
     header->mark = kFreeMark;
     std::free(header);
+    jqplat::detail::CountLocalBlock(-1);
     return NULL;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/winapi.h"
+#include "platform/posix/faults.h"
 
 namespace jqplat::detail {
 
@@ -177,6 +178,15 @@ void *OpenModuleFile(const std::u16string &name, std::string *hostPath);
 // CreateFileW for a device name ("SDL0:"-style names, IsDeviceName of the shared device manager):
 // the driver's Open, or INVALID_HANDLE_VALUE with the error set.
 HANDLE OpenDeviceHandle(const WCHAR *name, DWORD access, DWORD share);
+
+// The fail-Nth hook (platform/posix/faults.h): true when this call is the one chosen to fail; the
+// call then sets the real failure's last error and returns its failure result. Expanded at the top
+// of the exported call itself, so that the return address is its caller's.
+bool FailThisCallFrom(unsigned family, const char *function, const void *caller);
+#define FAIL_THIS_CALL(family) \
+    ::jqplat::detail::FailThisCallFrom(::jqplat::family, __func__, __builtin_return_address(0))
+void CountThread(int delta);
+void CountLocalBlock(int delta);
 
 // ASCII and Latin-1 / Cyrillic case folding for names the emulation compares case-insensitively.
 char16_t FoldCase(char16_t c);

@@ -3,6 +3,8 @@
 
 #include <time.h>
 
+#include <atomic>
+
 #include "platform/emulation.h"
 
 namespace jqplat {
@@ -69,6 +71,12 @@ void ClearJournals() {
 }
 
 void NotifyChange() { detail::JournalChanged(); }
+
+namespace {
+std::atomic<size_t> g_journalLimit{kDefaultJournalLimit};
+}
+void SetJournalLimit(size_t records) { g_journalLimit.store(records); }
+size_t JournalLimit() { return g_journalLimit.load(std::memory_order_relaxed); }
 
 bool WaitFor(const std::function<bool()> &pred, DWORD timeoutMs, DWORD pollMs) {
     using namespace detail;

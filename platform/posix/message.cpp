@@ -145,12 +145,26 @@ Read ReadQueue(LPMSG out, const Filter &filter, bool remove, bool block) {
     }
 }
 
-// Appends to a queue under the lock; false when the queue is full.
-bool Append(Queue &q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (q.posted.size() >= kPostedQuota)
+// A reader in GetMessageW to wake once the desktop lock is let go: woken while the poster still
+// holds it, the reader would at once block again on that lock. (The queue is kept alive for it.)
+struct PendingWake {
+    std::shared_ptr<Queue> queue;
+    void Send() {
+        if (queue)
+            pthread_cond_broadcast(&queue->cond);
+    }
+};
+
+// Appends to a queue under the lock; false when the queue is full. The caller sends the wake with
+// the lock released; the event of MsgWaitForMultipleObjects is set here, while it surely exists.
+bool Append(const std::shared_ptr<Queue> &q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+            PendingWake *wake) {
+    if (q->posted.size() >= kPostedQuota)
         return false;
-    q.posted.push_back(QueuedMessage{MSG{hwnd, message, wParam, lParam, TickCount(), {0, 0}}, nullptr});
-    Wake(q);
+    q->posted.push_back(QueuedMessage{MSG{hwnd, message, wParam, lParam, TickCount(), {0, 0}}, nullptr});
+    wake->queue = q;
+    if (q->wakeEvent)
+        SetEvent(q->wakeEvent);
     return true;
 }
 
@@ -292,6 +306,7 @@ PLATFORM_API BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM
     DWORD from = 0, to = 0;
     BOOL posted = FALSE;
     DWORD error = ERROR_SUCCESS;
+    PendingWake wake;
     {
         Lock lock;
         from = CurrentQueue().threadId;
@@ -301,11 +316,12 @@ PLATFORM_API BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM
             error = ERROR_INVALID_WINDOW_HANDLE;
         } else {
             to = w->ownerThread;
-            posted = Append(*q, hWnd, Msg, wParam, lParam) ? TRUE : FALSE;
+            posted = Append(q, hWnd, Msg, wParam, lParam, &wake) ? TRUE : FALSE;
             if (!posted)
                 error = kErrorNotEnoughQuota;
         }
     }
+    wake.Send();
     Journal(hWnd, Msg, wParam, lParam, from, to, posted);
     if (!posted)
         SetLastError(error);
@@ -316,6 +332,7 @@ PLATFORM_API BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wPa
     DWORD from = 0;
     BOOL posted = FALSE;
     DWORD error = ERROR_SUCCESS;
+    PendingWake wake;
     {
         Lock lock;
         from = CurrentQueue().threadId;
@@ -323,11 +340,12 @@ PLATFORM_API BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wPa
         if (!q || q->dead) {
             error = kErrorInvalidThreadId; // a thread without a queue cannot take messages
         } else {
-            posted = Append(*q, NULL, Msg, wParam, lParam) ? TRUE : FALSE;
+            posted = Append(q, NULL, Msg, wParam, lParam, &wake) ? TRUE : FALSE;
             if (!posted)
                 error = kErrorNotEnoughQuota;
         }
     }
+    wake.Send();
     Journal(NULL, Msg, wParam, lParam, from, idThread, posted);
     if (!posted)
         SetLastError(error);

@@ -125,15 +125,24 @@ LONG Open(HKEY hKey, LPCWSTR lpSubKey, bool create, PHKEY phkResult, LPDWORD dis
 
 PLATFORM_API LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM,
                                          LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
+    if (FAIL_THIS_CALL(kCallRegistry)) {
+        if (phkResult) *phkResult = NULL;
+        return ERROR_ACCESS_DENIED;
+    }
     return Open(hKey, lpSubKey, true, phkResult, lpdwDisposition);
 }
 
 PLATFORM_API LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult) {
+    if (FAIL_THIS_CALL(kCallRegistry)) {
+        if (phkResult) *phkResult = NULL;
+        return ERROR_ACCESS_DENIED;
+    }
     return Open(hKey, lpSubKey, false, phkResult, nullptr);
 }
 
 PLATFORM_API LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                                           LPBYTE lpData, LPDWORD lpcbData) {
+    if (FAIL_THIS_CALL(kCallRegistry)) return ERROR_ACCESS_DENIED;
     if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(Reg().mutex);
     std::shared_ptr<Key> key;
@@ -159,6 +168,7 @@ PLATFORM_API LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWOR
 
 PLATFORM_API LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE *lpData,
                                         DWORD cbData) {
+    if (FAIL_THIS_CALL(kCallRegistry)) return ERROR_ACCESS_DENIED;
     if (!lpData && cbData != 0) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(Reg().mutex);
     std::shared_ptr<Key> key;

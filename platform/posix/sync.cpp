@@ -305,6 +305,10 @@ DWORD WaitAny(Waitable *const *objects, DWORD count, DWORD timeoutMs) {
 
 PLATFORM_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState,
                                         LPCWSTR lpName) {
+    if (FAIL_THIS_CALL(kCallEventCreate)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
     std::u16string name = Wide(lpName);
     std::shared_ptr<Event> event;
     DWORD error = ERROR_SUCCESS;
@@ -363,8 +367,9 @@ PLATFORM_API DWORD WINAPI GetEventData(HANDLE hEvent) {
     return event->data;
 }
 
-PLATFORM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles, BOOL fWaitAll,
-                                                 DWORD dwMilliseconds) {
+namespace {
+
+DWORD WaitForHandles(DWORD nCount, const HANDLE *lpHandles, BOOL fWaitAll, DWORD dwMilliseconds) {
     if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || !lpHandles) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -392,8 +397,23 @@ PLATFORM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpH
     return WaitAny(objects, nCount, dwMilliseconds);
 }
 
+} // namespace
+
+PLATFORM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles, BOOL fWaitAll,
+                                                 DWORD dwMilliseconds) {
+    if (FAIL_THIS_CALL(kCallWait)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    return WaitForHandles(nCount, lpHandles, fWaitAll, dwMilliseconds);
+}
+
 PLATFORM_API DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
-    return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
+    if (FAIL_THIS_CALL(kCallWait)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    return WaitForHandles(1, &hHandle, FALSE, dwMilliseconds);
 }
 
 // ---- critical sections ----------------------------------------------------------------------------

@@ -59,6 +59,7 @@ void Finish(Thread *thread, DWORD routineCode) {
     if (!thread->ending) thread->exitCode = routineCode;
     thread->finished = true;
     pthread_mutex_unlock(&thread->mutex);
+    if (thread->created) CountThread(-1);
     KernelSection section;
     SignalLocked(thread, section);
 }
@@ -145,6 +146,10 @@ PLATFORM_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSiz
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
+    if (FAIL_THIS_CALL(kCallThreadCreate)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
     auto thread = std::make_shared<Thread>();
     thread->id = NewThreadId();
     thread->start = lpStartAddress;
@@ -159,11 +164,13 @@ PLATFORM_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSiz
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     if (dwStackSize != 0) pthread_attr_setstacksize(&attr, std::max<SIZE_T>(dwStackSize, 64 * 1024));
     // The thread takes over 'self' before anyone else can touch the object's pthread field.
+    CountThread(1); // before the thread can end and count itself out
     pthread_mutex_lock(&thread->mutex);
     int rc = pthread_create(&thread->pthread, &attr, ThreadMain, thread.get());
     pthread_mutex_unlock(&thread->mutex);
     pthread_attr_destroy(&attr);
     if (rc != 0) {
+        CountThread(-1);
         thread->self.reset();
         CloseHandle(handle);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

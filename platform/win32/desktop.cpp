@@ -7,15 +7,15 @@ namespace jqplat::detail {
 namespace {
 
 SRWLOCK g_lock = SRWLOCK_INIT;
-std::vector<KeyEvent> g_keys;
-std::vector<PostedMessage> g_posted;
-std::vector<ClipboardData> g_clipboard;
+BoundedLog<KeyEvent> g_keys;
+BoundedLog<PostedMessage> g_posted;
+BoundedLog<ClipboardData> g_clipboard;
 
 void Clear() {
     Hold hold(g_lock);
-    g_keys.clear();
-    g_posted.clear();
-    g_clipboard.clear();
+    g_keys.Clear();
+    g_posted.Clear();
+    g_clipboard.Clear();
 }
 
 struct Register {
@@ -35,17 +35,17 @@ using namespace jqplat::detail;
 
 JQ_EXPORT std::vector<jqplat::KeyEvent> jqplat::KeyJournal() {
     Hold hold(g_lock);
-    return g_keys;
+    return g_keys.Snapshot();
 }
 
 JQ_EXPORT std::vector<jqplat::PostedMessage> jqplat::PostedMessages() {
     Hold hold(g_lock);
-    return g_posted;
+    return g_posted.Snapshot();
 }
 
 JQ_EXPORT std::vector<jqplat::ClipboardData> jqplat::ClipboardJournal() {
     Hold hold(g_lock);
-    return g_clipboard;
+    return g_clipboard.Snapshot();
 }
 
 JQ_EXPORT void jqplat::ResetDesktop() {
@@ -71,7 +71,7 @@ extern "C" {
 void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo) {
     {
         Hold hold(g_lock);
-        g_keys.push_back(KeyEvent{bVk, bScan, dwFlags, dwExtraInfo, GetTickCount(), GetCurrentThreadId()});
+        g_keys.Add(JournalLimit()) = KeyEvent{bVk, bScan, dwFlags, dwExtraInfo, GetTickCount(), GetCurrentThreadId()};
     }
     // CE's KEYEVENTF_SILENT means "no key click"; to the desktop the same bit is KEYEVENTF_UNICODE,
     // which would type the scan code as a character. The desktop clicks no keys anyway.
@@ -92,7 +92,7 @@ BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags
             event.fromPostKeybdMessage = true;
             event.character = (char16_t)pCharacterBuffer[i];
             event.shiftState = pShiftStateBuffer[i];
-            g_keys.push_back(event);
+            g_keys.Add(JournalLimit()) = event;
         }
     }
     JournalChanged();
@@ -127,8 +127,8 @@ BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) 
     DWORD error = GetLastError();
     {
         Hold hold(g_lock);
-        g_posted.push_back(PostedMessage{hWnd, Msg, wParam, lParam, GetTickCount(), GetCurrentThreadId(),
-                                         IsWindow(hWnd) || !hWnd ? to : 0, posted});
+        g_posted.Add(JournalLimit()) = PostedMessage{hWnd, Msg, wParam, lParam, GetTickCount(), GetCurrentThreadId(),
+                                         IsWindow(hWnd) || !hWnd ? to : 0, posted};
     }
     JournalChanged();
     SetLastError(error);
@@ -153,7 +153,7 @@ HANDLE WINAPI JqCeSetClipboardData(UINT uFormat, HANDLE hMem) {
         const DWORD error = GetLastError();
         {
             Hold hold(g_lock);
-            g_clipboard.push_back(ClipboardData{uFormat, text, GetTickCount()});
+            g_clipboard.Add(JournalLimit()) = ClipboardData{uFormat, text, GetTickCount()};
         }
         JournalChanged();
         SetLastError(error);

@@ -20,11 +20,11 @@ std::vector<void (*)()> &Clearers() {
 }
 
 SRWLOCK g_debugLock = SRWLOCK_INIT;
-std::vector<DebugLine> g_debug;
+BoundedLog<DebugLine> g_debug;
 
 void ClearDebug() {
     Hold hold(g_debugLock);
-    g_debug.clear();
+    g_debug.Clear();
 }
 
 void AppendDebug(const WCHAR *text) {
@@ -37,7 +37,7 @@ void AppendDebug(const WCHAR *text) {
     if (toStderr) fprintf(stderr, "%s", Utf8(W(line.text)).c_str());
     {
         Hold hold(g_debugLock);
-        g_debug.push_back(std::move(line));
+        g_debug.Add(JournalLimit()) = std::move(line);
     }
     JournalChanged();
 }
@@ -90,7 +90,7 @@ JQ_EXPORT std::u16string FromUtf8(std::string_view text) {
 
 JQ_EXPORT std::vector<DebugLine> DebugOutput() {
     Hold hold(g_debugLock);
-    return g_debug;
+    return g_debug.Snapshot();
 }
 
 JQ_EXPORT void ClearJournals() {
@@ -104,6 +104,12 @@ JQ_EXPORT void ClearJournals() {
 }
 
 JQ_EXPORT void NotifyChange() { JournalChanged(); }
+
+namespace {
+volatile LONG64 g_journalLimit = kDefaultJournalLimit;
+}
+JQ_EXPORT void SetJournalLimit(size_t records) { InterlockedExchange64(&g_journalLimit, LONG64(records)); }
+JQ_EXPORT size_t JournalLimit() { return size_t(InterlockedCompareExchange64(&g_journalLimit, 0, 0)); }
 
 JQ_EXPORT bool WaitFor(const std::function<bool()> &pred, DWORD timeoutMs, DWORD pollMs) {
     const ULONGLONG start = GetTickCount64();

@@ -3,6 +3,7 @@
 #include "controller/se4500_sw.h"
 
 #include "diag/dll_log.h"
+#include "util/bounded_wait.h"
 
 static const UINT LED_PULSE = 0;
 static const UINT LED_FRONT = 3;
@@ -72,7 +73,7 @@ DWORD WINAPI CSE4500_SW::PulseLedThread(LPVOID pParam)
     if (InterlockedCompareExchange(&s_bPulseLedBusy, 1, 0) != 0)
         return 0;
     SetNotificationLed(LED_PULSE, LED_ON);
-    Sleep((DWORD)pThis->m_nPulseTime);
+    pThis->WaitLedOnTime((DWORD)pThis->m_nPulseTime);
     SetNotificationLed(LED_PULSE, LED_OFF);
     InterlockedExchange(&s_bPulseLedBusy, 0);
     return 0;
@@ -80,16 +81,43 @@ DWORD WINAPI CSE4500_SW::PulseLedThread(LPVOID pParam)
 
 DWORD WINAPI CSE4500_SW::TreadFrontLed(LPVOID pParam)
 {
-    SetEvent(static_cast<CSE4500_SW *>(pParam)->m_hFeedbackStarted);
+    CSE4500_SW *pThis = static_cast<CSE4500_SW *>(pParam);
+    SetEvent(pThis->m_hFeedbackStarted);
     OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed START\r\n"));
     if (InterlockedCompareExchange(&s_bFrontLedBusy, 1, 0) != 0)
         return 0;
     SetNotificationLed(LED_FRONT, LED_ON);
-    Sleep(FRONT_LED_MS);
+    pThis->WaitLedOnTime(FRONT_LED_MS);
     SetNotificationLed(LED_FRONT, LED_OFF);
     InterlockedExchange(&s_bFrontLedBusy, 0);
     OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed END\r\n"));
     return 0;
+}
+
+BOOL CSE4500_SW::WaitLedOnTime(DWORD dwMilliseconds)
+{
+    // Read under the lock: Close closes the event only once every worker that could see it has ended.
+    EnterCriticalSection(&m_csWorkers);
+    HANDLE hEnd = m_hFeedbackEndEvent;
+    LeaveCriticalSection(&m_csWorkers);
+    if (hEnd == NULL) {
+        Sleep(dwMilliseconds);
+        return TRUE;
+    }
+    return WaitForSingleObject(hEnd, dwMilliseconds) == WAIT_TIMEOUT;
+}
+
+// At Open: feedback workers may start again, and their on-times run in full until the next Close.
+// Without the event (it could not be made) they still run, only Close then waits for them.
+void CSE4500_SW::PrepareFeedbackWorkers()
+{
+    EnterCriticalSection(&m_csWorkers);
+    if (m_hFeedbackEndEvent == NULL)
+        m_hFeedbackEndEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
+    else
+        ResetEvent(m_hFeedbackEndEvent);
+    m_bFeedbackEnded = FALSE;
+    LeaveCriticalSection(&m_csWorkers);
 }
 
 // Starts a feedback worker and keeps its handle, so that Close and unload can wait for it: no
@@ -99,6 +127,11 @@ DWORD WINAPI CSE4500_SW::TreadFrontLed(LPVOID pParam)
 void CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
 {
     EnterCriticalSection(&m_csWorkers);
+    // After Close (a delivery that was still under way when it began): nobody would end it.
+    if (m_bFeedbackEnded) {
+        LeaveCriticalSection(&m_csWorkers);
+        return;
+    }
     int nFree = -1;
     for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
         HANDLE hWorker = m_ahFeedbackWorkers[i];
@@ -134,13 +167,18 @@ void CSE4500_SW::WaitForFeedbackWorkers()
             m_ahFeedbackWorkers[i] = NULL;
         }
     }
+    // The LEDs still on go off now rather than at the end of their time.
+    m_bFeedbackEnded = TRUE;
+    HANDLE hEnd = m_hFeedbackEndEvent;
+    if (hEnd != NULL)
+        SetEvent(hEnd);
     LeaveCriticalSection(&m_csWorkers);
     DWORD dwStart = GetTickCount();
     BOOL bTerminated = FALSE;
     for (int i = 0; i < nWorkers; ++i) {
         DWORD dwElapsed = GetTickCount() - dwStart;
         DWORD dwLeft = dwElapsed < FEEDBACK_WORKER_WAIT_MS ? FEEDBACK_WORKER_WAIT_MS - dwElapsed : 0;
-        if (WaitForSingleObject(ahWorkers[i], dwLeft) != WAIT_OBJECT_0) {
+        if (WaitWithinBound(1, &ahWorkers[i], dwLeft) != WAIT_OBJECT_0) {
             TerminateThread(ahWorkers[i], 0);
             WaitForSingleObject(ahWorkers[i], FEEDBACK_WORKER_WAIT_MS);
             bTerminated = TRUE;
@@ -152,4 +190,11 @@ void CSE4500_SW::WaitForFeedbackWorkers()
         InterlockedExchange(&s_bPulseLedBusy, 0);
         InterlockedExchange(&s_bFrontLedBusy, 0);
     }
+    // No worker that could read the event runs any more.
+    EnterCriticalSection(&m_csWorkers);
+    if (m_hFeedbackEndEvent != NULL) {
+        CloseHandle(m_hFeedbackEndEvent);
+        m_hFeedbackEndEvent = NULL;
+    }
+    LeaveCriticalSection(&m_csWorkers);
 }

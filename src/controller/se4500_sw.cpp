@@ -37,6 +37,8 @@ CSE4500_SW::CSE4500_SW()
     for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i)
         m_ahFeedbackWorkers[i] = NULL;
     m_hFeedbackStarted = CreateEventW(NULL, FALSE, FALSE, NULL);
+    m_hFeedbackEndEvent = NULL;
+    m_bFeedbackEnded = FALSE;
 }
 
 CSE4500_SW::~CSE4500_SW()
@@ -111,6 +113,7 @@ int CSE4500_SW::Open(BOOL bStartMonitor)
         return ATTACH_FAILED;
     }
     InterlockedExchange(&m_bOpened, 1);
+    PrepareFeedbackWorkers();
     m_pCommand->CreateScanThread();
     m_pCommand->SetDecodeCallback(DecodeResultRoutine);
     InitModuleSettings();

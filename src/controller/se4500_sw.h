@@ -126,7 +126,10 @@ private:
     void ActivateShellWindow();
     void ShellWindowPause();
     void StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker);
+    void PrepareFeedbackWorkers();
     void WaitForFeedbackWorkers();
+    // An LED's on-time: TRUE when it ran out, FALSE when Close ended it early.
+    BOOL WaitLedOnTime(DWORD dwMilliseconds);
     static DWORD WINAPI PulseLedThread(LPVOID pParam);
     static DWORD WINAPI TreadFrontLed(LPVOID pParam);
 
@@ -151,8 +154,12 @@ private:
     UINT m_nCodePage;
     volatile LONG m_nSession;           // counts Closes: a delivery notices one made by its callback
 
-    CRITICAL_SECTION m_csWorkers;       // guards m_ahFeedbackWorkers
+    CRITICAL_SECTION m_csWorkers;       // guards the three below
     HANDLE m_ahFeedbackWorkers[FEEDBACK_WORKER_SLOTS];
+    // Manual-reset, made at Open and set by Close: an LED worker's on-time ends at once, its LED
+    // switched off, so that Close does not wait out a flash. NULL: the workers wait their whole time.
+    HANDLE m_hFeedbackEndEvent;
+    BOOL m_bFeedbackEnded;              // Close has collected the workers: no new one until Open
     HANDLE m_hFeedbackStarted;          // set by each feedback worker as its routine begins
 
     CSE4500_SW(const CSE4500_SW &);

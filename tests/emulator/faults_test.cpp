@@ -115,6 +115,30 @@ TEST_F(Faults, HungRequestEndsWithTerminateThreadAndLeavesTheEngineUsable) {
     EXPECT_FALSE(engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT)[0].completed);
 }
 
+TEST_F(Faults, HungRequestPushedOutOfAFullJournalAnswersAndLeavesNewerEntriesAlone) {
+    engine.SetJournalLimit(2);
+    engine.SetDecodeCount(7);
+    engine.HangRequest(IOCTL_SDL_GET_DECODE_COUNT, FaultPlan::Once());
+    Caller caller{device, scanner, IOCTL_SDL_GET_DECODE_COUNT};
+    HANDLE thread = CreateThread(nullptr, 0, Caller::Run, &caller, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_GET_DECODE_COUNT, 1, 2000));
+    for (int i = 0; i < 3; ++i) ReadDword(IOCTL_SDL_READ_ERROR_CODE);  // its place is taken
+    engine.ReleaseHungRequests();
+    ASSERT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(LONG(caller.ok), TRUE);
+    EXPECT_EQ(caller.value, 7u);
+    std::vector<jqemu::JournalEntry> j = engine.Journal();
+    engine.SetJournalLimit(jqemu::Engine::kDefaultJournalLimit);
+    ASSERT_EQ(j.size(), 2u);
+    for (const jqemu::JournalEntry &e : j) {
+        EXPECT_EQ(e.code, DWORD(IOCTL_SDL_READ_ERROR_CODE));
+        EXPECT_EQ(e.output, (sdltest::Bytes{0, 0, 0, 0}));  // not the hung request's answer (7) over it
+        EXPECT_TRUE(e.completed);
+    }
+}
+
 TEST_F(Faults, HungRequestAnswersOnceReleased) {
     engine.RaiseFlags(SDL_DRV_EVENT_FATAL_ERROR);
     engine.HangRequest(IOCTL_SDL_READ_EVENT_FLAGS, FaultPlan::Once().After(1));

@@ -92,4 +92,64 @@ TEST_F(Journal, RecordsEveryRequestWithItsBytesAndPayload) {
     EXPECT_EQ(engine.Journal().at(0).sequence, 1u);
 }
 
+// Restores the default limit, whatever the test did.
+class BoundedJournal : public sdltest::EngineTest {
+protected:
+    void TearDown() override {
+        engine.SetJournalLimit(jqemu::Engine::kDefaultJournalLimit);
+        sdltest::EngineTest::TearDown();
+    }
+};
+
+TEST_F(BoundedJournal, KeepsTheNewestEntriesInOrderAndReusesTheOldestOnesPlace) {
+    EXPECT_EQ(engine.JournalLimit(), size_t(jqemu::Engine::kDefaultJournalLimit));
+    engine.SetJournalLimit(3);
+    engine.ClearJournal();
+    // Entries of different sizes, so that a reused place must not keep bytes of its old entry.
+    BYTE packet[] = {0xC6, 0x04, 0x08};
+    SDL_COMMAND_REQUEST command{scanner, packet, sizeof packet, SDL_COMMAND_CONSTANT};
+    ASSERT_TRUE(Request(IOCTL_SDL_SEND_COMMAND, command, SDL_COMMAND_REPLY_SIZE).ok);
+    EXPECT_FALSE(GetParameter(999).ok);
+    for (int i = 0; i < 4; ++i) ReadDword(IOCTL_SDL_READ_EVENT_FLAGS);
+    ReadDword(IOCTL_SDL_READ_ERROR_CODE);
+
+    std::vector<jqemu::JournalEntry> j = engine.Journal();
+    ASSERT_EQ(j.size(), 3u);
+    const DWORD codes[] = {IOCTL_SDL_READ_EVENT_FLAGS, IOCTL_SDL_READ_EVENT_FLAGS, IOCTL_SDL_READ_ERROR_CODE};
+    for (size_t i = 0; i < j.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(j[i].sequence, i + 5);
+        EXPECT_EQ(j[i].code, codes[i]);
+        EXPECT_TRUE(j[i].completed);
+        EXPECT_EQ(j[i].input, (Bytes{0x01, 0x00, 0x01, 0x00}));
+        EXPECT_EQ(j[i].output.size(), 4u);
+        EXPECT_TRUE(j[i].payload.empty());
+        EXPECT_TRUE(j[i].note.empty());
+    }
+    EXPECT_EQ(engine.JournalOf(IOCTL_SDL_READ_EVENT_FLAGS).size(), 2u);
+    EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_EVENT_FLAGS, 2, 0));
+    EXPECT_FALSE(engine.WaitForRequest(IOCTL_SDL_SEND_COMMAND, 1, 0));
+
+    // A larger limit keeps what is there, in order, and grows from it; no limit keeps everything.
+    engine.SetJournalLimit(jqplat::kKeepEveryRecord);
+    for (int i = 0; i < 10; ++i) ReadDword(IOCTL_SDL_GET_DECODE_COUNT);
+    j = engine.Journal();
+    ASSERT_EQ(j.size(), 13u);
+    for (size_t i = 0; i < j.size(); ++i) EXPECT_EQ(j[i].sequence, i + 5);
+    // A smaller one gives up the oldest at the next request.
+    engine.SetJournalLimit(2);
+    ReadDword(IOCTL_SDL_READ_ERROR_CODE);
+    j = engine.Journal();
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0].sequence, 17u);
+    EXPECT_EQ(j[1].sequence, 18u);
+
+    // The raised flags are kept to the same limit.
+    for (DWORD bit : {0x04u, 0x08u, 0x10u}) engine.RaiseFlags(bit);
+    std::vector<jqemu::FlagRaise> raised = engine.RaisedFlags();
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(raised[0].bits, 0x08u);
+    EXPECT_EQ(raised[1].bits, 0x10u);
+}
+
 } // namespace

@@ -36,11 +36,17 @@ size_t DebugLinesContaining(std::u16string_view text) {
     return n;
 }
 
+size_t LedsSwitchedOff() {
+    size_t n = 0;
+    for (const auto &e : jqplat::LedJournal()) n += e.settings.OffOnBlink == 0;
+    return n;
+}
+
 class FeedbackTest : public ScanTest {
 protected:
-    // A good read through the callback, or a failed one (a stop while the cycle waits); then Close,
-    // which waits for the feedback workers, so that the journals are complete.
-    void Read(bool good) {
+    // A good read through the callback, or a failed one (a stop while the cycle waits); then, once
+    // 'ledRuns' LED runs have ended on their own, Close (which would end a run still under way).
+    void Read(bool good, size_t ledRuns) {
         if (good) {
             ASSERT_TRUE(DecodeOnce({Result(0x01, "A")}, DecodeRecorder::Address()));
         } else {
@@ -48,12 +54,13 @@ protected:
             ASSERT_EQ(JQImagerScanStop(), JQIMAGER_OK);
             ASSERT_TRUE(WaitScanEnded());
         }
+        EXPECT_TRUE(jqplat::WaitFor([&] { return LedsSwitchedOff() >= ledRuns; }, 3000));
         JQImagerClose();
     }
 };
 
 TEST_F(FeedbackTest, GoodReadFlashesTheFrontLedAndPlaysTheGoodWave) {
-    Read(true);
+    Read(true, 1);
     auto leds = jqplat::LedJournal();
     ASSERT_EQ(leds.size(), 2u);
     for (size_t i = 0; i < leds.size(); ++i) {
@@ -107,7 +114,7 @@ TEST_F(FeedbackTest, SoundTypeChoosesWaveAndPulseForEachOutcome) {
         JQImagerSetSoundType(c.good ? 1 : 0, c.type);
         ASSERT_EQ(JQImagerSetSoundPath(0, kBadWave), JQIMAGER_OK);
         jqplat::ClearJournals();
-        Read(c.good);
+        Read(c.good, (c.frontLed ? 1 : 0) + (c.pulse ? 1 : 0));
 
         auto front = RunsOf(3);
         ASSERT_EQ(front.size(), c.frontLed ? 1u : 0u);
@@ -132,6 +139,7 @@ TEST_F(FeedbackTest, SoundTypeChoosesWaveAndPulseForEachOutcome) {
 
 TEST_F(FeedbackTest, TwoGoodReadsWithin400msLightTheFrontLedOnce) {
     ASSERT_TRUE(DecodeOnce({Result(0x01, "1"), Result(0x01, "2")}, DecodeRecorder::Address()));
+    ASSERT_TRUE(jqplat::WaitFor([] { return LedsSwitchedOff() >= 1; }, 3000));
     JQImagerClose();
     ASSERT_EQ(decodes.Count(), 2u);
     auto front = RunsOf(3);

@@ -343,7 +343,7 @@ TEST_F(ScanMendsTest, SessionRestartsAfterDriverErrorsAreBounded) {
 
 // ---- Close -------------------------------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, CloseRightAfterAGoodReadWaitsForTheFrontLed) {
+TEST_F(ScanMendsTest, CloseRightAfterAGoodReadEndsTheFrontLedFlash) {
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.SetResults({Result(0x01, "A")});
     engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
@@ -351,11 +351,55 @@ TEST_F(ScanMendsTest, CloseRightAfterAGoodReadWaitsForTheFrontLed) {
     ASSERT_TRUE(jqplat::WaitFor([] { return !jqplat::LedJournal().empty(); }, 2000));
     auto before = Clock::now();
     JQImagerClose();
+    EXPECT_LT(MsBetween(before, Clock::now()), 150) << "Close waited out the flash";
+    // The flash ended with the LED switched off, by the worker itself (it was not killed).
     auto leds = jqplat::LedJournal();
     ASSERT_EQ(leds.size(), 2u);
     EXPECT_EQ(leds[1].settings.LedNum, 3u);
     EXPECT_EQ(leds[1].settings.OffOnBlink, 0);
-    EXPECT_LT(MsBetween(before, Clock::now()), 1500);
+    EXPECT_LT(leds[1].time - leds[0].time, 300u);
+    size_t ends = 0;
+    for (const auto &line : jqplat::DebugOutput()) ends += line.text.find(u"TreadFrontLed END") != std::u16string::npos;
+    EXPECT_EQ(ends, 1u);
+
+    // The next session's flashes run their whole time again.
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    engine.SetManualSessions(true);
+    jqplat::ClearJournals();
+    ASSERT_TRUE(DecodeOnce({Result(0x01, "B")}, DecodeRecorder::Address()));
+    ASSERT_TRUE(jqplat::WaitFor([] { return jqplat::LedJournal().size() == 2; }, 2000));
+    leds = jqplat::LedJournal();
+    EXPECT_GE(leds[1].time - leds[0].time, 350u);
+}
+
+TEST_F(ScanMendsTest, CloseDuringTheWindowForALateResetEndsItAtOnce) {
+    // After a pass the worker watches for a reset the engine may send (25 ms). Close's stop ends
+    // that watch; the best of three tries keeps a busy machine from deciding the outcome.
+    long long best = 1000;
+    for (int attempt = 0; attempt < 3 && best >= 15; ++attempt) {
+        SCOPED_TRACE(attempt);
+        if (attempt > 0) {
+            ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+            engine.SetManualSessions(true);
+        }
+        ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+        engine.ClearJournal();
+        // A flag no handler acts on: the pass acknowledges it (read and clear, read and clear
+        // again) and clears once more before its window opens.
+        engine.RaiseFlags(SDL_DRV_EVENT_ENGINE_RESET);
+        ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_CLEAR_EVENT_FLAGS, 3, 2000));
+        auto before = Clock::now();
+        JQImagerClose();
+        best = std::min(best, MsBetween(before, Clock::now()));
+        EXPECT_FALSE(WorkerRunning());
+        // No request of the cycle once Close had begun: after the clear before the window, only
+        // the disconnect of Close itself.
+        auto journal = engine.Journal();
+        ASSERT_GE(journal.size(), 2u);
+        EXPECT_EQ(journal[journal.size() - 2].code, DWORD(IOCTL_SDL_CLEAR_EVENT_FLAGS));
+        EXPECT_EQ(journal.back().code, DWORD(IOCTL_SDL_DISCONNECT));
+    }
+    EXPECT_LT(best, 15) << "Close waited for the window to run out";
 }
 
 // A handle, for the caller to close, that is signalled once the calling thread has ended.

@@ -30,6 +30,44 @@ TEST_F(DebugJournal, RecordsFormattedTextWithTimeAndThread) {
     EXPECT_TRUE(jqplat::DebugOutput().empty());
 }
 
+TEST_F(DebugJournal, EveryJournalKeepsItsNewestRecordsUpToTheLimit) {
+    EXPECT_EQ(jqplat::JournalLimit(), size_t(jqplat::kDefaultJournalLimit));
+    struct Restore {
+        ~Restore() { jqplat::SetJournalLimit(jqplat::kDefaultJournalLimit); }
+    } restore;
+    jqplat::SetJournalLimit(3);
+    NLED_SETTINGS_INFO led = {};
+    for (int i = 0; i < 5; ++i) {
+        OutputDebugStringW(std::u16string(1, char16_t(u'a' + i)).c_str());
+        led.LedNum = UINT(i);
+        NLedSetDevice(NLED_SETTINGS_INFO_ID, &led);
+        PostThreadMessageW(GetCurrentThreadId(), WM_USER + UINT(i), 0, 0);
+    }
+    std::vector<jqplat::DebugLine> lines = jqplat::DebugOutput();
+    std::vector<jqplat::LedEvent> leds = jqplat::LedJournal();
+    std::vector<jqplat::PostedMessage> posted = jqplat::PostedMessages();
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(leds.size(), 3u);
+    ASSERT_EQ(posted.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].text, std::u16string(1, char16_t(u'c' + i)));
+        EXPECT_EQ(leds[i].settings.LedNum, UINT(2 + i));
+        EXPECT_EQ(posted[i].message, WM_USER + UINT(2 + i));
+    }
+    // The queue itself is no journal: every message is still there to read.
+    MSG msg;
+    int queued = 0;
+    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) ++queued;
+    EXPECT_EQ(queued, 5);
+
+    // Keeping every record: nothing more is given up.
+    jqplat::SetJournalLimit(jqplat::kKeepEveryRecord);
+    for (int i = 0; i < 4; ++i) OutputDebugStringW(u"more");
+    EXPECT_EQ(jqplat::DebugOutput().size(), 7u);
+    EXPECT_EQ(jqplat::DebugOutput()[0].text, u"c");
+}
+
 TEST_F(DebugJournal, LongFormattedTextIsCutNotLost) {
     std::u16string longText(3000, u'x');
     NKDbgPrintfW(u"%s", longText.c_str());

@@ -271,9 +271,15 @@ public:
     // -- scripting flags and results --
     void RaiseFlags(DWORD bits);            // adds bits and signals the non-frame event
     DWORD PendingFlags() const;
-    std::vector<FlagRaise> RaisedFlags() const;  // since Reset
+    std::vector<FlagRaise> RaisedFlags() const;  // since Reset, the newest JournalLimit() of them
     void SetResults(std::vector<DecodeResult> results);  // also sets the decode count to their number
     std::vector<DecodeResult> Results() const;
+    // Every result the engine's own sessions made readable since Reset or ClearLedger, across
+    // sessions, in order (the last kLedgerCapacity of them): what the engine read, against which
+    // a test checks what the application received.
+    static constexpr size_t kLedgerCapacity = 4096;
+    std::vector<DecodeResult> Ledger() const;
+    void ClearLedger();
     void SetDecodeCount(DWORD count);       // may disagree with the results held
     void OverrideResult(DWORD index, ResultOverride how);
     void SetErrorCode(DWORD code);          // READ_ERROR_CODE answers it
@@ -303,6 +309,13 @@ public:
     // True once 'times' requests with this code have arrived, waiting at most timeoutMs.
     bool WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const;
     void ClearJournal();
+    // The journal (and the raised flags) keep the newest entries only, at most this many
+    // (jqplat::kKeepEveryRecord: all), so that a long-running application does not grow; the
+    // default holds far more than any one test reads. Kept by Reset; a test that needs every entry
+    // of a longer run sets a larger limit and puts it back.
+    static constexpr size_t kDefaultJournalLimit = 4096;
+    void SetJournalLimit(size_t entries);
+    size_t JournalLimit() const;
 
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bounded_log.h"
 #include "platform/winapi.h"
 
 // The emulation library is built with hidden visibility; everything declared here is exported.
@@ -129,6 +130,12 @@ std::vector<ClipboardData> ClipboardJournal();
 std::vector<LedEvent> LedJournal();
 std::vector<SoundEvent> SoundJournal();
 void ClearJournals();
+// Each journal keeps its newest records only, at most this many (kKeepEveryRecord: all of them),
+// so that a long-running application does not grow; the default holds far more than any one test
+// reads. A test that needs every record of a longer run sets a larger limit, and puts it back.
+constexpr size_t kDefaultJournalLimit = 20000;
+void SetJournalLimit(size_t records);
+size_t JournalLimit();
 
 // Waits until pred() holds, re-checking after every journal append (and every 'pollMs' at most),
 // for at most timeoutMs. Returns pred()'s last value.

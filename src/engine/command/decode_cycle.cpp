@@ -513,8 +513,26 @@ void CSE4500_COMMAND::ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry)
 
 BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry)
 {
-    HANDLE ahWait[2] = {m_hFrameReadyEvent, m_hNonFrameEvent};
-    DWORD dwStatus = WaitWithoutAbsentFrameEvent(ahWait, 2, dwMilliseconds);
+    // Close's stop ends the window at once (Close would otherwise wait it out). A plain stop is
+    // held until the window is over and then left for the decode wait, which acts on it.
+    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent};
+    DWORD nWait = m_hDecodeStopEvent != INVALID_HANDLE_VALUE ? 3 : 2;
+    DWORD dwStart = GetTickCount();
+    BOOL bStopTaken = FALSE;
+    DWORD dwStatus;
+    for (;;) {
+        DWORD dwElapsed = GetTickCount() - dwStart;
+        dwStatus = WaitWithoutAbsentFrameEvent(ahWait, nWait, dwElapsed < dwMilliseconds ? dwMilliseconds - dwElapsed : 0);
+        if (dwStatus != WAIT_OBJECT_0 + 2)
+            break;
+        bStopTaken = TRUE;
+        if (IsClosing())
+            break;
+    }
+    if (bStopTaken)
+        SetEvent(m_hDecodeStopEvent);
+    if (dwStatus == WAIT_OBJECT_0 + 2)
+        return FALSE;
     if (dwStatus == WAIT_OBJECT_0) {
         DllLog(TEXT("Rst: Frame event detected!\r\n"));
         return FALSE;

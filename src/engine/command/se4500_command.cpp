@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "diag/dll_log.h"
+#include "util/bounded_wait.h"
 
 // Engine initialisation packet, sent once per open. Bytes 0 and 1 hold the length (16), high byte
 // first. Bytes 11 and 15 are filled before each send: 11, and the checksum that makes bytes 6 to 15
@@ -140,7 +141,7 @@ void CSE4500_COMMAND::TermainateScanThread(BOOL bUnloading)
         if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
             SetEvent(m_hDecodeStopEvent);
         HANDLE ahEnd[2] = {m_hDecodeThread, m_hWorkerParkedEvent};
-        DWORD dwEnd = WaitForMultipleObjects(ReadFlag(&m_bUnloading) ? 2 : 1, ahEnd, FALSE, WORKER_STOP_WAIT_MS);
+        DWORD dwEnd = WaitWithinBound(ReadFlag(&m_bUnloading) ? 2 : 1, ahEnd, WORKER_STOP_WAIT_MS);
         BOOL bParked = dwEnd == WAIT_OBJECT_0 + 1;
         if (dwEnd != WAIT_OBJECT_0) {
             // Never inside the application's code: it may hold locks, or be midway through its own

@@ -7,6 +7,8 @@
 #ifndef ENGINE_SDL_SDL_PROTOCOL_H
 #define ENGINE_SDL_SDL_PROTOCOL_H
 
+#include <stddef.h>
+
 #include "platform/winapi.h"
 
 #define SDL_DEVICE_NAME TEXT("SDL0:")
@@ -167,17 +169,44 @@ typedef struct SDL_IMAGE_DATA {
 #define SDL_COMMAND_REPLY_SIZE 100u
 
 #if !defined(_WIN64) && !defined(__LP64__)
+// The driver's layout at 32 bits: each record's size and each field's byte offset. Sizes alone
+// would let two fields of one width trade places unnoticed, and the emulator reads this header too.
+#define SDL_FIELD_AT_(record, field, offset) C_ASSERT(offsetof(record, field) == (offset))
 C_ASSERT(sizeof(SDL_CONNECT_REQUEST) == 12);
+SDL_FIELD_AT_(SDL_CONNECT_REQUEST, dwScanner, 0);
+SDL_FIELD_AT_(SDL_CONNECT_REQUEST, hNonFrameEvent, 4);
+SDL_FIELD_AT_(SDL_CONNECT_REQUEST, hFrameReadyEvent, 8);
 C_ASSERT(sizeof(SDL_CONTROL_REQUEST) == 12);
+SDL_FIELD_AT_(SDL_CONTROL_REQUEST, dwControl, 4);
+SDL_FIELD_AT_(SDL_CONTROL_REQUEST, dwState, 8);
 C_ASSERT(sizeof(SDL_CLEAR_FLAGS_REQUEST) == 8);
+SDL_FIELD_AT_(SDL_CLEAR_FLAGS_REQUEST, dwMask, 4);
 C_ASSERT(sizeof(SDL_SCAN_MODE_REQUEST) == 8);
+SDL_FIELD_AT_(SDL_SCAN_MODE_REQUEST, dwMode, 4);
 C_ASSERT(sizeof(SDL_BUFFER_REQUEST) == 12);
+SDL_FIELD_AT_(SDL_BUFFER_REQUEST, pBuffer, 4);
+SDL_FIELD_AT_(SDL_BUFFER_REQUEST, dwSize, 8);
 C_ASSERT(sizeof(SDL_PARAM_READ_REQUEST) == 12);
+SDL_FIELD_AT_(SDL_PARAM_READ_REQUEST, pParamIds, 4);
+SDL_FIELD_AT_(SDL_PARAM_READ_REQUEST, dwCount, 8);
 C_ASSERT(sizeof(SDL_PARAM_WRITE_REQUEST) == 12);
+SDL_FIELD_AT_(SDL_PARAM_WRITE_REQUEST, pRecords, 4);
+SDL_FIELD_AT_(SDL_PARAM_WRITE_REQUEST, dwByteCount, 8);
 C_ASSERT(sizeof(SDL_PROPERTY_REQUEST) == 8);
+SDL_FIELD_AT_(SDL_PROPERTY_REQUEST, dwProperty, 4);
 C_ASSERT(sizeof(SDL_DECODE_DATA) == 16);
+SDL_FIELD_AT_(SDL_DECODE_DATA, lStatus, 0);
+SDL_FIELD_AT_(SDL_DECODE_DATA, pData, 4);
+SDL_FIELD_AT_(SDL_DECODE_DATA, dwSize, 8);
+SDL_FIELD_AT_(SDL_DECODE_DATA, dwIndex, 12);
 C_ASSERT(sizeof(SDL_COMMAND_REQUEST) == 16);
+SDL_FIELD_AT_(SDL_COMMAND_REQUEST, pPacket, 4);
+SDL_FIELD_AT_(SDL_COMMAND_REQUEST, dwLength, 8);
+SDL_FIELD_AT_(SDL_COMMAND_REQUEST, dwConstant, 12);
 C_ASSERT(sizeof(SDL_IMAGE_DATA) == 24);
+SDL_FIELD_AT_(SDL_IMAGE_DATA, pFrame, 0);
+SDL_FIELD_AT_(SDL_IMAGE_DATA, dwFrameSize, 12);
+#undef SDL_FIELD_AT_
 #endif
 
 #endif
