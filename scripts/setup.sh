@@ -40,7 +40,8 @@ jq_install_packages() {
 
 jq_linux_packages() {
   jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest \
-    mcs:mono-mcs mono:mono-runtime
+    mcs:mono-mcs mono:mono-runtime /usr/include/ZXing/ReadBarcode.h:libzxing-dev /usr/include/zint.h:libzint-dev \
+    /usr/include/stb/stb_image.h:libstb-dev
 }
 
 # The 32-bit (i386) build needs the multilib runtimes and libraries: probed by linking with -m32.

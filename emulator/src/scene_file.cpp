@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "emulator/images.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
 #include "scene_text.h"
@@ -161,6 +163,39 @@ std::optional<std::vector<BYTE>> DataBytes(const std::string &text) {
     return data;
 }
 
+// The words after a symbol's data or picture: [at MS] [repeat N] [every MS].
+bool ReadAppearance(LineReader &in, Symbol &symbol) {
+    while (!in.AtEnd()) {
+        std::string word = in.Peek();
+        if (word == "at") {
+            if (!in.KeywordNumber("at", "milliseconds", symbol.appearAtMs, true)) return false;
+        } else if (word == "repeat") {
+            if (!in.KeywordNumber("repeat", "a number of appearances", symbol.appearances)) return false;
+        } else if (word == "every") {
+            if (!in.KeywordNumber("every", "milliseconds", symbol.everyMs, true)) return false;
+        } else {
+            return in.Expected("'at', 'repeat' or 'every'");
+        }
+    }
+    return true;
+}
+
+// image FILE ...: the picture is decoded now; one without a barcode puts nothing in the scene. A
+// relative FILE is taken from the scene file's folder.
+bool ReadImage(LineReader &in, SceneScript &script, const std::string &sceneName) {
+    if (in.AtEnd()) return in.Expected("a picture file (PNG, JPEG or BMP) after 'image'");
+    std::filesystem::path file = std::filesystem::u8path(in.Raw());
+    if (file.is_relative()) file = std::filesystem::u8path(sceneName).parent_path() / file;
+    std::optional<Symbol> decoded;
+    std::string why;
+    if (!DecodeImageFile(file.u8string(), decoded, &why)) return in.Expected("a picture the emulator can decode: " + why);
+    in.Take();
+    Symbol symbol = decoded ? *decoded : Symbol();
+    if (!ReadAppearance(in, symbol)) return false;
+    if (decoded) script.symbols.push_back(symbol);
+    return true;
+}
+
 bool ReadSymbol(LineReader &in, SceneScript &script) {
     Symbol symbol;
     std::string type = in.Peek();
@@ -178,18 +213,7 @@ bool ReadSymbol(LineReader &in, SceneScript &script) {
     if (!data) return in.Expected("\\xNN with two hex digits in the data");
     in.Take();
     symbol.data = *data;
-    while (!in.AtEnd()) {
-        std::string word = in.Peek();
-        if (word == "at") {
-            if (!in.KeywordNumber("at", "milliseconds", symbol.appearAtMs, true)) return false;
-        } else if (word == "repeat") {
-            if (!in.KeywordNumber("repeat", "a number of appearances", symbol.appearances)) return false;
-        } else if (word == "every") {
-            if (!in.KeywordNumber("every", "milliseconds", symbol.everyMs, true)) return false;
-        } else {
-            return in.Expected("'at', 'repeat' or 'every'");
-        }
-    }
+    if (!ReadAppearance(in, symbol)) return false;
     script.symbols.push_back(symbol);
     return true;
 }
@@ -200,17 +224,18 @@ bool ReadAt(LineReader &in, SceneEvent &event, const char *what) {
     return in.AtEnd() || in.Expected("the end of the line");
 }
 
-const std::vector<std::string> kLineKinds = {"symbol", "flags", "fail", "refuse", "hang",
+const std::vector<std::string> kLineKinds = {"symbol", "image", "flags", "fail", "refuse", "hang",
                                              "release", "suspend", "resume", "camera"};
 
-bool ReadLine(LineReader &in, SceneScript &script, size_t line) {
+bool ReadLine(LineReader &in, SceneScript &script, size_t line, const std::string &sceneName) {
     std::string keyword = in.Peek();
     if (std::find(kLineKinds.begin(), kLineKinds.end(), keyword) == kLineKinds.end())
-        return in.Expected("'symbol', 'flags', 'fail', 'refuse', 'hang', 'release', 'suspend', 'resume' or 'camera'");
+        return in.Expected("'symbol', 'image', 'flags', 'fail', 'refuse', 'hang', 'release', 'suspend', 'resume' or 'camera'");
     in.Take();
     SceneEvent event;
     event.line = line;
     if (keyword == "symbol") return ReadSymbol(in, script);
+    if (keyword == "image") return ReadImage(in, script, sceneName);
     if (keyword == "flags") {
         event.kind = SceneEvent::Flags;
         event.session = 1;
@@ -286,7 +311,7 @@ std::optional<SceneScript> ParseSceneFile(std::string_view text, const std::stri
         if (ok && words.empty()) continue;
         if (ok) {
             LineReader in(words);
-            ok = ReadLine(in, script, number);
+            ok = ReadLine(in, script, number, name);
             if (!ok) why = in.Why();
         }
         if (!ok) {

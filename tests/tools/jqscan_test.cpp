@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(JQ_EMULATOR_IMAGES)
+#include "../emulator/bmp_file.h"
+#endif
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -306,3 +310,75 @@ TEST_F(JqscanTest, RunRefusesASceneFileWithABadLineNamingIt) {
 }
 
 } // namespace
+
+// ---- pictures ------------------------------------------------------------------------------------
+
+#if defined(JQ_EMULATOR_IMAGES)
+
+// Text drawn by zint, decoded by zxing-cpp in the emulator, delivered by the library: the text and
+// the symbology id the application receives are those of what was drawn.
+TEST_F(JqscanTest, RenderedSymbolsAreDecodedAndDeliveredWithTheirTextAndSymbologyId) {
+    struct Case {
+        std::string render;
+        std::string text;
+        int id;
+    };
+    const Case cases[] = {
+        {"code128:ABC-123", "ABC-123", 9},       {"ean13:4006381333931", "4006381333931", 20},
+        {"upca:036000291452", "036000291452", 43}, {"code39:CODE39", "CODE39", 12},
+        {"i2of5:12345678", "12345678", 22},       {"codabar:A40156B", "A40156B", 6},
+        {"qr:https://example.com/q", "https://example.com/q", 37},
+        {"datamatrix:Lot 42/7", "Lot 42/7", 17},  {"pdf417:PDF 417 text", "PDF 417 text", 32},
+        {"aztec:Aztec 2D", "Aztec 2D", 2},
+    };
+    std::vector<std::string> args = {"scan"};
+    std::vector<std::string> expected;
+    for (const Case &c : cases) {
+        args.insert(args.end(), {"--render", c.render});
+        expected.push_back("Callback: symbology " + std::to_string(c.id) + ", text \"" + c.text + "\"");
+    }
+    expected.push_back("10 of 10 symbols delivered");
+    Outcome run = Jqscan(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, expected));
+}
+
+TEST_F(JqscanTest, RenderedSymbolsReachTheOtherDeliveryModes) {
+    const struct {
+        const char *mode, *render, *received;
+    } cases[] = {
+        {"message", "ean13:4006381333931", "received: wParam 20 (symbology), lParam text \"4006381333931\""},
+        {"keys", "qr:keyed 7", "Focused field shows: \"keyed 7\\r\\n\""},
+        {"paste", "datamatrix:pasted", "Clipboard set to \"pasted\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        Outcome run = Jqscan({"scan", "--mode", c.mode, "--render", c.render});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_TRUE(InOrder(run.out, {c.received, "1 of 1 symbols delivered"}));
+    }
+}
+
+TEST_F(JqscanTest, PictureFilesAreDecodedAndOneWithoutABarcodeLeavesTheSceneEmpty) {
+    jqemu::GreyImage code;
+    std::string why;
+    ASSERT_TRUE(jqemu::RenderSymbol(0x03, {'P', 'I', 'C', '1'}, code, &why)) << why;
+    bmptest::WriteBmp(root_ / "code.bmp", code);
+    bmptest::WriteBmp(root_ / "white.bmp", bmptest::WhiteImage(64));
+    std::ofstream(root_ / "text.png") << "not a picture";
+
+    Outcome run = Jqscan({"scan", "--image", (root_ / "code.bmp").string(), "--image", (root_ / "white.bmp").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"Scan 1: code128 \"PIC1\"", "Callback: symbology 9, text \"PIC1\"",
+                                  "Scan 2: no barcode in the picture", "1 of 1 symbols delivered"}));
+    EXPECT_EQ(run.out.find("Callback", run.out.find("Scan 2")), std::string::npos) << run.out;
+
+    Outcome bad = Jqscan({"scan", "--image", (root_ / "text.png").string()});
+    EXPECT_EQ(bad.exitCode, 2) << bad.out;
+    EXPECT_TRUE(InOrder(bad.out, {"--image", "text.png", "not a readable PNG, JPEG or BMP picture"}));
+    Outcome unknown = Jqscan({"scan", "--render", "nosuch:1"});
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.out;
+    EXPECT_TRUE(InOrder(unknown.out, {"--render", "unknown symbology 'nosuch'"}));
+}
+
+#endif

@@ -27,9 +27,11 @@ namespace jqscan {
 static void Usage() {
     std::puts(
         "usage: jqscan                       open the emulated engine, report what happened, close\n"
-        "       jqscan scan [options] SYMBOL...\n"
+        "       jqscan scan [options] SYMBOL|--image FILE|--render SYMBOL...\n"
         "           SYMBOL   TYPE:TEXT, TYPE a symbology name (code128, ean13, qr, ... see 'jqscan types')\n"
         "                    or an engine code type (0x03); TEXT the data, \\xNN for a byte\n"
+        "           --image FILE                         a picture (PNG, JPEG, BMP), decoded by the emulator\n"
+        "           --render TYPE:TEXT                   TEXT drawn with zint, then decoded back\n"
         "           --mode callback|message|keys|paste   how the application receives (default callback)\n"
         "           --prefix1 N --prefix2 N --suffix1 N --suffix2 N   framing characters (decimal or 0xNN)\n"
         "           --delay MS                           pause after each keystroke\n"

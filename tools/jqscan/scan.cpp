@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "emulator/images.h"
 #include "emulator/scene_file.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
@@ -319,11 +320,46 @@ struct Options {
     bool multi = false;
     std::optional<int> goodSound, badSound;
     std::vector<jqemu::Symbol> symbols;
+    // Parallel to 'symbols': a picture without a barcode, whose scan has an empty scene.
+    std::vector<bool> blank;
+    std::vector<std::string> sources;  // the picture each symbol came from, empty for TYPE:TEXT
 };
 
 bool Fail(const std::string &message) {
     std::fprintf(stderr, "jqscan scan: %s\n", message.c_str());
     return false;
+}
+
+// TYPE:TEXT into a symbol; false with 'why' naming the argument.
+bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why) {
+    size_t colon = arg.find(':');
+    if (colon == std::string::npos) return why = "'" + arg + "' is not TYPE:TEXT", false;
+    std::optional<BYTE> type = CodeTypeOf(arg.substr(0, colon));
+    if (!type) return why = "'" + arg + "': unknown symbology '" + arg.substr(0, colon) + "' (see 'jqscan types')", false;
+    std::optional<std::vector<BYTE>> data = Unescape(arg.substr(colon + 1));
+    if (!data) return why = "'" + arg + "': a backslash must start \\xNN or \\\\", false;
+    symbol.codeType = *type;
+    symbol.data = *data;
+    return true;
+}
+
+// --image FILE: the picture decoded; --render TYPE:TEXT: the text drawn with zint and decoded back.
+bool AddPicture(const std::string &option, const std::string &value, Options &o) {
+    std::optional<jqemu::Symbol> symbol;
+    std::string why;
+    if (option == "--image") {
+        if (!jqemu::DecodeImageFile(value, symbol, &why)) return Fail("--image: " + why);
+    } else {
+        jqemu::Symbol text;
+        if (!ParseTypeText(value, text, why)) return Fail("--render " + why);
+        jqemu::GreyImage image;
+        if (!jqemu::RenderSymbol(text.codeType, text.data, image, &why)) return Fail("--render '" + value + "': " + why);
+        if (!jqemu::DecodeImage(image, symbol, &why)) return Fail("--render '" + value + "': " + why);
+    }
+    o.symbols.push_back(symbol ? *symbol : jqemu::Symbol());
+    o.blank.push_back(!symbol);
+    o.sources.push_back(option.substr(2) + " " + value);
+    return true;
 }
 
 bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbolsWanted = true) {
@@ -356,19 +392,20 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbols
         else if (a == "--good-sound") ok = number(i, o.goodSound, 0, 3);
         else if (a == "--bad-sound") ok = number(i, o.badSound, 0, 3);
         else if (a == "--multi") o.multi = true;
+        else if (a == "--image" || a == "--render") {
+            if (i + 1 >= args.size())
+                return Fail(a + (a == "--image" ? " needs a picture FILE (PNG, JPEG or BMP)" : " needs TYPE:TEXT"));
+            if (!AddPicture(a, args[++i], o)) return false;
+        }
         else if (a.rfind("--", 0) == 0) return Fail("unknown option '" + a + "'");
         else if (!symbolsWanted) return Fail("unexpected '" + a + "' before the scene file");
         else {
-            size_t colon = a.find(':');
-            if (colon == std::string::npos) return Fail("'" + a + "' is not TYPE:TEXT");
-            std::optional<BYTE> type = CodeTypeOf(a.substr(0, colon));
-            if (!type) return Fail("unknown symbology '" + a.substr(0, colon) + "' (see 'jqscan types')");
-            std::optional<std::vector<BYTE>> data = Unescape(a.substr(colon + 1));
-            if (!data) return Fail("'" + a + "': a backslash must start \\xNN or \\\\");
             jqemu::Symbol s;
-            s.codeType = *type;
-            s.data = *data;
+            std::string why;
+            if (!ParseTypeText(a, s, why)) return Fail(why);
             o.symbols.push_back(s);
+            o.blank.push_back(false);
+            o.sources.push_back("");
         }
         if (!ok) return false;
     }
@@ -824,7 +861,9 @@ int RunScan(const std::vector<std::string> &args) {
         int set = JQImagerSetMultiscan(n);
         std::printf("\nMulti-decode: JQImagerSetMultiscan(%d) = %d\n", n, set);
         ok &= set == JQIMAGER_OK;
-        std::vector<jqemu::Symbol> scene = o.symbols;
+        std::vector<jqemu::Symbol> scene;
+        for (size_t i = 0; i < o.symbols.size(); ++i)
+            if (!o.blank[i]) scene.push_back(o.symbols[i]);
         std::puts("Scene:");
         for (size_t i = 0; i < scene.size(); ++i) {
             scene[i].appearAtMs = DWORD(5 + 20 * i);
@@ -837,10 +876,18 @@ int RunScan(const std::vector<std::string> &args) {
     } else {
         for (size_t i = 0; i < o.symbols.size(); ++i) {
             const jqemu::Symbol &s = o.symbols[i];
-            std::printf("\nScan %zu: %s %s (code type 0x%02X)\n", i + 1, NameOf(s.codeType).c_str(),
-                        Quote(s.data).c_str(), s.codeType);
-            engine.SetScene({s});
+            std::string from = o.sources[i].empty() ? "" : " from " + o.sources[i];
+            if (o.blank[i]) {
+                // Nothing is expected: the session times out as over an empty scene.
+                std::printf("\nScan %zu: no barcode in the picture%s: the scene is empty\n", i + 1, from.c_str());
+                engine.SetScene({});
+                ok &= scanner.Run({}) == 0;
+                continue;
+            }
             ++wanted;
+            std::printf("\nScan %zu: %s %s (code type 0x%02X)%s\n", i + 1, NameOf(s.codeType).c_str(),
+                        Quote(s.data).c_str(), s.codeType, from.c_str());
+            engine.SetScene({s});
             delivered += std::min<size_t>(scanner.Run({s}), 1);
         }
     }

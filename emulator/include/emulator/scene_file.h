@@ -6,6 +6,8 @@
 //
 //   symbol TYPE DATA [at MS] [repeat N] [every MS]     TYPE a name (code128) or a code type (0x03);
 //                                                      DATA a word or "quoted", \xNN a byte
+//   image FILE [at MS] [repeat N] [every MS]           a picture (PNG, JPEG, BMP), decoded on reading;
+//                                                      none without a barcode; FILE from the scene's folder
 //   flags BITS [at MS] [session N]                     raise event flags MS after session N started
 //   fail REQUEST [after N] [times N | always] [error N]  the request fails on that countdown
 //   refuse write|read PARAMETER [after N] [times N | always] [error N]
