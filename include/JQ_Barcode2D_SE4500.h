@@ -166,9 +166,11 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
  *
  * @param uCallback  0 or 1: deliver by receive type (JQImagerSetReceiveType()); any other value:
  *                   the address of a #JQIMAGER_DECODE_CALLBACK.
- * @retval JQIMAGER_OK    the scan started.
- * @retval JQIMAGER_FAIL  not open, a scan is already running, or the decode thread could not be
- *                        started.
+ * @retval JQIMAGER_OK               the scan started.
+ * @retval JQIMAGER_FAIL             not open, a scan is already running, or the decode thread could
+ *                                   not be started.
+ * @retval JQIMAGER_PREVIEW_RUNNING  a preview runs (JQImagerPreviewStart()).
+ * @retval JQIMAGER_CAPTURE_BUSY     a still capture is in progress (JQImagerCaptureImage()).
  * @par Thread
  *   The caller's; the scan runs on the library's decode thread, which calls the callback.
  */
@@ -487,6 +489,75 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetMultiscan(int *pbOn);
  *   The caller's.
  */
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetVersion(IMAGER_VERSION_INFO *pInfo);
+
+/** @} */
+
+/**
+ * @defgroup imaging Preview and still capture
+ * The engine's camera: a live preview drawn into a window of the application, and single still
+ * images written to files. A preview, a capture and a scan exclude one another.
+ * @{
+ */
+
+/** Size in bytes of the preview settings record of JQImagerPreviewStart(). */
+#define JQIMAGER_PREVIEW_SETTINGS_SIZE 544
+
+/**
+ * Sets the window preview frames are drawn into, each scaled down to fit its client area and
+ * centred. Each frame uses the window set at that moment.
+ *
+ * @param hWnd  the window; NULL keeps the previous one.
+ * @return Always #JQIMAGER_OK (while closed nothing is kept).
+ * @par Thread
+ *   The caller's; frames are drawn by the library's preview thread.
+ */
+JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewSetCameraHandle(HWND hWnd);
+/**
+ * Starts the live preview into the window of JQImagerPreviewSetCameraHandle(). The preview ends by
+ * itself after 3 s without a frame or event from the engine, and still counts as running until
+ * JQImagerPreviewStop().
+ *
+ * @param pSettings  #JQIMAGER_PREVIEW_SETTINGS_SIZE bytes, kept by the library (to restart the
+ *                   preview after a wake-up) and not interpreted; NULL for zeros.
+ * @retval JQIMAGER_OK               the preview started.
+ * @retval JQIMAGER_PREVIEW_RUNNING  a preview already runs.
+ * @retval JQIMAGER_CAPTURE_BUSY     a still capture is in progress.
+ * @retval JQIMAGER_NOT_OPEN         not open.
+ * @retval JQIMAGER_FAIL             a scan runs, or the preview could not be started.
+ * @par Thread
+ *   The caller's; the frames are read and drawn by the library's preview thread.
+ */
+JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewStart(const void *pSettings);
+/**
+ * Stops the preview. The preview thread ends by itself; the next preview, capture or scan waits
+ * for it.
+ *
+ * @retval JQIMAGER_OK            the preview was told to stop.
+ * @retval JQIMAGER_FAIL          no preview runs.
+ * @retval JQIMAGER_CAPTURE_BUSY  a still capture is in progress.
+ * @retval JQIMAGER_NOT_OPEN      not open.
+ * @par Thread
+ *   The caller's.
+ */
+JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewStop(void);
+/**
+ * Takes one still image and writes the engine's bytes unchanged to a file, when they are a JPEG,
+ * BMP or big-endian TIFF picture. Blocks the caller until the file is written or the capture
+ * fails.
+ *
+ * @param pszPath  the file to write (UTF-16).
+ * @retval JQIMAGER_OK               the whole file is written.
+ * @retval JQIMAGER_FAIL             an empty path (the engine is not touched), a scan runs, no such
+ *                                   picture came within 3 s, the engine would not start, or the
+ *                                   file could not be created or written whole (no file is left).
+ * @retval JQIMAGER_PREVIEW_RUNNING  a preview runs.
+ * @retval JQIMAGER_NOT_OPEN         not open.
+ * @par Thread
+ *   The caller's.
+ * @par Files and registry
+ *   Creates or replaces pszPath.
+ */
+JQIMAGER_API int JQIMAGER_CALL JQImagerCaptureImage(LPCWSTR pszPath);
 
 /** @} */
 

@@ -12,6 +12,6 @@ jq_windows_packages() {
     i686-w64-mingw32-gcc-posix:gcc-mingw-w64-i686-posix \
     x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 \
     wine:wine /usr/lib/wine/wine64:wine64 Xvfb:xvfb \
-    /usr/src/googletest/CMakeLists.txt:googletest
+    /usr/src/googletest/CMakeLists.txt:googletest /usr/include/stb/stb_image.h:libstb-dev
 }
 

@@ -40,8 +40,8 @@ jq_install_packages() {
 
 jq_linux_packages() {
   jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest \
-    mcs:mono-mcs mono:mono-runtime /usr/include/ZXing/ReadBarcode.h:libzxing-dev /usr/include/zint.h:libzint-dev \
-    /usr/include/stb/stb_image.h:libstb-dev
+    mcs:mono-mcs mono:mono-runtime /usr/include/stb/stb_image.h:libstb-dev /usr/include/zint.h:libzint-dev \
+    /usr/include/ZXing/ReadBarcode.h:libzxing-dev
 }
 
 # The 32-bit (i386) build needs the multilib runtimes and libraries: probed by linking with -m32.
@@ -76,4 +76,15 @@ jq_preset_build() {
 jq_linux_build() {
   jq_linux_packages || return 1
   jq_preset_build "$1" linux
+}
+
+jq_fuzz_toolchain() {
+  # clang with libFuzzer and the sanitizer runtimes (Debian: clang, libclang-rt-dev).
+  jq_need_packages clang:clang clang++:clang || return 1
+  # clang names the runtime's full path only when it has it; the package is named by the path
+  # it would have, so that a missing runtime installs it.
+  local fuzzer
+  fuzzer=$(clang -print-file-name="libclang_rt.fuzzer-$(uname -m).a")
+  [[ $fuzzer == /* ]] || fuzzer="/usr/lib/llvm/libclang_rt.fuzzer-$(uname -m).a"
+  jq_need_packages "$fuzzer:libclang-rt-dev" || return 1
 }

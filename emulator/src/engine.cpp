@@ -1,11 +1,14 @@
-// engine.cpp: the SDL0: engine — its state, the requests it answers, decode sessions on its timer
-// thread, fault countdowns, the request journal, and the stream-driver entry points.
+// engine.cpp: the SDL0: engine — its state, the requests it answers, decode and imaging sessions on
+// its timer thread, fault countdowns, the request journal, and the stream-driver entry points.
 //
 // Locking: one mutex guards all state. Nothing that can block or that takes the emulation's own
 // locks (SetEvent, WaitForSingleObject, NotifyChange) runs while it is held: events to signal are
 // collected in an outbox and signalled after unlocking. A request that hangs waits in
 // WaitForSingleObject with no lock held, so TerminateThread of its caller leaves the engine usable.
+// The camera's picture is rendered and encoded with the lock released too (camera.cpp), once per
+// change of what it sees and format, and kept.
 #include "emulator/sdl_emulator.h"
+#include "camera.h"
 #include "scene_text.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -54,6 +58,7 @@ struct Reply {
     DWORD bytes = 0;
     std::string note;
     std::vector<BYTE> stored;  // READ_DECODE_DATA: the bytes written to the caller's buffer
+    std::optional<std::pair<const void *, DWORD>> frame;  // READ_IMAGE_DATA: the record's frame
 };
 
 Reply Failure(DWORD error, std::string note = std::string()) {
@@ -112,7 +117,19 @@ struct Session {
         DWORD atMs;
     };
     std::vector<Reported> reported;
+    // imaging (snapshot, video)
+    Clock::duration interval{};
+    DWORD frameLimit = 0;
+    DWORD framesDue = 0;      // frame times passed so far
+    DWORD framesWritten = 0;
+    std::vector<ImagingFlags> flags;  // in time order
+    size_t nextFlag = 0;
 };
+
+bool Imaging(DWORD mode) { return mode == SDL_SCAN_MODE_SNAPSHOT || mode == SDL_SCAN_MODE_VIDEO; }
+
+constexpr double kDefaultFrameRate = 15.0;
+constexpr size_t kFramesKept = 512;
 
 } // namespace
 
@@ -149,6 +166,21 @@ struct Engine::Impl {
     DWORD sessionsStarted = 0;
     std::optional<DWORD> lateResetMs;
     std::vector<Clock::time_point> lateResets;  // due times of pending late resets
+
+    // the camera
+    double frameRate = kDefaultFrameRate;
+    std::vector<FrameFormat> frameFormats;
+    camera::Look look;
+    DWORD lookGeneration = 0;     // bumped whenever what the camera sees changes
+    std::map<FrameFormat, std::vector<BYTE>> encoded;  // the current look's frames, by format
+    std::optional<FrameFormat> renderWanted;  // the timer is to encode this format, unlocked
+    std::optional<DWORD> framesPerSession;
+    std::optional<DWORD> reportedFrameBytes;
+    std::vector<ImagingFlags> imagingFlags;
+    std::optional<std::pair<const void *, DWORD>> heldFrame;  // the frame the client holds
+    std::deque<Frame> frames;
+    DWORD nextFrameSequence = 1;
+    DWORD framesDropped = 0;
 
     std::map<DWORD, Countdown> requestFaults;
     std::map<DWORD, Countdown> writeFaults;
@@ -203,6 +235,14 @@ struct Engine::Impl {
         sessionsStarted = 0;
         lateResetMs.reset();
         lateResets.clear();
+        frameRate = kDefaultFrameRate;
+        frameFormats = {FrameFormat::Jpeg};
+        look = camera::Look();
+        LookChangedLocked();
+        framesPerSession.reset();
+        reportedFrameBytes.reset();
+        imagingFlags.clear();
+        heldFrame.reset();
         ClearFaultsLocked();
         ClearJournalLocked();
     }
@@ -211,7 +251,22 @@ struct Engine::Impl {
         journal.Clear();
         nextSequence = 1;
         ++journalEpoch;
+        frames.clear();
+        nextFrameSequence = 1;
+        framesDropped = 0;
         changed = true;
+    }
+
+    camera::Look LookLocked() const {
+        camera::Look seen = look;
+        seen.symbols = scene;
+        return seen;
+    }
+
+    void LookChangedLocked() {
+        ++lookGeneration;
+        encoded.clear();
+        renderWanted.reset();
     }
 
     void ClearFaultsLocked() {
@@ -297,7 +352,17 @@ struct Engine::Impl {
         results.clear();
         decodeCount = 0;
         changed = true;
-        if (scanMode != SDL_SCAN_MODE_DECODE) return;  // imaging sessions deliver no frames yet
+        if (Imaging(scanMode)) {
+            session.interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
+            session.frameLimit = framesPerSession ? *framesPerSession
+                                                  : (scanMode == SDL_SCAN_MODE_SNAPSHOT ? 1 : 0xFFFFFFFFu);
+            session.flags = imagingFlags;
+            std::stable_sort(session.flags.begin(), session.flags.end(),
+                             [](const ImagingFlags &a, const ImagingFlags &b) { return a.atMs < b.atMs; });
+            heldFrame.reset();  // the driver has the buffer back
+            EnsureTimerLocked();
+            return;
+        }
         session.decodeMs = parameters[136] * 100;
         session.multi = parameters[901] != 0;
         session.target = parameters[900];
@@ -347,6 +412,10 @@ struct Engine::Impl {
             }
         }
         Session &s = session;
+        if (s.active && Imaging(s.mode)) {
+            AdvanceImagingLocked(now);
+            return;
+        }
         if (!s.active || s.mode != SDL_SCAN_MODE_DECODE || manual) return;
         DWORD elapsed = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now - s.start).count());
         while (s.next < s.schedule.size() && s.schedule[s.next].atMs <= elapsed) {
@@ -381,6 +450,58 @@ struct Engine::Impl {
         }
     }
 
+    // Raises the session's scripted flags and writes the frames that have fallen due. Stops at a
+    // frame whose encoding is not made yet: the timer makes it unlocked and comes back.
+    void AdvanceImagingLocked(Clock::time_point now) {
+        Session &s = session;
+        DWORD elapsed = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now - s.start).count());
+        while (s.nextFlag < s.flags.size() && s.flags[s.nextFlag].atMs <= elapsed) RaiseLocked(s.flags[s.nextFlag++].bits);
+        while (s.framesWritten < s.frameLimit && now >= s.start + s.interval * (s.framesDue + 1)) {
+            if (heldFrame || imageBuffer.first == nullptr) {
+                ++s.framesDue;
+                ++framesDropped;
+                changed = true;
+                continue;
+            }
+            FrameFormat format = frameFormats[std::min<size_t>(s.framesWritten, frameFormats.size() - 1)];
+            auto made = encoded.find(format);
+            if (made == encoded.end()) {
+                renderWanted = format;
+                return;
+            }
+            ++s.framesDue;
+            WriteFrameLocked(format, made->second);
+        }
+    }
+
+    void WriteFrameLocked(FrameFormat format, const std::vector<BYTE> &bytes) {
+        BYTE *buffer = static_cast<BYTE *>(const_cast<void *>(imageBuffer.first));
+        const DWORD reported = reportedFrameBytes ? *reportedFrameBytes : DWORD(bytes.size());
+        const DWORD written = std::min(reported, imageBuffer.second);
+        const DWORD copied = std::min<DWORD>(written, DWORD(bytes.size()));
+        if (copied > 0) std::memcpy(buffer, bytes.data(), copied);
+        if (written > copied) std::memset(buffer + copied, 0, written - copied);
+        ++session.framesWritten;
+        heldFrame = std::make_pair(imageBuffer.first, reported);
+        frames.push_back(Frame{nextFrameSequence++, GetTickCount(), session.mode, format, imageBuffer.first, reported,
+                               std::vector<BYTE>(buffer, buffer + written)});
+        if (frames.size() > kFramesKept) frames.pop_front();
+        if (hFrameReady != nullptr) outbox.push_back(hFrameReady);
+        changed = true;
+    }
+
+    // Renders and encodes what the timer asked for, with the lock released.
+    void RenderWanted(std::unique_lock<std::mutex> &lock) {
+        FrameFormat format = *renderWanted;
+        renderWanted.reset();
+        camera::Look seen = LookLocked();
+        DWORD generation = lookGeneration;
+        lock.unlock();
+        std::vector<BYTE> bytes = camera::Encode(camera::Render(seen), format);
+        lock.lock();
+        if (generation == lookGeneration) encoded[format] = std::move(bytes);
+    }
+
     std::optional<Clock::time_point> NextDueLocked() const {
         std::optional<Clock::time_point> due;
         auto consider = [&due](Clock::time_point t) {
@@ -388,6 +509,10 @@ struct Engine::Impl {
         };
         for (Clock::time_point t : lateResets) consider(t);
         const Session &s = session;
+        if (s.active && Imaging(s.mode)) {
+            if (s.nextFlag < s.flags.size()) consider(s.start + std::chrono::milliseconds(s.flags[s.nextFlag].atMs));
+            if (s.framesWritten < s.frameLimit) consider(s.start + s.interval * (s.framesDue + 1));
+        }
         if (s.active && s.mode == SDL_SCAN_MODE_DECODE && !manual) {
             DWORD at = s.decodeMs;
             if (s.next < s.schedule.size()) at = std::min(at, s.schedule[s.next].atMs);
@@ -400,6 +525,10 @@ struct Engine::Impl {
         std::unique_lock<std::mutex> lock(m);
         while (!timerStop) {
             AdvanceLocked(Clock::now());
+            if (renderWanted) {
+                RenderWanted(lock);
+                continue;
+            }
             if (!outbox.empty() || changed) {
                 Flush(lock);
                 lock.lock();
@@ -493,6 +622,10 @@ struct Engine::Impl {
         it->error = r.ok ? 0 : r.error;
         it->note = r.note;
         if (!r.stored.empty()) it->payload = r.stored;
+        if (r.frame) {
+            it->pointer = r.frame->first;
+            it->pointerSize = r.frame->second;
+        }
         it->completed = true;
         changed = true;
     }
@@ -575,8 +708,18 @@ struct Engine::Impl {
             return DwordReply(out, outLen, pending);
         case IOCTL_SDL_GET_DECODE_COUNT:
             return DwordReply(out, outLen, decodeCount);
-        case IOCTL_SDL_READ_IMAGE_DATA:
-            return Failure(ERROR_NOT_SUPPORTED, "no imaging yet");
+        case IOCTL_SDL_READ_IMAGE_DATA: {
+            if (out == nullptr || outLen < sizeof(SDL_IMAGE_DATA)) return Failure(ERROR_INSUFFICIENT_BUFFER);
+            if (!heldFrame) return Failure(ERROR_NOT_READY, "no frame held");
+            SDL_IMAGE_DATA record = {};
+            record.pFrame = static_cast<BYTE *>(const_cast<void *>(heldFrame->first));
+            record.dwFrameSize = heldFrame->second;
+            std::memcpy(out, &record, sizeof record);
+            Reply reply;
+            reply.bytes = sizeof record;
+            reply.frame = heldFrame;
+            return reply;
+        }
         case IOCTL_SDL_RESET_SCANNER:
             if (session.active) EndSessionLocked();
             aimer = illumination = false;
@@ -598,6 +741,8 @@ struct Engine::Impl {
             SDL_BUFFER_REQUEST r;
             if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
             (code == IOCTL_SDL_SET_DECODE_BUFFER ? decodeBuffer : imageBuffer) = {r.pBuffer, r.dwSize};
+            // The image buffer handed (back) is the driver's again: the next frame may go there.
+            if (code == IOCTL_SDL_SET_IMAGE_BUFFER) heldFrame.reset();
             changed = true;
             return Reply();
         }
@@ -861,13 +1006,22 @@ bool Engine::SetParameter(DWORD number, DWORD value) {
 }
 
 void Engine::SetScene(std::vector<Symbol> symbols) {
-    Locked(*impl_, [&] { impl_->scene = std::move(symbols); });
+    Locked(*impl_, [&] {
+        impl_->scene = std::move(symbols);
+        impl_->LookChangedLocked();
+    });
 }
 void Engine::AddSymbol(Symbol symbol) {
-    Locked(*impl_, [&] { impl_->scene.push_back(std::move(symbol)); });
+    Locked(*impl_, [&] {
+        impl_->scene.push_back(std::move(symbol));
+        impl_->LookChangedLocked();
+    });
 }
 void Engine::ClearScene() {
-    Locked(*impl_, [&] { impl_->scene.clear(); });
+    Locked(*impl_, [&] {
+        impl_->scene.clear();
+        impl_->LookChangedLocked();
+    });
 }
 void Engine::SetManualSessions(bool manual) {
     Locked(*impl_, [&] {
@@ -925,6 +1079,78 @@ void Engine::SetLateReset(std::optional<DWORD> afterMs) {
         impl_->lateResetMs = afterMs;
         if (!afterMs) impl_->lateResets.clear();
     });
+}
+
+bool Engine::SetFrameRate(double framesPerSecond) {
+    if (!(framesPerSecond > 0.0 && framesPerSecond <= 1000.0)) return false;
+    Locked(*impl_, [&] { impl_->frameRate = framesPerSecond; });
+    return true;
+}
+double Engine::FrameRate() const { return Locked(*impl_, [&] { return impl_->frameRate; }); }
+void Engine::SetFrameFormats(std::vector<FrameFormat> formats) {
+    if (formats.empty()) formats = {FrameFormat::Jpeg};
+    Locked(*impl_, [&] { impl_->frameFormats = std::move(formats); });
+}
+void Engine::SetCameraSize(LONG width, LONG height, bool colour) {
+    Locked(*impl_, [&] {
+        impl_->look.width = std::max<LONG>(1, width);
+        impl_->look.height = std::max<LONG>(1, height);
+        impl_->look.colour = colour;
+        impl_->LookChangedLocked();
+    });
+}
+bool Engine::SetCameraImage(const std::string &hostPath) {
+    std::optional<Picture> picture = camera::LoadRgb(hostPath);  // a file read: not under the lock
+    if (!picture) return false;
+    Locked(*impl_, [&] {
+        impl_->look.standIn = std::move(picture);
+        impl_->LookChangedLocked();
+    });
+    return true;
+}
+void Engine::ClearCameraImage() {
+    Locked(*impl_, [&] {
+        impl_->look.standIn.reset();
+        impl_->LookChangedLocked();
+    });
+}
+void Engine::SetFramesPerSession(std::optional<DWORD> frames) {
+    Locked(*impl_, [&] { impl_->framesPerSession = frames; });
+}
+void Engine::SetReportedFrameBytes(std::optional<DWORD> bytes) {
+    Locked(*impl_, [&] { impl_->reportedFrameBytes = bytes; });
+}
+void Engine::SetImagingFlags(std::vector<ImagingFlags> raises) {
+    Locked(*impl_, [&] { impl_->imagingFlags = std::move(raises); });
+}
+Picture Engine::CameraPicture() const {
+    camera::Look seen = Locked(*impl_, [&] { return impl_->LookLocked(); });
+    return camera::Render(seen);
+}
+std::vector<BYTE> Engine::EncodeFrame(FrameFormat format) const {
+    return camera::Encode(CameraPicture(), format);
+}
+std::vector<Frame> Engine::Frames() const {
+    return Locked(*impl_, [&] { return std::vector<Frame>(impl_->frames.begin(), impl_->frames.end()); });
+}
+DWORD Engine::FramesDropped() const { return Locked(*impl_, [&] { return impl_->framesDropped; }); }
+bool Engine::DrawsSymbols() { return camera::DrawsSymbols(); }
+
+const char *FrameFormatName(FrameFormat format) {
+    switch (format) {
+    case FrameFormat::Jpeg: return "jpeg";
+    case FrameFormat::Bmp: return "bmp";
+    case FrameFormat::TiffBigEndian: return "tiff-be";
+    case FrameFormat::TiffLittleEndian: return "tiff-le";
+    case FrameFormat::Garbage: return "garbage";
+    }
+    return "?";
+}
+std::optional<FrameFormat> FrameFormatByName(std::string_view name) {
+    for (FrameFormat f : {FrameFormat::Jpeg, FrameFormat::Bmp, FrameFormat::TiffBigEndian,
+                          FrameFormat::TiffLittleEndian, FrameFormat::Garbage})
+        if (name == FrameFormatName(f)) return f;
+    return std::nullopt;
 }
 
 void Engine::FailRequest(DWORD code, FaultPlan plan) {
@@ -999,6 +1225,7 @@ JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
         SDL_Deinit(reinterpret_cast<DWORD_PTR>(&impl));
         return 0;
     }
+    jqemu::CameraFromDriverKey(pContext, jqemu::engine());
     return reinterpret_cast<DWORD_PTR>(&impl);
 }
 

@@ -1,18 +1,14 @@
-// image_decode.cpp: pictures decoded with zxing-cpp (files read with stb_image).
+// image_decode.cpp: pictures decoded with zxing-cpp (files read as the camera reads them, with stb).
+#include "camera.h"
 #include "emulator/images.h"
 
-#if defined(JQEMU_IMAGES)
+#if defined(JQEMU_HAVE_ZXING)
 #include <ZXing/ReadBarcode.h>
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#include <stb/stb_image.h>
 #endif
 
 namespace jqemu {
 
-#if defined(JQEMU_IMAGES)
+#if defined(JQEMU_HAVE_ZXING)
 
 namespace {
 
@@ -32,15 +28,17 @@ const struct {
 
 } // namespace
 
-bool DecodeImage(const GreyImage &image, std::optional<Symbol> &symbol, std::string *) {
+bool DecodeImage(const Picture &picture, std::optional<Symbol> &symbol, std::string *) {
     symbol.reset();
-    if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * image.height)
+    const Picture image = picture.channels == 3 ? camera::GreyOf(picture) : picture;
+    if (image.width <= 0 || image.height <= 0 || image.channels != 1 ||
+        image.pixels.size() < size_t(image.width) * size_t(image.height))
         return true;
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
     // A Codabar symbol's data is the whole of what it holds, its start and stop characters too.
     hints.setReturnCodabarStartEnd(true);
-    ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
+    ZXing::ImageView view(image.pixels.data(), int(image.width), int(image.height), ZXing::ImageFormat::Lum);
     ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid()) return true;
     for (const auto &f : kFormats) {
@@ -55,30 +53,24 @@ bool DecodeImage(const GreyImage &image, std::optional<Symbol> &symbol, std::str
 
 bool DecodeImageFile(const std::string &path, std::optional<Symbol> &symbol, std::string *error) {
     symbol.reset();
-    int width = 0, height = 0, channels = 0;
-    unsigned char *pixels = stbi_load(path.c_str(), &width, &height, &channels, 1);
-    if (pixels == nullptr) {
-        if (error) *error = path + ": not a readable PNG, JPEG or BMP picture (" + stbi_failure_reason() + ")";
+    std::optional<Picture> rgb = camera::LoadRgb(path);
+    if (!rgb) {
+        if (error) *error = path + ": not a readable PNG, JPEG or BMP picture";
         return false;
     }
-    GreyImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(pixels, pixels + size_t(width) * height);
-    stbi_image_free(pixels);
-    return DecodeImage(image, symbol, error);
+    return DecodeImage(*rgb, symbol, error);
 }
 
 #else
 
 namespace {
 bool NoDecoder(std::string *error) {
-    if (error) *error = "this build of the emulator has no picture decoder (zxing-cpp, stb)";
+    if (error) *error = "this build of the emulator has no picture decoder (zxing-cpp)";
     return false;
 }
 } // namespace
 
-bool DecodeImage(const GreyImage &, std::optional<Symbol> &symbol, std::string *error) {
+bool DecodeImage(const Picture &, std::optional<Symbol> &symbol, std::string *error) {
     symbol.reset();
     return NoDecoder(error);
 }

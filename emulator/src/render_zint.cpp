@@ -1,70 +1,58 @@
-// render_zint.cpp: symbols drawn with zint, for pictures made from text.
+// render_zint.cpp: barcodes drawn with zint — the camera's scene symbols and the pictures made from
+// text (RenderSymbol) — through the one code-type table of tables.cpp.
+#include "camera.h"
 #include "emulator/images.h"
 
-#if defined(JQEMU_IMAGES)
+#if defined(JQEMU_HAVE_ZINT)
 #include <zint.h>
 #endif
 
 namespace jqemu {
 
-#if defined(JQEMU_IMAGES)
-
-namespace {
-
-// The engine code types drawn, and zint's symbology for each.
-const struct {
-    BYTE codeType;
-    int zint;
-} kDrawn[] = {
-    {0x01, BARCODE_CODE39}, {0x02, BARCODE_CODABAR}, {0x03, BARCODE_CODE128}, {0x06, BARCODE_C25INTER},
-    {0x07, BARCODE_CODE93}, {0x08, BARCODE_UPCA},    {0x0A, BARCODE_EANX},    {0x0B, BARCODE_EANX},
-    {0x11, BARCODE_PDF417}, {0x1B, BARCODE_DATAMATRIX}, {0x1C, BARCODE_QRCODE}, {0x2D, BARCODE_AZTEC},
-};
-
-} // namespace
-
-bool RenderSymbol(BYTE codeType, const std::vector<BYTE> &data, GreyImage &image, std::string *error) {
-    image = GreyImage();
-    int zint = 0;
-    for (const auto &d : kDrawn)
-        if (d.codeType == codeType) zint = d.zint;
-    if (zint == 0) {
+std::optional<Picture> camera::DrawSymbol(BYTE codeType, const std::vector<BYTE> &data, float scale, bool quietZones,
+                                          std::string *error) {
+#if defined(JQEMU_HAVE_ZINT)
+    std::optional<int> symbology = ZintSymbologyOf(codeType);
+    if (!symbology) {
         if (error) *error = "code type " + std::to_string(codeType) + " is not one zint is asked to draw";
-        return false;
+        return std::nullopt;
     }
-    zint_symbol *symbol = ZBarcode_Create();
-    if (symbol == nullptr) {
+    zint_symbol *z = ZBarcode_Create();
+    if (z == nullptr) {
         if (error) *error = "zint: out of memory";
-        return false;
+        return std::nullopt;
     }
-    symbol->symbology = zint;
-    symbol->input_mode = DATA_MODE;
-    symbol->scale = 2.0f;
-    symbol->show_hrt = 0;
-    symbol->output_options |= BARCODE_QUIET_ZONES;
-    int result = ZBarcode_Encode_and_Buffer(symbol, data.data(), int(data.size()), 0);
-    bool ok = result < ZINT_ERROR;
-    if (ok) {
-        // The bitmap is 8-bit RGB; the symbol is black on white, so one channel is its grey.
-        image.width = symbol->bitmap_width;
-        image.height = symbol->bitmap_height;
-        image.pixels.resize(size_t(image.width) * image.height);
-        for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = symbol->bitmap[3 * i];
+    z->symbology = *symbology;
+    z->input_mode = DATA_MODE;
+    z->show_hrt = 0;  // no human-readable text: the engine reads bars, and fonts would vary
+    z->scale = scale;
+    if (quietZones) z->output_options |= BARCODE_QUIET_ZONES;
+    std::optional<Picture> out;
+    if (ZBarcode_Encode_and_Buffer(z, data.data(), int(data.size()), 0) < ZINT_ERROR && z->bitmap) {
+        Picture p;
+        p.width = z->bitmap_width;
+        p.height = z->bitmap_height;
+        p.channels = 1;
+        p.pixels.resize(size_t(p.width) * size_t(p.height));
+        for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = z->bitmap[3 * i];  // black or white
+        out = std::move(p);
     } else if (error) {
-        *error = std::string("zint: ") + symbol->errtxt;
+        *error = std::string("zint: ") + z->errtxt;
     }
-    ZBarcode_Delete(symbol);
-    return ok;
-}
-
+    ZBarcode_Delete(z);
+    return out;
 #else
-
-bool RenderSymbol(BYTE, const std::vector<BYTE> &, GreyImage &image, std::string *error) {
-    image = GreyImage();
+    (void)codeType, (void)data, (void)scale, (void)quietZones;
     if (error) *error = "this build of the emulator has no symbol renderer (zint)";
-    return false;
+    return std::nullopt;
+#endif
 }
 
-#endif
+bool RenderSymbol(BYTE codeType, const std::vector<BYTE> &data, Picture &image, std::string *error) {
+    // Four pixels a module, quiet zones round: a picture a decoder reads back from a file.
+    std::optional<Picture> drawn = camera::DrawSymbol(codeType, data, 2.0f, true, error);
+    image = drawn ? std::move(*drawn) : Picture();
+    return drawn.has_value();
+}
 
 } // namespace jqemu

@@ -1,4 +1,5 @@
-// scene_text.cpp: scenes written as text, and the "Scene" value of the driver's registry key.
+// scene_text.cpp: scenes written as text, and the values of the driver's registry key that set the
+// scene ("Scene") and the camera ("FrameFormat", "FrameRate", "CameraImage").
 #include <cstdlib>
 #include <string>
 
@@ -45,19 +46,44 @@ std::optional<std::vector<Symbol>> ParseScene(std::string_view text) {
     return symbols;
 }
 
-std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath) {
+namespace {
+
+// A REG_SZ value of the driver's key as UTF-8, or nothing.
+std::optional<std::string> TextValue(LPCWSTR keyPath, LPCWSTR name) {
     if (keyPath == nullptr) return std::nullopt;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
     WCHAR value[1024] = {};
     DWORD type = 0;
     DWORD size = sizeof(value) - sizeof(WCHAR);
-    LONG result = RegQueryValueExW(key, TEXT("Scene"), nullptr, &type, reinterpret_cast<BYTE *>(value), &size);
+    LONG result = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE *>(value), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
     std::u16string text;
     for (const WCHAR *p = value; *p != 0; ++p) text.push_back(char16_t(*p));
     return jqplat::ToUtf8(text);
+}
+
+std::optional<DWORD> NumberValue(LPCWSTR keyPath, LPCWSTR name) {
+    if (keyPath == nullptr) return std::nullopt;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    DWORD value = 0, type = 0, size = sizeof value;
+    LONG result = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath) { return TextValue(keyPath, TEXT("Scene")); }
+
+void CameraFromDriverKey(LPCWSTR keyPath, Engine &engine) {
+    if (std::optional<std::string> name = TextValue(keyPath, TEXT("FrameFormat")))
+        if (std::optional<FrameFormat> format = FrameFormatByName(*name)) engine.SetFrameFormats({*format});
+    if (std::optional<DWORD> rate = NumberValue(keyPath, TEXT("FrameRate"))) engine.SetFrameRate(double(*rate));
+    if (std::optional<std::string> path = TextValue(keyPath, TEXT("CameraImage"))) engine.SetCameraImage(*path);
 }
 
 } // namespace jqemu

@@ -1,5 +1,5 @@
-// scene_text.h: the scene a driver key's "Scene" value or JQ_EMULATOR_SCENE describes (private to
-// the emulator).
+// scene_text.h: the scene and the camera a driver key's values (or JQ_EMULATOR_SCENE) describe
+// (private to the emulator).
 #ifndef EMULATOR_SRC_SCENE_TEXT_H
 #define EMULATOR_SRC_SCENE_TEXT_H
 
@@ -22,6 +22,9 @@ std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath);
 bool SetUpSceneAtInit(LPCWSTR keyPath);
 // Ends a scene that SetUpSceneAtInit plays (when the last device goes).
 void EndSceneAtDeinit();
+
+// Applies the key's "FrameFormat", "FrameRate" and "CameraImage" values, those that are present.
+void CameraFromDriverKey(LPCWSTR keyPath, Engine &engine);
 
 } // namespace jqemu
 

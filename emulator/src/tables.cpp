@@ -1,11 +1,17 @@
 // tables.cpp: the engine's fixed data — its parameter table, which enable parameter gates each code
-// type, its identity properties, and request names taken from the protocol's request table.
+// type and which zint symbology draws it, its identity properties, and request names taken from the
+// protocol's request table.
 #include "emulator/sdl_emulator.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "camera.h"
 #include "engine/sdl/sdl_protocol.h"
+
+#if defined(JQEMU_HAVE_ZINT)
+#include <zint.h>
+#endif
 
 namespace jqemu {
 
@@ -79,6 +85,24 @@ const CodeTypeInfo kCodeTypes[] = {
     {0x1D, "maxicode", 294},    {0x2D, "aztec", 574},
 };
 
+#if defined(JQEMU_HAVE_ZINT)
+// How the camera draws each code type: the zint symbology (zint.h) of the same barcode. Code types
+// absent here are not drawn.
+struct ZintSymbology {
+    BYTE codeType;
+    int symbology;
+};
+const ZintSymbology kZintSymbologies[] = {
+    {0x01, BARCODE_CODE39},   {0x02, BARCODE_CODABAR},     {0x03, BARCODE_CODE128},
+    {0x04, BARCODE_C25IND},   {0x06, BARCODE_C25INTER},    {0x07, BARCODE_CODE93},
+    {0x08, BARCODE_UPCA},     {0x09, BARCODE_UPCE},        {0x0A, BARCODE_EANX},
+    {0x0B, BARCODE_EANX},     {0x0C, BARCODE_CODE11},      {0x0E, BARCODE_MSI_PLESSEY},
+    {0x0F, BARCODE_GS1_128},  {0x10, BARCODE_UPCE},        {0x11, BARCODE_PDF417},
+    {0x1A, BARCODE_MICROPDF417}, {0x1B, BARCODE_DATAMATRIX}, {0x1C, BARCODE_QRCODE},
+    {0x1D, BARCODE_MAXICODE}, {0x2D, BARCODE_AZTEC},
+};
+#endif
+
 struct PropertyText {
     DWORD number;
     const char *text;
@@ -122,6 +146,14 @@ std::optional<BYTE> CodeTypeByName(std::string_view name) {
                        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
             return t.codeType;
     }
+    return std::nullopt;
+}
+
+std::optional<int> camera::ZintSymbologyOf(BYTE codeType) {
+#if defined(JQEMU_HAVE_ZINT)
+    for (const ZintSymbology &z : kZintSymbologies)
+        if (z.codeType == codeType) return z.symbology;
+#endif
     return std::nullopt;
 }
 

@@ -72,6 +72,16 @@ struct Queue {
     pthread_cond_t cond;      // signalled on every change a waiter of this thread may care about
 };
 
+// What a window's client area shows (framebuffer.cpp): top-down rows of blue, green, red and an
+// unused byte, black at first, as large as the client area.
+struct Framebuffer {
+    std::mutex mutex;        // guards the pixels and the count; taken without the desktop lock
+    LONG width = 0;
+    LONG height = 0;
+    std::vector<BYTE> bgrx;
+    DWORD draws = 0;         // drawing operations so far
+};
+
 struct Window {
     HWND handle = NULL;
     std::u16string className;
@@ -87,6 +97,7 @@ struct Window {
     HMENU menu = NULL;       // a child's control id
     HWND lastFocus = NULL;   // top-level: the descendant that had the focus when it was last active
     bool destroying = false;
+    std::shared_ptr<Framebuffer> framebuffer; // made at the first GetDC or read
 };
 
 struct WindowClass {
@@ -108,6 +119,9 @@ struct Desktop {
     KeyState asyncKeys{};
     uintptr_t nextHandle = 0x00010010;
     ATOM nextAtom = 0xC000;
+    std::map<HDC, HWND> dcs;               // device contexts handed out and not released (NULL: screen)
+    uintptr_t nextDc = 0;
+    std::shared_ptr<Framebuffer> screen;   // what GetDC(NULL) draws into
 };
 
 Desktop &Desk();
@@ -160,6 +174,11 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 // Parts of ResetDesktop and of a thread's end, each taking its own lock.
 void ResetMessages();   // with the desktop lock held
+void ResetDeviceContexts(); // with the desktop lock held
+
+// The framebuffer a device context draws into, sized to its window's client area; null for a
+// device context that is not handed out or whose window is gone. Takes the desktop lock.
+std::shared_ptr<Framebuffer> FramebufferOfDc(HDC hdc);
 void ResetKeys();       // with the desktop lock held
 void ResetClipboard();
 void ReleaseClipboard(DWORD threadId);

@@ -1,12 +1,16 @@
-// heap.cpp: LocalAlloc, LocalFree and LocalSize of the emulation.
+// heap.cpp: LocalAlloc, LocalFree and LocalSize of the emulation, and GlobalAlloc / GlobalFree over
+// the same heap, as Windows CE has one heap for both.
 //
 // Each block carries a small header with its requested size (LocalSize answers it) and a mark that
 // lets LocalFree refuse a pointer it never handed out, as Windows does for a bad handle, instead of
-// corrupting the host heap.
+// corrupting the host heap. A count of live blocks lets tests see who frees what.
 #include "internal.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/emulation.h"
 
 namespace {
 
@@ -17,6 +21,7 @@ struct alignas(16) Header {
     uint64_t mark;
     SIZE_T size;
 };
+
 
 Header *HeaderOf(HLOCAL mem) {
     if (!mem || (uintptr_t(mem) & 15) != 0) return nullptr;
@@ -70,3 +75,12 @@ PLATFORM_API SIZE_T WINAPI LocalSize(HLOCAL hMem) {
     }
     return header->size;
 }
+
+PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+    // The GMEM_ flags have the values of the LMEM_ ones.
+    return LocalAlloc(uFlags, dwBytes);
+}
+
+PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return LocalFree(hMem); }
+
+LONG jqplat::LocalHeapBlocks() { return LONG(jqplat::LocalBlockCount()); }

@@ -1,8 +1,13 @@
 // time.cpp: Sleep and GetTickCount of the emulation.
 #include "internal.h"
 
+#include "platform/emulation.h"
+
 #include <sched.h>
 #include <time.h>
+
+#include <algorithm>
+#include <atomic>
 
 namespace jqplat::detail {
 
@@ -20,11 +25,15 @@ using namespace jqplat::detail;
 
 namespace {
 bool Never(void *) { return false; }
+std::atomic<DWORD> g_sleepLimit{INFINITE};
 } // namespace
+
+void jqplat::LimitSleep(DWORD maxMs) { g_sleepLimit.store(maxMs, std::memory_order_relaxed); }
 
 PLATFORM_API DWORD WINAPI GetTickCount(void) { return TickCount(); }
 
 PLATFORM_API void WINAPI Sleep(DWORD dwMilliseconds) {
+    dwMilliseconds = std::min(dwMilliseconds, g_sleepLimit.load(std::memory_order_relaxed));
     // Sleep is a blocking point like any wait: a terminated thread ends inside it.
     static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     static pthread_cond_t never = PTHREAD_COND_INITIALIZER;

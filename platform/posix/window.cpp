@@ -614,18 +614,6 @@ PLATFORM_API BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     return TRUE;
 }
 
-// Nothing is drawn: a device context is a token that names its window.
-PLATFORM_API HDC WINAPI GetDC(HWND hWnd) {
-    Lock lock;
-    if (hWnd && !Find(hWnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return NULL;
-    }
-    return reinterpret_cast<HDC>(hWnd ? reinterpret_cast<uintptr_t>(hWnd) | 1 : 0x0D0C0001);
-}
-
-PLATFORM_API int WINAPI ReleaseDC(HWND hWnd, HDC hDC) { return hDC ? 1 : 0; }
-
 PLATFORM_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     switch (Msg) {
     case WM_GETTEXT: {
@@ -679,6 +667,7 @@ void jqplat::ResetDesktop() {
         d.focus = NULL;
         ResetMessages();
         ResetKeys();
+        ResetDeviceContexts();
     }
     ResetClipboard();
     NotifyChange();

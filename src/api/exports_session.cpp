@@ -54,7 +54,16 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void)
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerScanStart(UINT_PTR uCallback)
 {
-    return ResultOf(Controller()->ScanStart(uCallback));
+    switch (Controller()->ScanStart(uCallback)) {
+    case SCAN_STARTED:
+        return JQIMAGER_OK;
+    case PREVIEW_RUNNING:
+        return JQIMAGER_PREVIEW_RUNNING;
+    case PREVIEW_CAPTURING:
+        return JQIMAGER_CAPTURE_BUSY;
+    default:
+        return JQIMAGER_FAIL;
+    }
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerScanStop(void)

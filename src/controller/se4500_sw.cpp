@@ -11,6 +11,9 @@
 CSE4500_SW *theSW = NULL;
 
 static const UINT DEFAULT_CODE_PAGE = CP_UTF8;
+// How long a scan start waits for a stopped preview's thread, still ending: longer than the
+// preview session's reset wait.
+static const DWORD PREVIOUS_IMAGING_WAIT_MS = 2000;
 
 CSE4500_SW *CSE4500_SW::GetInstance()
 {
@@ -34,6 +37,7 @@ CSE4500_SW::CSE4500_SW()
     memset(&m_ModuleSetting, 0, sizeof(m_ModuleSetting));
     memset(&m_ModuleDetailSetting, 0, sizeof(m_ModuleDetailSetting));
     InitializeCriticalSection(&m_csWorkers);
+    InitializeCriticalSection(&m_csEngineUse);
     for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i)
         m_ahFeedbackWorkers[i] = NULL;
     m_hFeedbackStarted = CreateEventW(NULL, FALSE, FALSE, NULL);
@@ -54,6 +58,7 @@ CSE4500_SW::~CSE4500_SW()
     DeleteCriticalSection(&m_csWorkers);
     if (m_hFeedbackStarted != NULL)
         CloseHandle(m_hFeedbackStarted);
+    DeleteCriticalSection(&m_csEngineUse);
     if (theSW == this)
         theSW = NULL;
 }
@@ -130,22 +135,38 @@ void CSE4500_SW::Close(BOOL bStopMonitor)
         CSE4500_COMMAND *pCommand = m_pCommand;
         // A worker still inside the application's callback keeps the object until it has left.
         pCommand->TermainateScanThread(m_bUnloading);
+        // Taken from under the calls that admit a scan, preview or capture, which look at it.
+        EnterCriticalSection(&m_csEngineUse);
         m_pCommand = NULL;
+        LeaveCriticalSection(&m_csEngineUse);
         pCommand->Release();
     }
     WaitForFeedbackWorkers();
     m_PW.PowerOff();
     (void)bStopMonitor;
     InterlockedExchange(&m_bOpened, 0);
+    // A preview ends with its command object; a capture still running on another thread sets the
+    // state back itself.
+    InterlockedCompareExchange(&m_enPreviewState, PREVIEW_IDLE, PREVIEW_RUNNING);
 }
 
-BOOL CSE4500_SW::ScanStart(UINT_PTR uScanCallback)
+int CSE4500_SW::ScanStart(UINT_PTR uScanCallback)
 {
     if (!m_bOpened)
-        return FALSE;
-    m_pScanCallback = uScanCallback;
-    // A callback may unload the library from inside itself: the worker then holds the module.
-    return m_pCommand->StartDecode(uScanCallback != 0 && uScanCallback != 1);
+        return SCAN_NOT_STARTED;
+    // A scan never waits on the driver's events beside a preview or a capture.
+    int nResult = EnterEngineUse();
+    if (nResult == PREVIEW_IDLE) {
+        nResult = SCAN_NOT_STARTED;
+        if (m_pCommand->WaitPreviewThreadEnded(PREVIOUS_IMAGING_WAIT_MS)) {
+            m_pScanCallback = uScanCallback;
+            // A callback may unload the library from inside itself: the worker then holds the module.
+            if (m_pCommand->StartDecode(uScanCallback != 0 && uScanCallback != 1))
+                nResult = SCAN_STARTED;
+        }
+    }
+    LeaveCriticalSection(&m_csEngineUse);
+    return nResult;
 }
 
 BOOL CSE4500_SW::ScanStop()

@@ -23,6 +23,15 @@ enum PREVIEW_STATE {
     PREVIEW_CAPTURING = 4
 };
 
+// Outcomes of ScanStart.
+#define SCAN_STARTED 0
+#define SCAN_NOT_STARTED (-1)
+
+// Outcomes of the preview and capture operations (besides the preview state they may answer).
+#define IMAGING_DONE 0
+#define IMAGING_FAILED (-1)
+#define IMAGING_NOT_OPEN (-2)
+
 // Feedback worker threads alive at once that Close can wait for.
 #define FEEDBACK_WORKER_SLOTS 16
 
@@ -39,9 +48,20 @@ public:
     // Attach outcome: ATTACH_OK (-1) opened, else ATTACH_NO_DRIVER, ATTACH_NO_SCANNER, ATTACH_FAILED.
     int Open(BOOL bStartMonitor);
     void Close(BOOL bStopMonitor);
-    BOOL ScanStart(UINT_PTR uScanCallback);
+    // SCAN_STARTED; SCAN_NOT_STARTED (not open, a scan runs, no worker); or the preview state
+    // (PREVIEW_RUNNING, PREVIEW_CAPTURING) while a preview or a capture holds the engine.
+    int ScanStart(UINT_PTR uScanCallback);
     BOOL ScanStop();
     BOOL IsOpened() const;
+
+    // ---- preview and capture -------------------------------------------------------------------
+    // Each: IMAGING_DONE; IMAGING_NOT_OPEN; the preview state when it forbids the call; and
+    // IMAGING_FAILED when the engine is busy with a scan or the work failed.
+    int PreviewStart(const BYTE *pSettings);
+    int PreviewStop();
+    int CaptureImage(LPCWSTR pszPath);
+    void PreviewSetCameraHandle(HWND hWnd);
+    LONG PreviewState() const { return InterlockedCompareExchange(const_cast<volatile LONG *>(&m_enPreviewState), 0, 0); }
 
     // ---- delivery (runs on the decode worker) --------------------------------------------------
     static void DecodeResultRoutine(int bGood, const CSE4500_COMMAND *pResult);
@@ -112,6 +132,7 @@ public:
 private:
     CSE4500_SW();
     void InitModuleSettings();
+    int EnterEngineUse();
     BOOL SetAllEnableSlots(BOOL bEnable);
     WCHAR *NextDecodeText();
     // The sizes the values' parameters are written in; FALSE, with nothing written, when the engine
@@ -154,6 +175,9 @@ private:
     UINT m_nCodePage;
     volatile LONG m_nSession;           // counts Closes: a delivery notices one made by its callback
 
+    // Held while a scan, preview or capture is admitted, so that the checks of one against the
+    // others and the change of m_enPreviewState are one step; never held during a capture.
+    CRITICAL_SECTION m_csEngineUse;
     CRITICAL_SECTION m_csWorkers;       // guards the three below
     HANDLE m_ahFeedbackWorkers[FEEDBACK_WORKER_SLOTS];
     // Manual-reset, made at Open and set by Close: an LED worker's on-time ends at once, its LED

@@ -307,9 +307,10 @@ TEST_F(Requests, CommandsBuffersAndImages) {
     EXPECT_EQ(engine.DecodeBuffer(), (std::pair<const void *, DWORD>(decodeBuffer, SDL_DECODE_BUFFER_SIZE)));
     EXPECT_EQ(engine.ImageBuffer().first, nullptr);
 
+    // No frame has been taken: there is no image record to read.
     Answer image = Plain(IOCTL_SDL_READ_IMAGE_DATA, sizeof(SDL_IMAGE_DATA));
     EXPECT_FALSE(image.ok);
-    EXPECT_EQ(image.error, DWORD(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(image.error, DWORD(ERROR_NOT_READY));
 }
 
 TEST(RequestNames, ComeFromTheRequestTable) {

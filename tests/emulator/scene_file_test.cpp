@@ -137,7 +137,7 @@ TEST(SceneFile, ABadLineNamesTheFileTheLineAndWhatWasExpected) {
 // An image line is decoded as the scene is read, from the scene file's folder; a picture without
 // a barcode puts nothing in the scene; one that cannot be read is a bad line.
 TEST(SceneFile, AnImageLineIsThePicturesSymbolWithItsTiming) {
-    jqemu::GreyImage code;
+    jqemu::Picture code;
     std::string error;
     if (!jqemu::RenderSymbol(0x1C, {'Q', 0x00, 0xFF, 'R'}, code, &error)) GTEST_SKIP() << error;
     namespace fs = std::filesystem;

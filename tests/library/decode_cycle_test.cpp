@@ -40,6 +40,17 @@ TEST_F(DecodeCycleTest, MultiScanDeliversEachSymbolAtItsEventAndTheRestAtComplet
     EXPECT_EQ(ReadIndices(), (std::vector<DWORD>{0, 1, 2}));
 }
 
+TEST_F(DecodeCycleTest, ADecodeCountNoSessionCanHoldIsReadOnlyAsFarAsTheEnginesLargestSession) {
+    // 16 million results, as a bad reply may claim, would keep the worker reading past any stop.
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.SetResults({Result(0x03, "only")});
+    engine.SetDecodeCount(0x01000000);
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_TRUE(WaitScanEnded());
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"only"}));
+    EXPECT_EQ(ReadIndices().size(), 255u);
+}
+
 TEST_F(DecodeCycleTest, TimeoutAloneEndsTheCycleWithoutCallingTheRoutine) {
     HearFailedReads();
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));

@@ -244,6 +244,49 @@ TEST_F(JqscanTest, VersionShowsTheEngineIdentity) {
     EXPECT_NE(run.out.find("JQImagerGetVersion = 1"), std::string::npos) << run.out;
 }
 
+std::string FileStart(const fs::path &file, size_t n) {
+    std::ifstream in(file, std::ios::binary);
+    std::string start(n, '\0');
+    in.read(&start[0], std::streamsize(n));
+    return in ? start : std::string();
+}
+
+TEST_F(JqscanTest, CaptureSavesTheEnginesPictureAndPreviewSavesTheWindowPerFrame) {
+    struct Case {
+        std::string format;
+        int exitCode;
+        std::string start;  // the file's first bytes
+    };
+    const Case cases[] = {
+        {"jpeg", 0, "\xFF\xD8\xFF\xE0"},
+        {"bmp", 0, "BM"},
+        {"tiff-be", 0, "MM"},
+        {"tiff-le", 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const fs::path out = root_ / ("shot." + c.format);
+        Outcome run = Jqscan({"capture", out.u8string(), "qr:hello", "--format", c.format});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+        if (c.exitCode != 0) {
+            EXPECT_NE(run.out.find("JQImagerCaptureImage(\"\\Temp\\jqscan-capture\") = -1"), std::string::npos) << run.out;
+            EXPECT_FALSE(fs::exists(out));
+            continue;
+        }
+        EXPECT_TRUE(InOrder(run.out, {"= 1: saved", "frame 1 from the camera: " + c.format, "IOCTL_SDL_SET_SCAN_MODE",
+                                      "IOCTL_SDL_READ_IMAGE_DATA", "Saved "}));
+        EXPECT_EQ(FileStart(out, c.start.size()), c.start);
+    }
+
+    const fs::path dir = root_ / "frames";
+    Outcome run = Jqscan({"preview", "--frames", "3", "--out", dir.u8string(), "code128:PREVIEW"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"JQImagerPreviewStart(NULL) = 1", "JQImagerPreviewStop = 1", "Saved 3 window pictures"}));
+    for (const char *name : {"frame-0001.png", "frame-0002.png", "frame-0003.png"})
+        EXPECT_EQ(FileStart(dir / name, 4), "\x89PNG") << name;
+    EXPECT_FALSE(fs::exists(dir / "frame-0004.png"));
+}
+
 TEST_F(JqscanTest, TypesNamesTheSymbologiesScanAccepts) {
     Outcome run = Jqscan({"types"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -271,6 +314,9 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         {{"run"}, "no SCENE file given"},
         {{"run", "no-such.scene"}, "no-such.scene: cannot be read"},
         {{"run", "--mode", "fax", "x.scene"}, "unknown mode 'fax'"},
+        {{"capture"}, "capture needs the file to write"},
+        {{"capture", "x.img", "--format", "gif"}, "unknown frame format 'gif'"},
+        {{"preview", "--frames", "2"}, "preview needs the folder for the pictures (--out DIR)"},
     };
     for (const Case &c : cases) {
         Outcome run = Jqscan(c.args);
@@ -360,7 +406,7 @@ TEST_F(JqscanTest, RenderedSymbolsReachTheOtherDeliveryModes) {
 }
 
 TEST_F(JqscanTest, PictureFilesAreDecodedAndOneWithoutABarcodeLeavesTheSceneEmpty) {
-    jqemu::GreyImage code;
+    jqemu::Picture code;
     std::string why;
     ASSERT_TRUE(jqemu::RenderSymbol(0x03, {'P', 'I', 'C', '1'}, code, &why)) << why;
     bmptest::WriteBmp(root_ / "code.bmp", code);

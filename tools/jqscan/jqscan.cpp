@@ -44,6 +44,12 @@ static void Usage() {
         "       jqscan settings              every setup group: engine values beside the stored blocks\n"
         "       jqscan settings set GROUP VALUE...\n"
         "       jqscan settings enable-all | disable-all\n"
+        "       jqscan capture OUT [SYMBOL...] [--format F] [--image FILE]\n"
+        "                                    one still image, saved to OUT as the engine sent it\n"
+        "           --format jpeg|bmp|tiff-be|tiff-le|garbage   how the camera encodes (default jpeg)\n"
+        "           --image FILE             a picture file in front of the camera instead of SYMBOLs\n"
+        "       jqscan preview --out DIR [--frames N] [--width W] [--height H] [SYMBOL...] [--format F] [--image FILE]\n"
+        "                                    the live preview: a PNG of the window after each frame\n"
         "The emulated device's files live under JQ_DEVICE_ROOT (default ~/.local/share/jq_device).");
 }
 
@@ -301,6 +307,8 @@ int main(int argc, char **argv) {
     if (command == "scan") return jqscan::RunScan(rest);
     if (command == "run") return jqscan::RunScene(rest);
     if (command == "settings") return jqscan::RunSettings(rest);
+    if (command == "capture") return jqscan::RunCapture(rest);
+    if (command == "preview") return jqscan::RunPreview(rest);
     std::fprintf(stderr, "jqscan: unknown command '%s'\n", command.c_str());
     jqscan::Usage();
     return 2;

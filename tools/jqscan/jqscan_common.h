@@ -31,6 +31,8 @@ int RunScan(const std::vector<std::string> &args);
 int RunScene(const std::vector<std::string> &args);
 int RunTypes();
 int RunSettings(const std::vector<std::string> &args);
+int RunCapture(const std::vector<std::string> &args);
+int RunPreview(const std::vector<std::string> &args);
 
 } // namespace jqscan
 

@@ -352,7 +352,7 @@ bool AddPicture(const std::string &option, const std::string &value, Options &o)
     } else {
         jqemu::Symbol text;
         if (!ParseTypeText(value, text, why)) return Fail("--render " + why);
-        jqemu::GreyImage image;
+        jqemu::Picture image;
         if (!jqemu::RenderSymbol(text.codeType, text.data, image, &why)) return Fail("--render '" + value + "': " + why);
         if (!jqemu::DecodeImage(image, symbol, &why)) return Fail("--render '" + value + "': " + why);
     }

@@ -2,8 +2,9 @@
 // zxing-cpp into the symbol the engine reports: its code type from the decoder's format, its data
 // the decoder's bytes as they are. A picture without a barcode the engine names gives no symbol,
 // so a session over it times out as over an empty scene. RenderSymbol draws a symbol's data with
-// zint, so that text -> picture -> decode is one real path. Built where the host has the
-// libraries (libzxing-dev, libstb-dev, libzint-dev); elsewhere every call says so in 'error'.
+// zint (the renderer the camera draws its scene with), so that text -> picture -> decode is one real
+// path. Built where the host has the libraries (libzxing-dev, libzint-dev); elsewhere every call
+// says so in 'error'.
 #ifndef EMULATOR_IMAGES_H
 #define EMULATOR_IMAGES_H
 
@@ -15,20 +16,13 @@
 
 namespace jqemu {
 
-// Eight-bit grey pixels, row after row, 0 black.
-struct GreyImage {
-    int width = 0;
-    int height = 0;
-    std::vector<BYTE> pixels;
-};
-
-// False (with 'error') when this build has no decoder.
-JQEMU_API bool DecodeImage(const GreyImage &image, std::optional<Symbol> &symbol, std::string *error);
+// 'image' grey (one channel, 0 black) or RGB. False (with 'error') when this build has no decoder.
+JQEMU_API bool DecodeImage(const Picture &image, std::optional<Symbol> &symbol, std::string *error);
 // Reads a picture file and decodes it; false (with 'error' naming the file) when it cannot be read.
 JQEMU_API bool DecodeImageFile(const std::string &path, std::optional<Symbol> &symbol, std::string *error);
-// Draws 'data' as the engine's code type with quiet zones round it; false (with 'error') for a
-// code type zint is not asked to draw or data the symbology cannot hold.
-JQEMU_API bool RenderSymbol(BYTE codeType, const std::vector<BYTE> &data, GreyImage &image, std::string *error);
+// Draws 'data' as the engine's code type, grey, with quiet zones round it; false (with 'error') for
+// a code type zint is not asked to draw or data the symbology cannot hold.
+JQEMU_API bool RenderSymbol(BYTE codeType, const std::vector<BYTE> &data, Picture &image, std::string *error);
 
 } // namespace jqemu
 

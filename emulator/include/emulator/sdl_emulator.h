@@ -45,8 +45,21 @@
 //    (OpenHandles), not journalled. All opens share the one engine.
 //  - SEND_COMMAND keeps the packet (LastCommand()), leaves the reply buffer untouched and returns
 //    0 bytes; its fourth field must be SDL_COMMAND_CONSTANT.
-//  - Snapshot and video sessions start and stop but deliver no frames yet; READ_IMAGE_DATA fails
-//    with ERROR_NOT_SUPPORTED.
+//  - Snapshot (2) and video (3) sessions are the camera's: frames come at the frame rate (default
+//    15 per second), the first one interval after START_SESSION; a snapshot session sends one
+//    frame, a video session frames until it stops (SetFramesPerSession changes both). A frame is
+//    written into the buffer of the last SET_IMAGE_BUFFER, then the frame-ready event is signalled;
+//    from then on the client holds the buffer, and frames that fall due before the next
+//    SET_IMAGE_BUFFER are dropped (counted, not written). READ_IMAGE_DATA answers the image record
+//    of the frame held (pointer at byte 0 into the caller's buffer, byte count at byte 12 on the
+//    32-bit layout), or fails with ERROR_NOT_READY when the client holds none. A frame never
+//    writes past the size the buffer was handed over with; an encoded frame larger than that is
+//    cut there and reports its whole size. START_SESSION takes the buffer back from the client.
+//  - The camera's picture is the scene drawn as barcodes by zint (each symbol in a band of its own,
+//    black on white, on a canvas of 640 x 480 grey pixels by default), or a picture file standing
+//    in for it; the build without zint (Windows) draws no symbols. The driver key's values
+//    "FrameFormat" (REG_SZ: jpeg, bmp, tiff-be, tiff-le, garbage), "FrameRate" (REG_DWORD, frames
+//    per second) and "CameraImage" (REG_SZ, host path) set the camera when the driver initialises.
 #ifndef EMULATOR_SDL_EMULATOR_H
 #define EMULATOR_SDL_EMULATOR_H
 
@@ -157,6 +170,40 @@ struct FlagRaise {
     DWORD tick;  // GetTickCount
 };
 
+// ---- the camera -------------------------------------------------------------------------------
+
+// How a frame is encoded: JPEG (JFIF), BMP (8-bit grey palette or 24-bit), baseline TIFF in
+// big-endian ("MM") or little-endian ("II") byte order, or bytes that are no picture.
+enum class FrameFormat { Jpeg, Bmp, TiffBigEndian, TiffLittleEndian, Garbage };
+JQEMU_API const char *FrameFormatName(FrameFormat format);  // "jpeg", "bmp", "tiff-be", "tiff-le", "garbage"
+JQEMU_API std::optional<FrameFormat> FrameFormatByName(std::string_view name);
+
+// What the camera sees: top-down rows of 1 (grey) or 3 (red, green, blue) bytes per pixel.
+struct Picture {
+    LONG width = 0;
+    LONG height = 0;
+    int channels = 1;
+    std::vector<BYTE> pixels;
+    std::vector<RECT> symbols;  // where each scene symbol was drawn, in scene order (empty: not drawn)
+};
+
+// Flags an imaging session raises by itself, atMs after its START_SESSION (e.g. a scanner reset).
+struct ImagingFlags {
+    DWORD atMs;
+    DWORD bits;
+};
+
+// One frame the camera wrote into the client's image buffer.
+struct Frame {
+    DWORD sequence;            // 1, 2, ... since Reset / ClearJournal
+    DWORD tick;                // GetTickCount when it was written
+    DWORD mode;                // the session's scan mode (2 snapshot, 3 video)
+    FrameFormat format;
+    const void *pointer;       // where it was written: the start of the handed buffer
+    DWORD reportedBytes;       // the count READ_IMAGE_DATA reports for it
+    std::vector<BYTE> bytes;   // the bytes written
+};
+
 // ---- faults -----------------------------------------------------------------------------------
 
 // A countdown: let 'passFirst' matching requests through, then hit 'times' of them (or every one
@@ -207,7 +254,8 @@ struct JournalEntry {
     // GET_PARAMETERS, the packet of SEND_COMMAND, the bytes stored by READ_DECODE_DATA.
     std::vector<BYTE> payload;
     // For records that carry a buffer (SET_DECODE_BUFFER, SET_IMAGE_BUFFER, READ_DECODE_DATA):
-    // the pointer and size as given by the caller.
+    // the pointer and size as given by the caller; for READ_IMAGE_DATA the frame's pointer and
+    // count as the reply gave them.
     const void *pointer = nullptr;
     DWORD pointerSize = 0;
     std::string note;                                // why the engine refused, when it did
@@ -285,6 +333,36 @@ public:
     void SetErrorCode(DWORD code);          // READ_ERROR_CODE answers it
     // Raise SDL_DRV_EVENT_SCANNER_RESET this long after every STOP_SESSION (nothing: never).
     void SetLateReset(std::optional<DWORD> afterMs);
+
+    // -- the camera (snapshot and video sessions) --
+    // The rate, the frames per session and the imaging flags are taken at START_SESSION; formats,
+    // reported counts and what the camera sees apply from the next frame on.
+    // Frames per second, more than 0 and at most 1000; false (nothing changes) otherwise.
+    bool SetFrameRate(double framesPerSecond);
+    double FrameRate() const;
+    // Frame k of a session is encoded as formats[min(k, size - 1)]; default {Jpeg}; empty: default.
+    void SetFrameFormats(std::vector<FrameFormat> formats);
+    // The canvas the scene is drawn on, grey or RGB. Default 640 x 480 grey.
+    void SetCameraSize(LONG width, LONG height, bool colour = false);
+    // A picture file (host path; JPEG, PNG, BMP, GIF, ...) stands in for the scene, at its own size
+    // (grey or RGB as the canvas). False, and nothing changes, when the file does not decode.
+    bool SetCameraImage(const std::string &hostPath);
+    void ClearCameraImage();
+    // Frames one session writes; nothing: 1 per snapshot session, no limit in video.
+    void SetFramesPerSession(std::optional<DWORD> frames);
+    // READ_IMAGE_DATA reports this count instead of each frame's size; the bytes written are the
+    // frame cut or padded with zeros to that count, and never more than the buffer takes.
+    void SetReportedFrameBytes(std::optional<DWORD> bytes);
+    void SetImagingFlags(std::vector<ImagingFlags> raises);
+    // What the camera sees now, and that picture as a frame of the given format.
+    Picture CameraPicture() const;
+    std::vector<BYTE> EncodeFrame(FrameFormat format) const;
+    // The last 512 frames written since Reset / ClearJournal, oldest first; frames that fell due
+    // while the client held the buffer.
+    std::vector<Frame> Frames() const;
+    DWORD FramesDropped() const;
+    // Whether this build draws scene symbols (it has zint).
+    static bool DrawsSymbols();
 
     // -- faults --
     // Each call replaces an earlier plan for the same request code or parameter number.

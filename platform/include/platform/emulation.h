@@ -66,6 +66,13 @@ constexpr DWORD kLoopbackInitContext = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x901, METH
 constexpr DWORD kLoopbackBusContext = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x902, METHOD_BUFFERED, FILE_ANY_ACCESS);
 constexpr DWORD kLoopbackLiveDevices = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x903, METHOD_BUFFERED, FILE_ANY_ACCESS);
 
+// ---- time -------------------------------------------------------------------------------------
+// Caps every later Sleep at 'maxMs' (INFINITE, the default: no cap). For harnesses that run the
+// library's fixed pauses (the attach settle time, LED on-times, key delays) thousands of times and
+// care about what it does around them, not about how long it pauses; waits keep their timeouts.
+// Linux emulation only: on desktop Windows Sleep is the system's own.
+void LimitSleep(DWORD maxMs);
+
 // ---- faults -------------------------------------------------------------------------------------
 // Makes file writes fail part-way, as a full or failing medium does. Writes to files whose Windows
 // CE path ends with 'cePathSuffix' (compared case-insensitively, '/' read as '\'; empty: every
@@ -123,12 +130,24 @@ struct SoundEvent {
     DWORD time;
 };
 
+// A COM call of any thread: CoInitializeEx (with its model flags), CoUninitialize, CoCreateInstance
+// (with the class asked for).
+struct ComCall {
+    enum Kind { Initialize, Uninitialize, CreateInstance } kind;
+    DWORD threadId;
+    HRESULT result;   // S_OK for CoUninitialize
+    DWORD coInit;     // Initialize: the dwCoInit argument
+    CLSID clsid;      // CreateInstance: the class
+    DWORD time;
+};
+
 std::vector<DebugLine> DebugOutput();
 std::vector<KeyEvent> KeyJournal();
 std::vector<PostedMessage> PostedMessages();
 std::vector<ClipboardData> ClipboardJournal();
 std::vector<LedEvent> LedJournal();
 std::vector<SoundEvent> SoundJournal();
+std::vector<ComCall> ComJournal();
 void ClearJournals();
 // Each journal keeps its newest records only, at most this many (kKeepEveryRecord: all of them),
 // so that a long-running application does not grow; the default holds far more than any one test
@@ -136,6 +155,30 @@ void ClearJournals();
 constexpr size_t kDefaultJournalLimit = 20000;
 void SetJournalLimit(size_t records);
 size_t JournalLimit();
+
+// ---- what windows show ---------------------------------------------------------------------------
+struct Pixels {
+    LONG width = 0;
+    LONG height = 0;
+    std::vector<BYTE> rgb;  // top-down rows of width x 3 bytes: red, green, blue
+
+    const BYTE *At(LONG x, LONG y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+};
+// A window's client area as it shows now: on Linux the window's framebuffer
+// (platform/posix/framebuffer.h), on Windows what GDI reads back from its device context (a
+// window must be shown and uncovered for that). Nothing for a window that does not exist.
+std::optional<Pixels> WindowPixels(HWND hwnd);
+// Writes pixels as a PNG file at a host path (UTF-8); false when the file cannot be written.
+bool SavePng(const Pixels &pixels, const std::string &hostPath);
+
+// Successful CoInitializeEx calls (S_OK or S_FALSE) minus CoUninitialize calls on a thread so far:
+// 0 when the thread's COM is balanced (or never used).
+LONG ComInitDepth(DWORD threadId);
+
+#ifndef _WIN32
+// Blocks of the local heap (LocalAlloc, GlobalAlloc) allocated and not yet freed, in the process.
+LONG LocalHeapBlocks();
+#endif
 
 // Waits until pred() holds, re-checking after every journal append (and every 'pollMs' at most),
 // for at most timeoutMs. Returns pred()'s last value.

@@ -12,6 +12,9 @@
 #include <pm.h>
 #include <msgqueue.h>
 #include <nled.h>
+/* The Imaging API; one file of the library defines its ids by including <initguid.h> first. */
+#include <imaging.h>
+#include <imgguids.h>
 #elif defined(_WIN32)
 #include "platform/win32/ce_compat.h"
 #else
@@ -23,6 +26,8 @@
 #include "platform/posix/text.h"
 #include "platform/posix/desktop.h"
 #include "platform/posix/notify.h"
+#include "platform/posix/com.h"
+#include "platform/ce_imaging.h"
 #endif
 
 #endif

@@ -8,9 +8,6 @@
 #include "diag/dll_log.h"
 #include "engine/sdl/sdl_status.h"
 
-// A refused session start is tried again every millisecond, for at most this many tries; a stop
-// ends the tries at once.
-static const int START_SESSION_TRIES = 1000;
 static const DWORD START_SESSION_RETRY_MS = 1;
 // Driver errors and failing waits restart the session within one cycle at most this many times;
 // then the cycle gives up as if the decode time had run out.
@@ -167,16 +164,21 @@ HMODULE CSE4500_COMMAND::HoldThisModule()
 // Gives up the reference taken for a routine call, so that an application that has let go of the
 // library (from inside its callback or from another thread) sees it unloaded now, not at the end
 // of the scan. That reference may be the last one: the unload then runs, and the call that gave it
-// up must not return into this code. So a thread whose routine is FreeLibrary itself gives it up,
-// and the worker waits for that thread, or for the stop signal that an unload sends.
+// up must not return into this code. So a thread of its own gives it up with
+// FreeLibraryAndExitThread, which never returns here, and the worker waits for that thread, or for
+// the stop signal that an unload sends.
+static DWORD WINAPI ReleaseModuleRoutine(LPVOID pModule)
+{
+    FreeLibraryAndExitThread(static_cast<HMODULE>(pModule), 0);
+    return 0;
+}
+
 void CSE4500_COMMAND::ReleaseModuleHold()
 {
     HMODULE hHold = m_hModuleHold;
     if (hHold == NULL)
         return;
-    LPTHREAD_START_ROUTINE pfnFreeLibrary =
-        reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)(void)>(FreeLibrary));
-    HANDLE hRelease = CreateThread(NULL, 0, pfnFreeLibrary, hHold, 0, NULL);
+    HANDLE hRelease = CreateThread(NULL, 0, ReleaseModuleRoutine, hHold, 0, NULL);
     if (hRelease == NULL)
         return; // kept, and given up as the worker ends
     m_hModuleHold = NULL;
@@ -211,25 +213,38 @@ DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
     return dwResult;
 }
 
-BOOL CSE4500_COMMAND::StartSessionRetrying()
+BOOL CSE4500_COMMAND::StartSessionBounded(HANDLE hStopEvent, BOOL (CSE4500_COMMAND::*pfnStopped)(),
+                                          LPCWSTR pszLog, BOOL *pbStopped)
 {
+    *pbStopped = FALSE;
     for (int nTry = 0; nTry < START_SESSION_TRIES; ++nTry) {
-        if (StopRequested()) {
-            ReportStop();
+        if ((this->*pfnStopped)()) {
+            *pbStopped = TRUE;
             return FALSE;
         }
         BOOL bStarted = StartSession();
-        DllLog(TEXT("StartSession : %d\r\n"), bStarted);
+        DllLog(pszLog, bStarted ? 0 : -1);
         if (bStarted)
             return TRUE;
-        if (m_hDecodeStopEvent == INVALID_HANDLE_VALUE) {
+        if (hStopEvent == INVALID_HANDLE_VALUE) {
             Sleep(START_SESSION_RETRY_MS);
-        } else if (WaitForSingleObject(m_hDecodeStopEvent, START_SESSION_RETRY_MS) == WAIT_OBJECT_0) {
-            ReportStop();
+        } else if (WaitForSingleObject(hStopEvent, START_SESSION_RETRY_MS) == WAIT_OBJECT_0) {
+            *pbStopped = TRUE;
             return FALSE;
         }
     }
     DllLog(TEXT("StartSession: engine refused, giving up\r\n"));
+    return FALSE;
+}
+
+BOOL CSE4500_COMMAND::StartSessionRetrying()
+{
+    BOOL bStopped = FALSE;
+    if (StartSessionBounded(m_hDecodeStopEvent, &CSE4500_COMMAND::StopRequested, TEXT("StartSession : %d\r\n"),
+                            &bStopped))
+        return TRUE;
+    if (bStopped)
+        ReportStop();
     return FALSE;
 }
 
@@ -507,16 +522,17 @@ void CSE4500_COMMAND::ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry)
         DllLog(TEXT("ResetEvent(m_hNonFrameEvent)\r\n"));
         ResetEvent(m_hNonFrameEvent);
     } else {
-        WaitForReset(DECODE_RESET_WAIT_MS, pdwCarry);
+        WaitForReset(DECODE_RESET_WAIT_MS, pdwCarry, m_hDecodeStopEvent);
     }
 }
 
-BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry)
+BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry, HANDLE hStopEvent)
 {
-    // Close's stop ends the window at once (Close would otherwise wait it out). A plain stop is
-    // held until the window is over and then left for the decode wait, which acts on it.
-    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent};
-    DWORD nWait = m_hDecodeStopEvent != INVALID_HANDLE_VALUE ? 3 : 2;
+    // Close's stop ends the window at once (Close would otherwise wait it out). A plain stop of a
+    // decode is held until the window is over and then left for the decode wait, which acts on it;
+    // an imaging stop ends the window at once.
+    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, hStopEvent};
+    DWORD nWait = hStopEvent != INVALID_HANDLE_VALUE ? 3 : 2;
     DWORD dwStart = GetTickCount();
     BOOL bStopTaken = FALSE;
     DWORD dwStatus;
@@ -525,14 +541,18 @@ BOOL CSE4500_COMMAND::WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry)
         dwStatus = WaitWithoutAbsentFrameEvent(ahWait, nWait, dwElapsed < dwMilliseconds ? dwMilliseconds - dwElapsed : 0);
         if (dwStatus != WAIT_OBJECT_0 + 2)
             break;
+        if (hStopEvent != m_hDecodeStopEvent)
+            break;
         bStopTaken = TRUE;
         if (IsClosing())
             break;
     }
     if (bStopTaken)
-        SetEvent(m_hDecodeStopEvent);
-    if (dwStatus == WAIT_OBJECT_0 + 2)
+        SetEvent(hStopEvent);
+    if (dwStatus == WAIT_OBJECT_0 + 2) {
+        DllLog(TEXT("Rst: stopped\r\n"));
         return FALSE;
+    }
     if (dwStatus == WAIT_OBJECT_0) {
         DllLog(TEXT("Rst: Frame event detected!\r\n"));
         return FALSE;

@@ -31,7 +31,9 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
       m_hSingleScanEvent(INVALID_HANDLE_VALUE), m_hMultiScanEvent(INVALID_HANDLE_VALUE),
       m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
       m_hWorkerParkedEvent(NULL), m_hPreviewWnd(NULL), m_bSnapshotBusy(0), m_bPreviewRunning(0),
-      m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_lReferences(1),
+      m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_hPreviewThread(NULL),
+      m_hSnapshotIdleEvent(NULL),
+      m_pImagingFactory(NULL), m_pPreviewImage(NULL), m_bComInitialised(FALSE), m_dwComThreadId(0), m_lReferences(1),
       m_bWorkerReference(0), m_bClosing(0), m_bUnloading(0), m_bInRoutine(0), m_bStopReported(0), m_bHoldModule(FALSE),
       m_hModuleHold(NULL)
 {
@@ -41,6 +43,9 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
     memset(m_CommandReply, 0, sizeof(m_CommandReply));
     memset(m_DecodeBuffer, 0, sizeof(m_DecodeBuffer));
     memset(m_PreviewSettings, 0, sizeof(m_PreviewSettings));
+    InitializeCriticalSection(&m_csPreviewWnd);
+    m_hSnapshotIdleEvent = CreateEventW(NULL, TRUE, TRUE, NULL);
+    InitImaging();
 }
 
 CSE4500_COMMAND::~CSE4500_COMMAND()
@@ -55,6 +60,13 @@ CSE4500_COMMAND::~CSE4500_COMMAND()
         CloseHandle(m_hDecodeThread);
     if (m_hWorkerParkedEvent != NULL)
         CloseHandle(m_hWorkerParkedEvent);
+    if (m_hPreviewThread != NULL)
+        CloseHandle(m_hPreviewThread);
+    if (m_hSnapshotIdleEvent != NULL)
+        CloseHandle(m_hSnapshotIdleEvent);
+    // Normally done by TermainateScanThread on the closing thread already.
+    EndImaging();
+    DeleteCriticalSection(&m_csPreviewWnd);
 }
 
 void CSE4500_COMMAND::AddRef()
@@ -133,11 +145,12 @@ void CSE4500_COMMAND::TermainateScanThread(BOOL bUnloading)
         InterlockedExchange(&m_bUnloading, 1);
     InterlockedExchange(&m_bClosing, 1);
 
+    // A capture running on another application thread ends its wait.
+    if (m_hSnapshotEvent != INVALID_HANDLE_VALUE)
+        SetEvent(m_hSnapshotEvent);
     // Closed from inside the decode-result routine, this thread is the worker: it must not wait
     // for itself, and leaves the cycle as soon as the routine returns.
     if (m_hDecodeThread != NULL && GetCurrentThreadId() != m_dwDecodeThreadId) {
-        if (m_hSnapshotEvent != INVALID_HANDLE_VALUE)
-            SetEvent(m_hSnapshotEvent);
         if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
             SetEvent(m_hDecodeStopEvent);
         HANDLE ahEnd[2] = {m_hDecodeThread, m_hWorkerParkedEvent};
@@ -158,7 +171,11 @@ void CSE4500_COMMAND::TermainateScanThread(BOOL bUnloading)
             }
         }
     }
+    StopPreviewThread();
+    EndCapture();
     InterlockedExchange(&m_bPreviewRunning, 0);
+    // No preview thread draws any more: the imaging objects go, and COM with them, on this thread.
+    EndImaging();
     DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread()\r\n"));
 }
 

@@ -32,6 +32,14 @@ enum DECODE_WAIT_RESULT {
     DECODE_WAIT_CLOSED = 7      // Close has begun: no more driver traffic, no more routine calls
 };
 
+// Size of the preview settings record the application hands to a preview start; the library only
+// keeps it (to restart the preview after a wake-up).
+#define PREVIEW_SETTINGS_SIZE 544
+
+// A refused session start is tried again every millisecond, for at most this many tries (decode,
+// capture and preview alike); a stop ends the tries at once.
+#define START_SESSION_TRIES 1000
+
 // Size of the identity record of GetEngineInfo (IMAGER_VERSION_INFO).
 #define ENGINE_INFO_SIZE 1288
 
@@ -74,6 +82,31 @@ public:
     // after a stop, when IsDecoding is already FALSE).
     BOOL IsWorkerRunning() const;
 
+    // ---- preview and capture ---------------------------------------------------------------------
+    // The window preview frames are drawn into; NULL leaves the stored one. Each frame takes the
+    // window stored at that moment.
+    void SetPreviewWindow(HWND hWnd);
+    // Keeps a copy of the settings record (zeros for NULL) and starts ThreadVideo. FALSE when a
+    // preview is already started (and not stopped), the previous ThreadVideo is still ending, or
+    // the thread cannot be made.
+    BOOL StartPreview(const BYTE *pSettings);
+    void StopPreview();
+    // TRUE while a ThreadVideo of this object exists and has not ended.
+    BOOL IsPreviewThreadRunning() const;
+    // Waits up to dwMilliseconds for a ThreadVideo that is still ending; TRUE when none runs.
+    BOOL WaitPreviewThreadEnded(DWORD dwMilliseconds);
+    // Waits up to dwMilliseconds for a decode worker that is still ending; TRUE when none runs.
+    BOOL WaitDecodeWorkerEnded(DWORD dwMilliseconds);
+    // One snapshot saved to pszPath: TRUE when a JPEG, BMP or big-endian TIFF frame arrived and
+    // its every byte was written to the file.
+    BOOL CaptureSnapShot(LPCWSTR pszPath);
+    const BYTE *PreviewSettings() const { return m_PreviewSettings; }
+    // Decodes one frame through the imaging factory and draws it, scaled down to fit and centred,
+    // into the window's client area.
+    void DrawPreviewFrame(HWND hWnd, const BYTE *pFrame, DWORD dwCount);
+    // The size an image of w x h is drawn at in a window of cw x ch that it does not fit.
+    static void FitImageToWindow(int cw, int ch, int w, int h, int *pnWidth, int *pnHeight);
+
     // ---- parameters and identity ------------------------------------------------------------------
     int GetParamSize(int nParam);
     int GetParam(int nParam);
@@ -115,10 +148,32 @@ private:
     ~CSE4500_COMMAND();
     void ReleaseWorkerReference();
 
+    // preview and capture
+    void InitImaging();
+    void EndImaging();
+    void StopPreviewThread();
+    void EndCapture();
+    static DWORD WINAPI ThreadVideo(LPVOID pParam);
+    // Scan mode, image buffer and a started session for an imaging session; FALSE when the start
+    // was refused START_SESSION_TRIES times, or the stop object or Close ended the tries.
+    BOOL StartImagingSession(DWORD dwMode, HANDLE hStopEvent);
+    BOOL SnapshotStopRequested();
+    BOOL VideoStopRequested();
+    void EndImagingSession(HANDLE hStopEvent);
+    int SetImageBuffer();
+    BOOL WaitForImage(int nMode, DWORD dwTimeout, LPCWSTR pszPath);
+    BOOL SaveFrame(const BYTE *pFrame, DWORD dwCount, LPCWSTR pszPath);
+    void HandleImagingEvent();
+    HWND PreviewWindow();
+
     // decode cycle
     static DWORD WINAPI ThreadSingleScan(LPVOID pParam);
     DWORD RunDecodeCycle();
     BOOL StartSessionRetrying();
+    // The bounded repetition of START_SESSION behind every session: TRUE once started; FALSE when
+    // refused every time, or when hStopEvent (may be absent) or pfnStopped ended the tries.
+    BOOL StartSessionBounded(HANDLE hStopEvent, BOOL (CSE4500_COMMAND::*pfnStopped)(), LPCWSTR pszLog,
+                             BOOL *pbStopped);
     int WaitForDecode();
     void HandleDecodeComplete(DECODE_WAIT &wait);
     void HandleMultiScan(DECODE_WAIT &wait);
@@ -127,7 +182,8 @@ private:
     void HandleDriverErrors(DECODE_WAIT &wait);
     void RecordOutcome(DECODE_WAIT &wait, int nResult);
     BOOL DeliverResult(DECODE_WAIT &wait, DWORD dwIndex);
-    BOOL WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry);
+    // hStopEvent (absent by default) ends the wait early.
+    BOOL WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry, HANDLE hStopEvent = INVALID_HANDLE_VALUE);
     static DWORD WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD nCount, DWORD dwMilliseconds);
     void ClearDecodeProcess(DWORD dwFlags, DWORD *pdwCarry);
     BOOL SWD_IOControl(SDL_DECODE_DATA *pRecord, DWORD dwIndex);
@@ -181,12 +237,19 @@ private:
     HANDLE m_hDecodeThread;              // the decode worker, kept until the next start or the end
     DWORD m_dwDecodeThreadId;
     HANDLE m_hWorkerParkedEvent;         // the worker has finished with the library while it unloads
-    BYTE m_PreviewSettings[544];
-    HWND m_hPreviewWnd;
+    BYTE m_PreviewSettings[PREVIEW_SETTINGS_SIZE];
+    HWND m_hPreviewWnd;                  // guarded by m_csPreviewWnd
     volatile LONG m_bSnapshotBusy;
     volatile LONG m_bPreviewRunning;
     HANDLE m_hSnapshotEvent;
     HANDLE m_hPreviewStopEvent;
+    HANDLE m_hPreviewThread;             // the last ThreadVideo, kept until the next start or the end
+    HANDLE m_hSnapshotIdleEvent;         // manual-reset: set while no capture runs
+    CRITICAL_SECTION m_csPreviewWnd;
+    IImagingFactory *m_pImagingFactory;  // made at construction when COM could be initialised
+    IImage *m_pPreviewImage;             // the last frame decoded for display (ThreadVideo, teardown)
+    BOOL m_bComInitialised;              // COM was initialised for m_dwComThreadId by this object
+    DWORD m_dwComThreadId;
     volatile LONG m_lReferences;
     volatile LONG m_bWorkerReference;    // one of the references is the running worker's
     volatile LONG m_bClosing;            // Close has begun: no routine call and no request start any more

@@ -39,6 +39,7 @@ PLATFORM_BEGIN_C
 #define WM_TIMER 0x0113
 #define WM_PASTE 0x0302
 #define WM_USER 0x0400
+#define WM_APP 0x8000
 
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1

@@ -25,6 +25,7 @@ PLATFORM_BEGIN_C
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_OUTOFMEMORY 14L
+#define ERROR_NOT_READY 21L
 #define ERROR_WRITE_FAULT 29L
 #define ERROR_READ_FAULT 30L
 #define ERROR_GEN_FAILURE 31L
@@ -152,6 +153,14 @@ PLATFORM_API DWORD WINAPI GetTickCount(void);
 PLATFORM_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
 PLATFORM_API HLOCAL WINAPI LocalFree(HLOCAL hMem);
 PLATFORM_API SIZE_T WINAPI LocalSize(HLOCAL hMem);
+/* One heap, as on Windows CE: a block of either call may be freed by the other. */
+#define GMEM_FIXED 0x0000u
+#define GMEM_MOVEABLE 0x0002u
+#define GMEM_ZEROINIT 0x0040u
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
+PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
 
 /* ---- modules ------------------------------------------------------------------------------- */
 PLATFORM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);

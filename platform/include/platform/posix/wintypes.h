@@ -29,6 +29,7 @@
 #define WINAPIV
 #define __stdcall
 #define __cdecl
+#define STDMETHODCALLTYPE
 #define PLATFORM_API PLATFORM_EXTERN_C __attribute__((visibility("default")))
 
 typedef int BOOL;
@@ -144,6 +145,8 @@ typedef DWORD COLORREF;
 #define E_POINTER ((HRESULT)0x80004003)
 #define E_OUTOFMEMORY ((HRESULT)0x8007000E)
 #define E_INVALIDARG ((HRESULT)0x80070057)
+#define E_NOTIMPL ((HRESULT)0x80004001)
+#define E_UNEXPECTED ((HRESULT)0x8000FFFF)
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 
@@ -173,6 +176,20 @@ typedef struct _GUID {
     WORD Data3;
     BYTE Data4[8];
 } GUID, IID, CLSID;
+/* As on Windows: references in C++, pointers in C. */
+#ifdef __cplusplus
+typedef const GUID &REFGUID;
+typedef const IID &REFIID;
+typedef const CLSID &REFCLSID;
+#else
 typedef const GUID *REFGUID;
+typedef const IID *REFIID;
+typedef const CLSID *REFCLSID;
+#endif
+
+typedef struct tagSIZE {
+    LONG cx;
+    LONG cy;
+} SIZE, *PSIZE, *LPSIZE;
 
 #endif

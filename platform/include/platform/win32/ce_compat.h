@@ -26,6 +26,10 @@
  *                                                    KEYEVENTF_UNICODE on the desktop: stripped
  *      PostMessageW, SetClipboardData, PlaySoundW,
  *      OutputDebugStringW                            journaled (platform/emulation.h), then real
+ *      CoInitializeEx, CoUninitialize                counted per thread and journaled, then real
+ *      CoCreateInstance                              CLSID_ImagingFactory is served here (the
+ *                                                    Imaging API of platform/ce_imaging.h, over
+ *                                                    WIC and GDI); other classes go to the real call
  *    Code that must reach the real desktop call defines JQ_CE_COMPAT_NO_REDIRECT before including.
  */
 #ifndef PLATFORM_WIN32_CE_COMPAT_H
@@ -61,6 +65,7 @@
 #endif
 
 #include "platform/ce_only.h"
+#include "platform/ce_imaging.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -134,6 +139,14 @@ JQ_CE_API BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARA
  * desktop-style movable global one (the clipboard owns either from then on). */
 JQ_CE_API HANDLE WINAPI JqCeSetClipboardData(UINT uFormat, HANDLE hMem);
 JQ_CE_API BOOL WINAPI JqCePlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound);
+
+/* ---- COM and the Imaging API ---------------------------------------------------------------- */
+JQ_CE_API HRESULT WINAPI JqCeCoInitializeEx(LPVOID pvReserved, DWORD dwCoInit);
+JQ_CE_API void WINAPI JqCeCoUninitialize(void);
+#ifdef __cplusplus
+JQ_CE_API HRESULT WINAPI JqCeCoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
+                                             LPVOID *ppv);
+#endif
 
 /* ---- the device manager -------------------------------------------------------------------- */
 
@@ -226,6 +239,12 @@ JQ_CE_API LONG WINAPI JqCeRegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 #define RegDeleteValueW JqCeRegDeleteValueW
 #undef RegDeleteKeyW
 #define RegDeleteKeyW JqCeRegDeleteKeyW
+#undef CoInitializeEx
+#define CoInitializeEx JqCeCoInitializeEx
+#undef CoUninitialize
+#define CoUninitialize JqCeCoUninitialize
+#undef CoCreateInstance
+#define CoCreateInstance JqCeCoCreateInstance
 #endif
 
 #endif
