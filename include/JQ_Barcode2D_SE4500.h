@@ -499,8 +499,15 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetVersion(IMAGER_VERSION_INFO *pInfo);
  * @{
  */
 
-/** Size in bytes of the preview settings record of JQImagerPreviewStart(). */
+/** Size in bytes of the preview settings record #JQIMAGER_PREVIEW_SETTINGS. */
 #define JQIMAGER_PREVIEW_SETTINGS_SIZE 544
+
+/** The preview settings record of JQImagerPreviewStart() (544 bytes). The library copies it and
+ * hands it back to the engine when it restarts a preview after a wake-up; it does not interpret
+ * it, so its layout is the application's. */
+typedef struct JQIMAGER_PREVIEW_SETTINGS {
+    BYTE bData[JQIMAGER_PREVIEW_SETTINGS_SIZE]; /**< the settings, as the application lays them out */
+} JQIMAGER_PREVIEW_SETTINGS;
 
 /**
  * Sets the window preview frames are drawn into, each scaled down to fit its client area and
@@ -517,8 +524,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewSetCameraHandle(HWND hWnd);
  * itself after 3 s without a frame or event from the engine, and still counts as running until
  * JQImagerPreviewStop().
  *
- * @param pSettings  #JQIMAGER_PREVIEW_SETTINGS_SIZE bytes, kept by the library (to restart the
- *                   preview after a wake-up) and not interpreted; NULL for zeros.
+ * @param pSettings  a #JQIMAGER_PREVIEW_SETTINGS record (#JQIMAGER_PREVIEW_SETTINGS_SIZE bytes),
+ *                   copied by the library; NULL for zeros.
  * @retval JQIMAGER_OK               the preview started.
  * @retval JQIMAGER_PREVIEW_RUNNING  a preview already runs.
  * @retval JQIMAGER_CAPTURE_BUSY     a still capture is in progress.

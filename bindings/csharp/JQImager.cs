@@ -82,6 +82,22 @@ namespace JQ.Barcode2D
         }
     }
 
+    /// <summary>The preview settings record of JQImagerPreviewStart (544 bytes): copied by the
+    /// library and handed back to the engine when a preview restarts after a wake-up, never
+    /// interpreted; its layout is the application's.</summary>
+    [StructLayout(LayoutKind.Explicit)]
+    public unsafe struct JQIMAGER_PREVIEW_SETTINGS
+    {
+        [FieldOffset(0)] public fixed byte bData[JQImager.JQIMAGER_PREVIEW_SETTINGS_SIZE];
+
+        /// <summary>Byte 0 to JQIMAGER_PREVIEW_SETTINGS_SIZE - 1.</summary>
+        public byte this[int nIndex]
+        {
+            get { JQImager.CheckSlot(nIndex, JQImager.JQIMAGER_PREVIEW_SETTINGS_SIZE); fixed (byte* p = bData) return p[nIndex]; }
+            set { JQImager.CheckSlot(nIndex, JQImager.JQIMAGER_PREVIEW_SETTINGS_SIZE); fixed (byte* p = bData) p[nIndex] = value; }
+        }
+    }
+
     /// <summary>The delivery callback of JQImagerScanStart: symbology id, the decoded text (UTF-16,
     /// zero-terminated, valid only until the callback returns: take it with TextOf) and the length in
     /// bytes of the raw data. Runs on the library's decode thread; its result is ignored.</summary>
@@ -109,6 +125,7 @@ namespace JQ.Barcode2D
         /// (take it with TextOf), valid until JQIMAGER_DECODE_TEXTS_KEPT later decodes were posted.</summary>
         public const int WM_IMAGER_DECODE = 0x0400 + 100;
         public const int JQIMAGER_DECODE_TEXTS_KEPT = 16;
+        public const int JQIMAGER_PREVIEW_SETTINGS_SIZE = 544;
 
         // ---- session
         [DllImport(Library)] public static extern int JQImagerOpen(IntPtr hWnd);
@@ -188,6 +205,18 @@ namespace JQ.Barcode2D
         [DllImport(Library)] public static extern int JQImagerSetMultiscan(int n);
         [DllImport(Library)] public static extern int JQImagerGetMultiscan(ref int pbOn);
         [DllImport(Library)] public static extern int JQImagerGetVersion(ref IMAGER_VERSION_INFO pInfo);
+
+        // ---- preview and still capture
+        // A preview, a capture and a scan exclude one another (JQIMAGER_PREVIEW_RUNNING,
+        // JQIMAGER_CAPTURE_BUSY). Preview frames are drawn by the library's preview thread into the
+        // window of JQImagerPreviewSetCameraHandle (a form passes its Handle). JQImagerPreviewStart
+        // takes the settings record, or IntPtr.Zero for zeros; JQImagerCaptureImage blocks until
+        // the file is written (or up to 3 s for a picture that does not come).
+        [DllImport(Library)] public static extern int JQImagerPreviewSetCameraHandle(IntPtr hWnd);
+        [DllImport(Library)] public static extern int JQImagerPreviewStart([In] ref JQIMAGER_PREVIEW_SETTINGS pSettings);
+        [DllImport(Library)] public static extern int JQImagerPreviewStart(IntPtr pSettings);
+        [DllImport(Library)] public static extern int JQImagerPreviewStop();
+        [DllImport(Library)] public static extern int JQImagerCaptureImage([MarshalAs(UnmanagedType.LPWStr)] string pszPath);
 
         // ---- symbology enable block
         [DllImport(Library)] public static extern int JQImagerSetSymboleEnable(ModuleSetting setting);

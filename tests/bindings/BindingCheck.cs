@@ -72,7 +72,8 @@ static class BindingCheck
         case "UINT_PTR": return new[] { typeof(UIntPtr), typeof(JQIMAGER_DECODE_CALLBACK) };
         case "LPCWSTR": return new[] { typeof(string) };
         case "LPWSTR": return new[] { typeof(StringBuilder) };
-        case "const void *": return new[] { typeof(byte[]) };
+        case "const void *":  // the header's one untyped record: the preview settings, or NULL
+            return new[] { typeof(JQIMAGER_PREVIEW_SETTINGS).MakeByRefType(), typeof(IntPtr) };
         }
         // A record by value or by address: the struct of that name.
         bool byAddress = cType.EndsWith(" *");
@@ -358,6 +359,8 @@ static class BindingCheck
         Expect(JQImager.JQImagerGetSoundPath(1, read) == JQImager.JQIMAGER_OK && read.ToString() == path,
                "the sound path reads back: " + read);
 
+        CheckImagingCalls();
+
         // A scan by callback: the binding keeps the delegate alive while the library may call it.
         int nResult;
         WeakReference callback = StartScanWithOwnCallback(out nResult);
@@ -370,5 +373,31 @@ static class BindingCheck
         Expect(decodedSymbology == 9 && decodedText == "ABC123", "delivered: symbology id " + decodedSymbology + ", " + decodedText);
 
         Expect(JQImager.JQImagerClose() == JQImager.JQIMAGER_OK, "JQImagerClose");
+    }
+
+    // Preview and capture through the binding: the settings record by address and the null
+    // IntPtr overload, the exclusion of a scan and of a second preview, a still image written as
+    // the engine's JPEG.
+    static void CheckImagingCalls()
+    {
+        var settings = new JQIMAGER_PREVIEW_SETTINGS();
+        settings[0] = 0x5A;
+        settings[JQImager.JQIMAGER_PREVIEW_SETTINGS_SIZE - 1] = 0xA5;
+        Expect(settings[0] == 0x5A && settings[JQImager.JQIMAGER_PREVIEW_SETTINGS_SIZE - 1] == 0xA5, "the settings record's first and last bytes");
+        Expect(JQImager.JQImagerPreviewSetCameraHandle(IntPtr.Zero) == JQImager.JQIMAGER_OK, "JQImagerPreviewSetCameraHandle");
+        int nStarted = JQImager.JQImagerPreviewStart(ref settings);
+        Expect(nStarted == JQImager.JQIMAGER_OK, "JQImagerPreviewStart with a settings record: " + nStarted);
+        Expect(JQImager.JQImagerPreviewStart(IntPtr.Zero) == JQImager.JQIMAGER_PREVIEW_RUNNING, "a second JQImagerPreviewStart");
+        Expect(JQImager.JQImagerScanStart(UIntPtr.Zero) == JQImager.JQIMAGER_PREVIEW_RUNNING, "JQImagerScanStart during the preview");
+        Expect(JQImager.JQImagerCaptureImage("\\binding.jpg") == JQImager.JQIMAGER_PREVIEW_RUNNING, "JQImagerCaptureImage during the preview");
+        Expect(JQImager.JQImagerPreviewStop() == JQImager.JQIMAGER_OK, "JQImagerPreviewStop");
+        Expect(JQImager.JQImagerPreviewStop() == JQImager.JQIMAGER_FAIL, "JQImagerPreviewStop without a preview");
+
+        int nCaptured = JQImager.JQImagerCaptureImage("\\binding.jpg");
+        Expect(nCaptured == JQImager.JQIMAGER_OK, "JQImagerCaptureImage: " + nCaptured);
+        string file = Path.Combine(Environment.GetEnvironmentVariable("JQ_DEVICE_ROOT") ?? "", "binding.jpg");
+        byte[] picture = File.Exists(file) ? File.ReadAllBytes(file) : new byte[0];
+        Expect(picture.Length > 4 && picture[0] == 0xFF && picture[1] == 0xD8 && picture[picture.Length - 2] == 0xFF &&
+               picture[picture.Length - 1] == 0xD9, "the captured file is a JPEG picture: " + picture.Length + " bytes at " + file);
     }
 }
