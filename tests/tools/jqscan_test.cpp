@@ -2,10 +2,13 @@
 // each run bounded by `timeout` — and checked by what it prints.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -317,6 +320,15 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         {{"capture"}, "capture needs the file to write"},
         {{"capture", "x.img", "--format", "gif"}, "unknown frame format 'gif'"},
         {{"preview", "--frames", "2"}, "preview needs the folder for the pictures (--out DIR)"},
+        {{"preview", "--out", "pv", "--frames", "0"}, "preview option '--frames'"},
+        {{"capture", "x.img", "nosuch:1"}, "cannot read the symbol 'nosuch:1'"},
+        {{"capture", "x.img", "--image", "no-such.png"}, "--image 'no-such.png'"},
+        {{"scan", "--prefix1", "300", "code128:A"}, "--prefix1: '300' is not a number from 0 to 255"},
+        {{"scan", "--json"}, "no SYMBOL given"},
+        {{"scan", "--render", "qr"}, "--render 'qr' is not TYPE:TEXT"},
+        {{"settings", "frob"}, "jqscan settings: expected nothing, 'set GROUP VALUE...'"},
+        {{"settings", "set", "Code128", "x", "0", "0"}, "'x' is not a number"},
+        {{"help", "frobnicate"}, "no help for 'frobnicate'"},
     };
     for (const Case &c : cases) {
         Outcome run = Jqscan(c.args);
@@ -325,6 +337,225 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
     }
+}
+
+TEST_F(JqscanTest, EveryCommandExplainsItselfWithHelp) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"scan", "--help"}, {"run", "-h"},      {"types", "--help"},   {"version", "--help"},
+        {"settings", "set", "--help"}, {"capture", "--help"}, {"preview", "-h"}, {"help", "scan"},
+    };
+    for (const std::vector<std::string> &ask : asks) {
+        const std::string command = ask[0] == "help" ? ask[1] : ask[0];
+        SCOPED_TRACE(command);
+        Outcome run = Jqscan(ask);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.out.rfind("usage: jqscan " + command, 0), 0u) << run.out;
+        EXPECT_TRUE(InOrder(run.out, {"Exit status: 0 success; 1 ", "2 bad usage"}));
+        EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
+    }
+    Outcome all = Jqscan({"help"});
+    EXPECT_EQ(all.exitCode, 0) << all.out;
+    EXPECT_TRUE(InOrder(all.out, {"usage: jqscan ", "jqscan scan", "--json", "jqscan run", "jqscan capture",
+                                  "jqscan preview", "Exit status"}));
+}
+
+// A small JSON reader of the test's own: a document is read whole, or not at all.
+struct Json {
+    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+
+    const Json &operator[](const std::string &name) const {
+        static const Json missing;
+        for (const auto &m : members)
+            if (m.first == name) return m.second;
+        return missing;
+    }
+    const Json &operator[](size_t i) const {
+        static const Json missing;
+        return i < items.size() ? items[i] : missing;
+    }
+};
+
+class JsonReader {
+public:
+    static std::optional<Json> Read(const std::string &text) {
+        JsonReader r(text);
+        Json value;
+        if (!r.Value(value)) return std::nullopt;
+        r.Blank();
+        if (r.at_ != text.size()) return std::nullopt;
+        return value;
+    }
+
+private:
+    explicit JsonReader(const std::string &text) : s_(text) {}
+    void Blank() {
+        while (at_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[at_]))) ++at_;
+    }
+    bool Word(const char *w) {
+        size_t n = std::strlen(w);
+        if (s_.compare(at_, n, w) != 0) return false;
+        at_ += n;
+        return true;
+    }
+    bool Str(std::string &out) {
+        if (at_ >= s_.size() || s_[at_] != '"') return false;
+        for (++at_; at_ < s_.size(); ++at_) {
+            char c = s_[at_];
+            if (c == '"') return ++at_, true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (++at_ >= s_.size()) return false;
+            switch (s_[at_]) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'u': {
+                if (at_ + 4 >= s_.size()) return false;
+                unsigned code = unsigned(std::stoul(s_.substr(at_ + 1, 4), nullptr, 16));
+                at_ += 4;
+                if (code < 0x80) out += char(code);
+                else if (code < 0x800) out += char(0xC0 | code >> 6), out += char(0x80 | (code & 0x3F));
+                else out += char(0xE0 | code >> 12), out += char(0x80 | ((code >> 6) & 0x3F)), out += char(0x80 | (code & 0x3F));
+                break;
+            }
+            default: return false;
+            }
+        }
+        return false;
+    }
+    bool Value(Json &v) {
+        Blank();
+        if (at_ >= s_.size()) return false;
+        char c = s_[at_];
+        if (c == '{') {
+            v.kind = Json::Object;
+            ++at_;
+            Blank();
+            if (at_ < s_.size() && s_[at_] == '}') return ++at_, true;
+            for (;;) {
+                std::string name;
+                Json member;
+                Blank();
+                if (!Str(name)) return false;
+                Blank();
+                if (at_ >= s_.size() || s_[at_++] != ':' || !Value(member)) return false;
+                v.members.emplace_back(name, member);
+                Blank();
+                if (at_ < s_.size() && s_[at_] == ',') { ++at_; continue; }
+                return at_ < s_.size() && s_[at_++] == '}';
+            }
+        }
+        if (c == '[') {
+            v.kind = Json::Array;
+            ++at_;
+            Blank();
+            if (at_ < s_.size() && s_[at_] == ']') return ++at_, true;
+            for (;;) {
+                Json item;
+                if (!Value(item)) return false;
+                v.items.push_back(item);
+                Blank();
+                if (at_ < s_.size() && s_[at_] == ',') { ++at_; continue; }
+                return at_ < s_.size() && s_[at_++] == ']';
+            }
+        }
+        if (c == '"') return v.kind = Json::String, Str(v.text);
+        if (Word("true")) return v.kind = Json::Bool, v.boolean = true, true;
+        if (Word("false")) return v.kind = Json::Bool, true;
+        if (Word("null")) return true;
+        size_t used = 0;
+        try {
+            v.number = std::stod(s_.substr(at_), &used);
+        } catch (...) {
+            return false;
+        }
+        at_ += used;
+        return v.kind = Json::Number, used > 0;
+    }
+    const std::string &s_;
+    size_t at_ = 0;
+};
+
+// Only a symbol whose text reaches the application as it is counts: one delivered, one lost (its
+// symbology switched off), one garbled (bytes that are no UTF-8 text arrive as U+FFFD). The text
+// report and the JSON report say the same, and the run fails.
+TEST_F(JqscanTest, ScanCountsOnlySymbolsWhoseTextArrivedAsExpected) {
+    ASSERT_EQ(Jqscan({"settings", "set", "Code128", "0", "0", "0"}).exitCode, 0);
+    const std::vector<std::string> symbols = {"code39:KEPT", "code128:LOST", "code39:\\xC3("};
+
+    std::vector<std::string> args = {"scan"};
+    args.insert(args.end(), symbols.begin(), symbols.end());
+    Outcome text = Jqscan(args);
+    EXPECT_EQ(text.exitCode, 1) << text.out;
+    EXPECT_TRUE(InOrder(text.out, {"Expected: code39 \"KEPT\"", "Received: \"KEPT\" (delivered)",
+                                   "Expected: code128 \"LOST\"", "Received: nothing (lost)",
+                                   "Expected: code39 \"\\xC3(\"", "Received: \"\xEF\xBF\xBD(\" (not the expected text)",
+                                   "over 2 deliveries: min ", " ms, median ", " ms, max ", "1 of 3 symbols delivered"}));
+
+    args.push_back("--json");
+    Outcome json = Jqscan(args);
+    EXPECT_EQ(json.exitCode, 1) << json.out;
+    std::optional<Json> doc = JsonReader::Read(json.out);
+    ASSERT_TRUE(doc) << "not one JSON document:\n" << json.out;
+    const Json &r = *doc;
+    EXPECT_EQ(r["command"].text, "scan");
+    EXPECT_EQ(r["expected"].number, 3);
+    EXPECT_EQ(r["delivered"].number, 1);
+    EXPECT_EQ(r["exitCode"].number, 1);
+    ASSERT_EQ(r["scans"].items.size(), 3u) << json.out;
+    const struct {
+        const char *text;
+        Json::Kind received;
+        const char *receivedText;
+        bool delivered;
+    } rows[] = {
+        {"KEPT", Json::String, "KEPT", true},
+        {"LOST", Json::Null, "", false},
+        {"\xC3(", Json::String, "\xEF\xBF\xBD(", false},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].text);
+        const Json &symbol = r["scans"][i]["expected"][0];
+        EXPECT_EQ(symbol["hex"].text.empty(), false);
+        EXPECT_EQ(symbol["received"].kind, rows[i].received);
+        EXPECT_EQ(symbol["received"].text, rows[i].receivedText);
+        EXPECT_EQ(symbol["delivered"].boolean, rows[i].delivered);
+        EXPECT_EQ(r["scans"][i]["delaysMs"].items.size(), rows[i].received == Json::Null ? 0u : 1u);
+    }
+    EXPECT_EQ(r["scans"][0]["expected"][0]["text"].text, "KEPT");
+    EXPECT_EQ(r["timing"]["deliveries"].number, 2);
+    EXPECT_LE(r["timing"]["minMs"].number, r["timing"]["medianMs"].number);
+    EXPECT_LE(r["timing"]["medianMs"].number, r["timing"]["maxMs"].number);
+}
+
+// Keystrokes count only when the field shows the text framed as asked; a progress line comes on
+// request, on standard error.
+TEST_F(JqscanTest, ScanJudgesTypedTextByTheFieldAndShowsProgressWhenAsked) {
+    Outcome run = Jqscan({"scan", "--json", "--progress", "--mode", "keys", "--prefix1", "0x5B", "code128:A1", "qr:B2"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"jqscan scan: 1 of 2 scans, 1 of 1 delivered\n",
+                                  "jqscan scan: 2 of 2 scans, 2 of 2 delivered\n"}));
+    std::optional<Json> doc = JsonReader::Read(run.out.substr(run.out.find('{')));
+    ASSERT_TRUE(doc) << run.out;
+    EXPECT_EQ((*doc)["mode"].text, "keys");
+    EXPECT_EQ((*doc)["scans"][1]["expected"][0]["received"].text, "[B2\r\n");
+    EXPECT_EQ((*doc)["delivered"].number, 2);
+
+    Outcome quiet = Jqscan({"scan", "code128:A1"});
+    EXPECT_EQ(quiet.out.find("scans,"), std::string::npos) << quiet.out;
 }
 
 // A scene file with faults: a refused session start, an engine fault (0x08) in the middle of the
