@@ -1274,7 +1274,10 @@ JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
         // library may close the device under the loader lock.)
         impl.EnsureTimerLocked();
     }
-    if (auto scene = jqemu::SceneFromDriverKey(pContext)) jqemu::engine().SetScene(std::move(*scene));
+    if (!jqemu::SetUpSceneAtInit(pContext)) {
+        SDL_Deinit(reinterpret_cast<DWORD_PTR>(&impl));
+        return 0;
+    }
     jqemu::CameraFromDriverKey(pContext, jqemu::engine());
     return reinterpret_cast<DWORD_PTR>(&impl);
 }
@@ -1291,6 +1294,7 @@ JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext) {
     impl.powerHandler = 0;
     lock.unlock();
     if (id != 0) jqplat::RemovePowerHandler(id);
+    jqemu::EndSceneAtDeinit();
     return TRUE;
 }
 
