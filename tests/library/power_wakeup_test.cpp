@@ -148,6 +148,8 @@ TEST_F(PowerWakeUpTest, AWakeUpWithAPreviewRunningRestartsItAfterItsPausesWithou
     EXPECT_EQ(JQIMAGER_FAIL, JQImagerScanStart(DecodeRecorder::Address()));
     ASSERT_TRUE(jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000));
     EXPECT_LT(MsBetween(woken, Clock::now()), 4000);
+    // The new preview's thread starts its session on its own.
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 3000));
 
     // Stopped after the first pause, started again after the second, and nothing else sent.
     const std::vector<jqemu::JournalEntry> journal = engine.Journal();
