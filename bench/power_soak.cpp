@@ -15,6 +15,7 @@
 
 #include "JQ_Barcode2D_SE4500.h"
 #include "bench_device.h"
+#include "bench_session.h"
 #include "controller/imager_app.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
@@ -23,26 +24,8 @@
 
 namespace {
 
+using namespace bench;
 using Clock = std::chrono::steady_clock;
-
-std::mutex g_mutex;
-std::vector<std::string> g_delivered;
-
-int JQIMAGER_CALL OnDecode(int, const WCHAR *pszText, int) {
-    std::string text = jqplat::ToUtf8(reinterpret_cast<const char16_t *>(pszText));
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_delivered.push_back(text);
-    return 0;
-}
-
-CSE4500_SW *Controller() { return ImagerApp().Controller(); }
-
-bool ScanEnded() {
-    CSE4500_COMMAND *command = Controller()->Command();
-    return command == nullptr || (!command->IsDecoding() && !command->IsWorkerRunning());
-}
-
-bool Transition(LPCWSTR name, DWORD flags) { return SetSystemPowerState(name, flags, POWER_FORCE) == ERROR_SUCCESS; }
 
 struct Figures {
     long cycles = 0, refusedWhileSuspended = 0, acceptedWhileSuspended = 0, missedSuspends = 0, missedWakeUps = 0;
@@ -65,7 +48,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     engine.SetScene({jqemu::Symbol{0x03, jqemu::Bytes("warm-up")}});
-    JQImagerScanStart(reinterpret_cast<UINT_PTR>(&OnDecode));
+    JQImagerScanStart(Deliveries::Callback());
     jqplat::WaitFor(ScanEnded, 5000, 1);
     JQImagerClose();
     const jqplat::ProcessCounts before = jqplat::CountProcessObjects();
@@ -78,7 +61,7 @@ int main(int argc, char **argv) {
         std::printf("error the library does not hear the power manager\n");
         return 1;
     }
-    const UINT_PTR callback = reinterpret_cast<UINT_PTR>(&OnDecode);
+    const UINT_PTR callback = Deliveries::Callback();
 
     Figures f;
     const auto start = Clock::now();
@@ -106,18 +89,15 @@ int main(int argc, char **argv) {
 
         const std::string data = "P" + std::to_string(cycle);
         engine.SetScene({jqemu::Symbol{0x03, jqemu::Bytes(data)}});
-        {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            g_delivered.clear();
-        }
+        Deliveries::Clear();
         ++f.scans;
         if (JQImagerScanStart(callback) != JQIMAGER_OK || !jqplat::WaitFor(ScanEnded, 5000, 1)) {
             ++f.hangs;
             JQImagerScanStop();
             jqplat::WaitFor(ScanEnded, 3000, 1);
         }
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_delivered.size() == 1 && g_delivered[0].compare(0, data.size(), data) == 0)
+        const std::vector<std::string> delivered = Deliveries::Received();
+        if (delivered.size() == 1 && delivered[0].compare(0, data.size(), data) == 0)
             ++f.decoded;
         else
             ++f.wrong;

@@ -26,6 +26,7 @@
 
 #include "JQ_Barcode2D_SE4500.h"
 #include "bench_device.h"
+#include "bench_session.h"
 #include "controller/imager_app.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
@@ -35,24 +36,8 @@
 
 namespace {
 
+using namespace bench;
 using Clock = std::chrono::steady_clock;
-
-std::mutex g_mutex;
-std::vector<std::string> g_delivered; // texts of the current scan, as UTF-8
-
-int JQIMAGER_CALL OnDecode(int, const WCHAR *pszText, int) {
-    std::string text = jqplat::ToUtf8(reinterpret_cast<const char16_t *>(pszText));
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_delivered.push_back(text);
-    return 0;
-}
-
-CSE4500_SW *Controller() { return ImagerApp().Controller(); }
-
-bool ScanEnded() {
-    CSE4500_COMMAND *command = Controller()->Command();
-    return command == nullptr || (!command->IsDecoding() && !command->IsWorkerRunning());
-}
 
 struct Figures {
     long scans = 0, single = 0, multi = 0, repeated = 0, empty = 0, stopped = 0;
@@ -89,7 +74,6 @@ bool Lossy(Fault f, bool multi) {
 
 // A suspend and the wake-up after it, each waited for (the library marks itself asleep, then
 // awake once the engine is initialised again).
-bool Transition(LPCWSTR name, DWORD flags) { return SetSystemPowerState(name, flags, POWER_FORCE) == ERROR_SUCCESS; }
 bool Suspend() {
     return Transition(TEXT("suspend"), POWER_STATE_SUSPEND) &&
            jqplat::WaitFor([] { return !Controller()->IsOpened(); }, 5000, 1);
@@ -196,10 +180,7 @@ int main(int argc, char **argv) {
         engine.SetScene(scene);
         // Multi-decode: either the number of symbols, or more than will come.
         JQImagerSetMultiscan(multi ? count + (chance(30) ? 2 : 0) : 0);
-        {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            g_delivered.clear();
-        }
+        Deliveries::Clear();
 
         Fault fault = withFaults && chance(50) ? Fault(1 + random() % (kFaultKinds - 1)) : kNone;
         ++faultCount[fault];
@@ -240,7 +221,7 @@ int main(int argc, char **argv) {
         if (fault != kNone) ++f.faults;
         engine.ClearLedger();
 
-        int started = Timed(f, "JQImagerScanStart", [] { return JQImagerScanStart(reinterpret_cast<UINT_PTR>(&OnDecode)); });
+        int started = Timed(f, "JQImagerScanStart", [] { return JQImagerScanStart(Deliveries::Callback()); });
         if (late.bits) helper = CreateThread(NULL, 0, RaiseLate, &late, 0, NULL);
         if (started != JQIMAGER_OK) {
             ++f.refusedStarts;
@@ -298,11 +279,7 @@ int main(int argc, char **argv) {
             std::string text(r.data.begin(), r.data.end());
             if (std::find(seen.begin(), seen.end(), text) == seen.end()) seen.push_back(text);
         }
-        std::vector<std::string> delivered;
-        {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            delivered = g_delivered;
-        }
+        const std::vector<std::string> delivered = Deliveries::Received();
         ++f.scans;
         (multi ? f.multi : f.single) += 1;
         f.empty += empty;
