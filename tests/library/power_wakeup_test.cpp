@@ -29,6 +29,14 @@ struct ReleaseOnExit {
     ~ReleaseOnExit() { engine.ReleaseHungRequests(); }
 };
 
+// A thread routine: JQImagerClose, then the atomic<bool> it is given set.
+DWORD WINAPI CloseAndTell(LPVOID flag) {
+    JQImagerClose();
+    *static_cast<std::atomic<bool> *>(flag) = true;
+    jqplat::NotifyChange();
+    return 0;
+}
+
 class PowerWakeUpTest : public LibraryTest {
 protected:
     DecodeRecorder &decodes = DecodeRecorder::Get();
@@ -244,15 +252,7 @@ TEST_F(PowerWakeUpTest, CloseDuringAWakeUpWaitsForItWithinABoundAndLeavesNothing
     std::atomic<bool> closed{false};
     ReleaseOnExit release{engine};
     // A thread of the platform's own, counted and given back like the library's.
-    HANDLE closer = CreateThread(
-        NULL, 0,
-        [](LPVOID flag) -> DWORD {
-            JQImagerClose();
-            *static_cast<std::atomic<bool> *>(flag) = true;
-            jqplat::NotifyChange();
-            return 0;
-        },
-        &closed, 0, NULL);
+    HANDLE closer = CreateThread(NULL, 0, CloseAndTell, &closed, 0, NULL);
     ASSERT_NE(closer, (HANDLE)NULL);
     Sleep(300);
     EXPECT_FALSE(closed) << "Close waits for the initialisation under way";
