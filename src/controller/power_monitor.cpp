@@ -30,6 +30,10 @@ static const int POWER_QUEUE_NAME_UNITS = 64;
 static const DWORD STOP_NOTE_INTERVAL = 50;
 // How long a parked thread, once ended, may take to be gone.
 static const DWORD PARKED_THREAD_END_WAIT = 1000;
+// How long StartMonitor waits for its threads to listen. A thread that has not started when the
+// library unloads could not start before the unload ends (it needs the loader's lock), nor be
+// stopped; and a suspend before the power thread registers goes unheard.
+static const DWORD THREAD_LISTENING_WAIT = 1000;
 
 C_ASSERT(sizeof(MSGQUEUEOPTIONS) == 20);
 C_ASSERT(sizeof(POWER_BROADCAST) == 16);
@@ -37,7 +41,8 @@ C_ASSERT(sizeof(POWER_BROADCAST) == 16);
 CPowerMonitor::CPowerMonitor()
     : m_bRunning(0), m_hPowerThread(INVALID_HANDLE_VALUE), m_bPowerStop(0), m_hPowerNotify(INVALID_HANDLE_VALUE),
       m_pfnPowerCallback(NULL), m_hCameraThread(INVALID_HANDLE_VALUE), m_hCameraEvent(INVALID_HANDLE_VALUE),
-      m_bCameraStop(0), m_pfnCameraCallback(NULL), m_bUnloading(0), m_hPowerParked(NULL), m_hCameraParked(NULL)
+      m_bCameraStop(0), m_pfnCameraCallback(NULL), m_bUnloading(0), m_hPowerParked(NULL), m_hCameraParked(NULL),
+      m_hPowerListening(NULL), m_hCameraListening(NULL)
 {
     InitializeCriticalSection(&m_cs);
 }
@@ -66,7 +71,9 @@ bool CPowerMonitor::StartMonitor()
     InterlockedExchange(&m_bCameraStop, 0);
     m_hPowerParked = CreateEventW(NULL, TRUE, FALSE, NULL);
     m_hCameraParked = CreateEventW(NULL, TRUE, FALSE, NULL);
-    if (m_hPowerParked == NULL || m_hCameraParked == NULL) {
+    m_hPowerListening = CreateEventW(NULL, TRUE, FALSE, NULL);
+    m_hCameraListening = CreateEventW(NULL, TRUE, FALSE, NULL);
+    if (m_hPowerParked == NULL || m_hCameraParked == NULL || m_hPowerListening == NULL || m_hCameraListening == NULL) {
         CloseParkedEvents();
         return false;
     }
@@ -79,6 +86,11 @@ bool CPowerMonitor::StartMonitor()
         StopThreads();
         return false;
     }
+    // Not examined: a thread that takes longer still works, it is only late.
+    DWORD dwStart = GetTickCount();
+    WaitForSingleObject(m_hPowerListening, THREAD_LISTENING_WAIT);
+    DWORD dwElapsed = GetTickCount() - dwStart;
+    WaitForSingleObject(m_hCameraListening, dwElapsed < THREAD_LISTENING_WAIT ? THREAD_LISTENING_WAIT - dwElapsed : 0);
     m_bRunning = 1;
     return true;
 }
@@ -193,16 +205,24 @@ DWORD CPowerMonitor::WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMi
     return WaitForSingleObject(hThread, PARKED_THREAD_END_WAIT);
 }
 
+static void CloseEvent(HANDLE *phEvent)
+{
+    if (*phEvent == NULL)
+        return;
+    CloseHandle(*phEvent);
+    *phEvent = NULL;
+}
+
 void CPowerMonitor::CloseParkedEvents()
 {
     // The power thread's stays while that thread outlives the stop: it may yet park.
-    if (m_hPowerParked != NULL && m_hPowerThread == INVALID_HANDLE_VALUE) {
-        CloseHandle(m_hPowerParked);
-        m_hPowerParked = NULL;
+    if (m_hPowerThread == INVALID_HANDLE_VALUE) {
+        CloseEvent(&m_hPowerParked);
+        CloseEvent(&m_hPowerListening);
     }
-    if (m_hCameraParked != NULL && m_hCameraThread == INVALID_HANDLE_VALUE) {
-        CloseHandle(m_hCameraParked);
-        m_hCameraParked = NULL;
+    if (m_hCameraThread == INVALID_HANDLE_VALUE) {
+        CloseEvent(&m_hCameraParked);
+        CloseEvent(&m_hCameraListening);
     }
 }
 
@@ -269,6 +289,8 @@ void CPowerMonitor::RunPowerThread()
         else
             m_hPowerNotify = hNotify;
     }
+    if (m_hPowerListening != NULL)
+        SetEvent(m_hPowerListening);
     // DWORDs, so that the record's fields are aligned.
     DWORD adwMessage[POWER_MESSAGE_BUFFER_BYTES / sizeof(DWORD)];
     while (InterlockedCompareExchange(&m_bPowerStop, 0, 0) == 0) {
@@ -336,6 +358,8 @@ void CPowerMonitor::RunCameraThread()
     // Auto-reset, not signalled; an event the camera application made under the name is shared.
     HANDLE hEvent = CreateEventW(NULL, FALSE, FALSE, CAMERA_EVENT_NAME);
     m_hCameraEvent = hEvent != NULL ? hEvent : INVALID_HANDLE_VALUE;
+    if (m_hCameraListening != NULL)
+        SetEvent(m_hCameraListening);
     while (hEvent != NULL) {
         if (WaitForSingleObject(hEvent, INFINITE) != WAIT_OBJECT_0)
             break;

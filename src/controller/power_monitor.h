@@ -79,6 +79,11 @@ private:
     volatile LONG m_bUnloading;         // the stop under way is the library's unload
     HANDLE m_hPowerParked;              // manual-reset: set by each thread as it parks
     HANDLE m_hCameraParked;
+    // Manual-reset: set by each thread once it listens (the power thread registered, the camera
+    // thread with its event), so that StartMonitor returns with both running. Closed with the
+    // parked events.
+    HANDLE m_hPowerListening;
+    HANDLE m_hCameraListening;
 
     CPowerMonitor(const CPowerMonitor &);
     CPowerMonitor &operator=(const CPowerMonitor &);

@@ -119,6 +119,17 @@ TEST_F(PowerWakeUpTest, ScansAreRefusedFromTheSuspendToTheWakeUpWhichInitialises
     EXPECT_TRUE(ScanDecodes()) << "the scan after the wake-up decodes";
 }
 
+TEST_F(PowerWakeUpTest, ASuspendRightAfterOpenIsHeard) {
+    // Open returns with the power thread registered: nothing to wait for before the suspend.
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(JQIMAGER_OK, JQImagerOpen(nullptr));
+        Transition(TEXT("suspend"), POWER_STATE_SUSPEND);
+        EXPECT_TRUE(jqplat::WaitFor([] { return !Controller()->IsOpened(); }, 2000)) << "round " << round;
+        JQImagerClose();
+        Transition(TEXT("on"), POWER_STATE_ON);
+    }
+}
+
 TEST_F(PowerWakeUpTest, AScanThatRanIntoTheSuspendEndsAtTheWakeUpAndTheNextOneDecodes) {
     OpenListening();
     engine.SetScene({});  // nothing in view: the scan waits for its time-out
