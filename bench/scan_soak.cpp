@@ -3,7 +3,10 @@
 // moment — checking after each that the callback received what the engine read, once, in order.
 // With "faults", half of the scans also meet one fault: session starts refused, a driver read
 // refused once, a read that hangs for a while, an engine error (0x04/0x08) or reset (0x100) in the
-// middle of the session, or a JQImagerClose racing the decode (then the next scan opens again).
+// middle of the session, a JQImagerClose racing the decode (then the next scan opens again), a
+// system suspend and wake-up before the scan (the emulated engine loses its state; the wake-up
+// initialises it and the application sets its time-out and multi-decode again), a suspend racing
+// the decode (the wake-up follows), or a preview started and stopped before the scan.
 //
 // Usage: scan_soak [SCANS [SEED [faults]]] (default 10000 scans, seed 1, no faults). Prints plain
 // "name value" lines and exits 1 when a check failed: a scan that did not end, a duplicate or a
@@ -23,6 +26,7 @@
 
 #include "JQ_Barcode2D_SE4500.h"
 #include "bench_device.h"
+#include "bench_session.h"
 #include "controller/imager_app.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
@@ -32,49 +36,72 @@
 
 namespace {
 
+using namespace bench;
 using Clock = std::chrono::steady_clock;
-
-std::mutex g_mutex;
-std::vector<std::string> g_delivered; // texts of the current scan, as UTF-8
-
-int JQIMAGER_CALL OnDecode(int, const WCHAR *pszText, int) {
-    std::string text = jqplat::ToUtf8(reinterpret_cast<const char16_t *>(pszText));
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_delivered.push_back(text);
-    return 0;
-}
-
-bool ScanEnded() {
-    CSE4500_COMMAND *command = ImagerApp().Controller()->Command();
-    return command == nullptr || (!command->IsDecoding() && !command->IsWorkerRunning());
-}
 
 struct Figures {
     long scans = 0, single = 0, multi = 0, repeated = 0, empty = 0, stopped = 0;
     long seen = 0, delivered = 0, seenUnstopped = 0, deliveredUnstopped = 0, cutByStop = 0;
     long hangs = 0, duplicates = 0, unknown = 0, mismatches = 0, refusedStarts = 0;
-    long faults = 0, closes = 0, slowCalls = 0;
+    long faults = 0, closes = 0, slowCalls = 0, powerFailures = 0;
     double worstCallMs = 0;
+    const char *worstCall = "none";
 };
 
 // The faults a scan can meet; those marked lossy may cut the scan short (what was delivered must
 // still be what the engine read, once), the others must lose nothing.
-enum Fault { kNone, kRefusedStarts, kReadRefused, kReadHangs, kEngineError, kEngineReset, kCloseRace, kFaultKinds };
-const char *const kFaultNames[kFaultKinds] = {"none", "refused_starts", "read_refused", "read_hangs",
-                                              "engine_error", "engine_reset", "close_race"};
+enum Fault {
+    kNone,
+    kRefusedStarts,
+    kReadRefused,
+    kReadHangs,
+    kEngineError,
+    kEngineReset,
+    kCloseRace,
+    kSuspendBefore,
+    kSuspendRace,
+    kPreviewBefore,
+    kFaultKinds
+};
+const char *const kFaultNames[kFaultKinds] = {"none",         "refused_starts", "read_refused",   "read_hangs",
+                                              "engine_error", "engine_reset",   "close_race",     "suspend_before",
+                                              "suspend_race", "preview_before"};
 // An engine error after the first of several symbols ends a multi-decode cycle that has
-// delivered: what the engine reads after it is not asked for.
-bool Lossy(Fault f, bool multi) { return f == kEngineReset || f == kCloseRace || (f == kEngineError && multi); }
+// delivered: what the engine reads after it is not asked for. A suspend ends the engine's session.
+bool Lossy(Fault f, bool multi) {
+    return f == kEngineReset || f == kCloseRace || f == kSuspendRace || (f == kEngineError && multi);
+}
+
+// A suspend and the wake-up after it, each waited for (the library marks itself asleep, then
+// awake once the engine is initialised again).
+bool Suspend() {
+    return Transition(TEXT("suspend"), POWER_STATE_SUSPEND) &&
+           jqplat::WaitFor([] { return !Controller()->IsOpened(); }, 5000, 1);
+}
+bool WakeUp() {
+    return Transition(TEXT("on"), 0x10000000) && jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000, 1);
+}
+// A preview of a few frames, stopped; false when it did not run.
+bool PreviewAWhile() {
+    if (JQImagerPreviewStart(NULL) != JQIMAGER_OK) return false;
+    Sleep(20);
+    return JQImagerPreviewStop() == JQIMAGER_OK;
+}
 
 // Every call of the library must come back within this bound (the longest wait it makes is its
 // two-second wait for a worker at Close).
 constexpr double kCallBoundMs = 3000;
 
+void PowerFailure(Figures &f, long scan, const char *what) {
+    ++f.powerFailures;
+    std::printf("failed %s scan %ld\n", what, scan);
+}
+
 template <typename F> int Timed(Figures &f, const char *name, F call) {
     auto began = Clock::now();
     int result = call();
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
-    if (ms > f.worstCallMs) f.worstCallMs = ms;
+    if (ms > f.worstCallMs) f.worstCallMs = ms, f.worstCall = name;
     if (ms > kCallBoundMs) {
         ++f.slowCalls;
         std::printf("slow call %s %.0f ms\n", name, ms);
@@ -120,6 +147,10 @@ int main(int argc, char **argv) {
     }
     auto configure = [] { JQImagerSetTimeOut(500); }; // a scan with nothing in view ends after half a second
     configure();
+    if (!jqplat::WaitFor([] { return jqplat::PowerRegistrations() > 0; }, 5000, 1)) {
+        std::printf("error power_registration\n");
+        return 1;
+    }
     long faultCount[kFaultKinds] = {};
 
     std::mt19937 random(seed);
@@ -149,10 +180,7 @@ int main(int argc, char **argv) {
         engine.SetScene(scene);
         // Multi-decode: either the number of symbols, or more than will come.
         JQImagerSetMultiscan(multi ? count + (chance(30) ? 2 : 0) : 0);
-        {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            g_delivered.clear();
-        }
+        Deliveries::Clear();
 
         Fault fault = withFaults && chance(50) ? Fault(1 + random() % (kFaultKinds - 1)) : kNone;
         ++faultCount[fault];
@@ -178,13 +206,22 @@ int main(int argc, char **argv) {
                                               : (random() % 2 ? SDL_DRV_EVENT_INTERNAL_ERROR : SDL_DRV_EVENT_FATAL_ERROR);
             late.afterMs = random() % 30;
             break;
+        case kSuspendBefore:
+            // The engine forgets its parameters: the application sets its own again.
+            if (!Suspend() || !WakeUp()) PowerFailure(f, scan, "suspend before");
+            configure();
+            JQImagerSetMultiscan(multi ? count + (chance(30) ? 2 : 0) : 0);
+            break;
+        case kPreviewBefore:
+            if (!PreviewAWhile()) PowerFailure(f, scan, "preview");
+            break;
         default:
             break;
         }
         if (fault != kNone) ++f.faults;
         engine.ClearLedger();
 
-        int started = Timed(f, "JQImagerScanStart", [] { return JQImagerScanStart(reinterpret_cast<UINT_PTR>(&OnDecode)); });
+        int started = Timed(f, "JQImagerScanStart", [] { return JQImagerScanStart(Deliveries::Callback()); });
         if (late.bits) helper = CreateThread(NULL, 0, RaiseLate, &late, 0, NULL);
         if (started != JQIMAGER_OK) {
             ++f.refusedStarts;
@@ -200,6 +237,11 @@ int main(int argc, char **argv) {
             Timed(f, "JQImagerClose", [] { return JQImagerClose(); });
             closed = true;
             ++f.closes;
+        } else if (fault == kSuspendRace) {
+            // The wake-up ends the scan the suspend cut off; the application sets its own again.
+            Sleep(random() % 40);
+            if (!Suspend() || !WakeUp()) PowerFailure(f, scan, "suspend racing");
+            configure();
         } else if (chance(30)) {
             // Before the first symbol, among the symbols, or while the scan ends.
             Sleep(random() % (chance(50) ? 12 : 40));
@@ -207,8 +249,8 @@ int main(int argc, char **argv) {
         }
         if (!jqplat::WaitFor(ScanEnded, 3000, 1)) {
             ++f.hangs;
-            std::printf("hang scan %ld (%s, %d symbols%s)\n", scan, multi ? "multi" : "single", count,
-                        stopped ? ", stopped" : "");
+            std::printf("hang scan %ld (%s, %d symbols%s, fault %s)\n", scan, multi ? "multi" : "single", count,
+                        stopped ? ", stopped" : "", kFaultNames[fault]);
             JQImagerScanStop();
             jqplat::WaitFor(ScanEnded, 3000, 1);
         }
@@ -223,6 +265,10 @@ int main(int argc, char **argv) {
                 std::printf("error reopen scan %ld\n", scan);
                 return 1;
             }
+            // The power thread registers for notifications once it runs: a suspend before that
+            // goes unheard.
+            if (!jqplat::WaitFor([] { return jqplat::PowerRegistrations() > 0; }, 5000, 1))
+                PowerFailure(f, scan, "registration after the reopen");
             configure();
         }
 
@@ -233,11 +279,7 @@ int main(int argc, char **argv) {
             std::string text(r.data.begin(), r.data.end());
             if (std::find(seen.begin(), seen.end(), text) == seen.end()) seen.push_back(text);
         }
-        std::vector<std::string> delivered;
-        {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            delivered = g_delivered;
-        }
+        const std::vector<std::string> delivered = Deliveries::Received();
         ++f.scans;
         (multi ? f.multi : f.single) += 1;
         f.empty += empty;
@@ -287,13 +329,15 @@ int main(int argc, char **argv) {
         std::printf("faults %ld closes_racing_the_decode %ld\n", f.faults, f.closes);
         for (int k = 1; k < kFaultKinds; ++k) std::printf("fault %s %ld\n", kFaultNames[k], faultCount[k]);
     }
-    std::printf("worst_call_ms %.1f bound_ms %.0f slow_calls %ld\n", f.worstCallMs, kCallBoundMs, f.slowCalls);
+    if (withFaults) std::printf("power_or_preview_failures %ld\n", f.powerFailures);
+    std::printf("worst_call_ms %.1f (%s) bound_ms %.0f slow_calls %ld\n", f.worstCallMs, f.worstCall, kCallBoundMs,
+                f.slowCalls);
     std::printf("handles before %zu after %zu\n", handlesBefore, handlesAfter);
     std::printf("threads before %zu after %zu\n", threadsBefore, threadsAfter);
     std::printf("seconds %.1f per_scan_ms %.1f\n", seconds, f.scans ? 1000.0 * seconds / double(f.scans) : 0.0);
 
     const bool ok = f.hangs == 0 && f.duplicates == 0 && f.unknown == 0 && f.mismatches == 0 && f.refusedStarts == 0 &&
-                    f.slowCalls == 0 && handlesAfter == handlesBefore && threadsAfter == threadsBefore;
+                    f.powerFailures == 0 && f.slowCalls == 0 && handlesAfter == handlesBefore && threadsAfter == threadsBefore;
     std::printf("result %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 # imaging_libraries.cmake: the Debian packages behind pictures — stb (libstb-dev: decoding, scaling,
 # encoding; header-only, so the Windows build uses the same headers), zint (libzint-dev: barcodes
-# drawn by the emulator's camera) and zxing-cpp (libzxing-dev: barcodes read back by tests).
+# drawn by the emulator's camera and by jqscan --render) and zxing-cpp (libzxing-dev: pictures put
+# in front of the engine, barcodes read back by tests).
 # Each becomes an imported target: jq_stb, jq_zint, jq_zxing.
 
 # stb's headers are plain C for any target: found on the build machine even when cross-compiling.
@@ -43,8 +44,9 @@ else()
                       "(apt-get install -y libzint-dev)")
 endif()
 
-# zxing-cpp: what the tests read barcodes back with (Linux only, as the package is).
-if(NOT WIN32 AND JQ_BUILD_TESTS AND JQ_HOST_BARCODE_LIBRARIES)
+# zxing-cpp: what the emulator reads pictures with, and the tests barcodes back with (Linux only,
+# as the package is).
+if(NOT WIN32 AND JQ_HOST_BARCODE_LIBRARIES)
   find_package(ZXing QUIET)
   if(NOT TARGET ZXing::ZXing)
     message(FATAL_ERROR "zxing-cpp not found: install the Debian package libzxing-dev (apt-get install -y libzxing-dev)")

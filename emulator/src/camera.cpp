@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(JQEMU_HAVE_ZINT)
-#include <zint.h>
-#endif
-
 namespace jqemu::camera {
 
 namespace {
@@ -19,31 +15,6 @@ constexpr BYTE kWhite = 255;
 constexpr int kJpegQuality = 90;
 
 // ---- drawing --------------------------------------------------------------------------------------
-
-#if defined(JQEMU_HAVE_ZINT)
-// The symbol as zint draws it at 'scale' (0.5: one pixel per module), as grey pixels; nothing when
-// zint refuses the data.
-std::optional<Picture> Barcode(int symbology, const std::vector<BYTE> &data, float scale) {
-    zint_symbol *z = ZBarcode_Create();
-    if (z == nullptr) return std::nullopt;
-    z->symbology = symbology;
-    z->input_mode = DATA_MODE;
-    z->show_hrt = 0;  // no human-readable text: the engine reads bars, and fonts would vary
-    z->scale = scale;
-    std::optional<Picture> out;
-    if (ZBarcode_Encode_and_Buffer(z, data.data(), int(data.size()), 0) < ZINT_ERROR && z->bitmap) {
-        Picture p;
-        p.width = z->bitmap_width;
-        p.height = z->bitmap_height;
-        p.channels = 1;
-        p.pixels.resize(size_t(p.width) * size_t(p.height));
-        for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = z->bitmap[3 * i];  // black or white
-        out = std::move(p);
-    }
-    ZBarcode_Delete(z);
-    return out;
-}
-#endif
 
 void Paste(Picture &canvas, const Picture &grey, LONG left, LONG top) {
     for (LONG y = 0; y < grey.height; ++y) {
@@ -63,26 +34,21 @@ void Paste(Picture &canvas, const Picture &grey, LONG left, LONG top) {
 // per module that leaves a tenth of the band free on every side.
 void DrawScene(Picture &canvas, const std::vector<Symbol> &symbols) {
     canvas.symbols.assign(symbols.size(), RECT{0, 0, 0, 0});
-#if defined(JQEMU_HAVE_ZINT)
     if (symbols.empty()) return;
     const LONG band = canvas.height / LONG(symbols.size());
     for (size_t i = 0; i < symbols.size(); ++i) {
-        std::optional<int> symbology = ZintSymbologyOf(symbols[i].codeType);
-        if (!symbology) continue;
-        std::optional<Picture> unit = Barcode(*symbology, symbols[i].data, 0.5f);
+        const Symbol &s = symbols[i];
+        std::optional<Picture> unit = DrawSymbol(s.codeType, s.data, 0.5f, false, nullptr);
         if (!unit || unit->width <= 0 || unit->height <= 0) continue;
         LONG k = std::min((canvas.width * 8 / 10) / unit->width, (band * 8 / 10) / unit->height);
-        std::optional<Picture> drawn = k > 1 ? Barcode(*symbology, symbols[i].data, 0.5f * float(k)) : unit;
+        std::optional<Picture> drawn = k > 1 ? DrawSymbol(s.codeType, s.data, 0.5f * float(k), false, nullptr) : unit;
         if (!drawn) continue;
         LONG left = (canvas.width - drawn->width) / 2;
         LONG top = LONG(i) * band + (band - drawn->height) / 2;
         Paste(canvas, *drawn, left, top);
         canvas.symbols[i] = RECT{left, top, left + drawn->width, top + drawn->height};
     }
-#endif
 }
-
-BYTE Luma(const BYTE *rgb) { return BYTE((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114 + 500) / 1000); }
 
 // ---- encoding ------------------------------------------------------------------------------------
 
@@ -237,8 +203,7 @@ Picture Render(const Look &look) {
         if (look.colour) {
             canvas.pixels = rgb.pixels;
         } else {
-            canvas.pixels.resize(size_t(rgb.width) * size_t(rgb.height));
-            for (size_t i = 0; i < canvas.pixels.size(); ++i) canvas.pixels[i] = Luma(&rgb.pixels[3 * i]);
+            canvas.pixels = GreyOf(rgb).pixels;
         }
         return canvas;
     }
@@ -258,6 +223,18 @@ std::vector<BYTE> Encode(const Picture &picture, FrameFormat format) {
     case FrameFormat::Garbage: break;
     }
     return Garbage();
+}
+
+Picture GreyOf(const Picture &rgb) {
+    Picture grey;
+    grey.width = rgb.width;
+    grey.height = rgb.height;
+    grey.pixels.resize(size_t(rgb.width) * size_t(rgb.height));
+    for (size_t i = 0; i < grey.pixels.size(); ++i) {
+        const BYTE *p = &rgb.pixels[3 * i];
+        grey.pixels[i] = BYTE((p[0] * 299 + p[1] * 587 + p[2] * 114 + 500) / 1000);
+    }
+    return grey;
 }
 
 bool DrawsSymbols() {

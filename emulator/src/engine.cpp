@@ -150,6 +150,9 @@ struct Engine::Impl {
     std::pair<const void *, DWORD> imageBuffer{nullptr, 0};
     std::vector<BYTE> lastCommand;
     DWORD openHandles = 0;
+    bool powered = true;
+    bool initialised = true;  // false from a power loss to the initialisation packet
+    int powerHandler = 0;     // the power manager's handler id while a device instance exists
 
     DWORD pending = 0;
     jqplat::BoundedLog<FlagRaise> raised;
@@ -222,6 +225,7 @@ struct Engine::Impl {
         scanMode = SDL_SCAN_MODE_DECODE;
         decodeBuffer = imageBuffer = {nullptr, 0};
         lastCommand.clear();
+        powered = initialised = true;
         pending = 0;
         raised.Clear();
         errorCode = 0;
@@ -245,6 +249,31 @@ struct Engine::Impl {
         heldFrame.reset();
         ClearFaultsLocked();
         ClearJournalLocked();
+    }
+
+    // The system suspends: the engine loses what it holds; the driver keeps its side.
+    void LosePowerLocked() {
+        for (const ParameterInfo &p : ParameterTable()) parameters[p.number] = p.defaultValue;
+        session = Session();
+        aimer = illumination = false;
+        scanMode = SDL_SCAN_MODE_DECODE;
+        results.clear();
+        decodeCount = 0;
+        lateResets.clear();
+        powered = initialised = false;
+        changed = true;
+    }
+
+    static void PowerChanged(bool suspend, void *context) {
+        Impl &impl = *static_cast<Impl *>(context);
+        std::unique_lock<std::mutex> lock(impl.m);
+        if (suspend)
+            impl.LosePowerLocked();
+        else
+            impl.powered = true;
+        impl.changed = true;
+        impl.wake.notify_all();
+        impl.Flush(lock);
     }
 
     void ClearJournalLocked() {
@@ -364,6 +393,10 @@ struct Engine::Impl {
             return;
         }
         session.decodeMs = parameters[136] * 100;
+        if (!initialised) {  // sees nothing: the session runs to its decode time
+            EnsureTimerLocked();
+            return;
+        }
         session.multi = parameters[901] != 0;
         session.target = parameters[900];
         session.windowMs = parameters[137] * 100;
@@ -733,6 +766,7 @@ struct Engine::Impl {
             if ((r.pPacket == nullptr && r.dwLength != 0) || r.dwLength > kMaxPayload)
                 return Failure(ERROR_INVALID_PARAMETER, "bad packet");
             lastCommand.assign(r.pPacket, r.pPacket + r.dwLength);
+            if (lastCommand == InitPacket()) initialised = true;
             changed = true;
             return Reply();
         }
@@ -757,9 +791,13 @@ struct Engine::Impl {
             changed = true;
             return Reply();
         }
-        case IOCTL_SDL_START_SESSION:
+        case IOCTL_SDL_START_SESSION: {
             StartSessionLocked(Clock::now());
-            return Reply();
+            Reply r;
+            if (!initialised && scanMode == SDL_SCAN_MODE_DECODE)
+                r.note = "not initialised since the power came back: nothing is decoded";
+            return r;
+        }
         case IOCTL_SDL_STOP_SESSION:
             if (session.active) EndSessionLocked();
             if (lateResetMs) {
@@ -1046,6 +1084,8 @@ std::pair<const void *, DWORD> Engine::ImageBuffer() const {
 }
 std::vector<BYTE> Engine::LastCommand() const { return Locked(*impl_, [&] { return impl_->lastCommand; }); }
 DWORD Engine::OpenHandles() const { return Locked(*impl_, [&] { return impl_->openHandles; }); }
+bool Engine::Powered() const { return Locked(*impl_, [&] { return impl_->powered; }); }
+bool Engine::Initialised() const { return Locked(*impl_, [&] { return impl_->initialised; }); }
 
 void Engine::RaiseFlags(DWORD bits) {
     Locked(*impl_, [&] { impl_->RaiseLocked(bits); });
@@ -1217,11 +1257,27 @@ extern "C" {
 
 JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
     jqemu::Engine::Impl &impl = jqemu::DriverState();
+    bool first;
     {
         std::lock_guard<std::mutex> lock(impl.m);
-        ++impl.devices;
+        first = impl.devices++ == 0;
     }
-    if (auto scene = jqemu::SceneFromDriverKey(pContext)) jqemu::engine().SetScene(std::move(*scene));
+    // The device hears the system's power from its first instance on, as a driver does. Not
+    // under the engine's lock: the power manager may be calling the handler that takes it.
+    if (first) {
+        int id = jqplat::AddPowerHandler(jqemu::Engine::Impl::PowerChanged, &impl);
+        std::lock_guard<std::mutex> lock(impl.m);
+        impl.powerHandler = id;
+        // The timer runs from the activation to the deactivation, not from the first timed event
+        // on: an application that opens and closes the device then finds the process's threads
+        // and handles as they were. (Stopping it at the last close would join a thread where the
+        // library may close the device under the loader lock.)
+        impl.EnsureTimerLocked();
+    }
+    if (!jqemu::SetUpSceneAtInit(pContext)) {
+        SDL_Deinit(reinterpret_cast<DWORD_PTR>(&impl));
+        return 0;
+    }
     jqemu::CameraFromDriverKey(pContext, jqemu::engine());
     return reinterpret_cast<DWORD_PTR>(&impl);
 }
@@ -1230,8 +1286,15 @@ JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext) {
     jqemu::Engine::Impl &impl = jqemu::DriverState();
     std::unique_lock<std::mutex> lock(impl.m);
     if (hDeviceContext != reinterpret_cast<DWORD_PTR>(&impl) || impl.devices == 0) return FALSE;
-    // The module may be unloaded next: no thread of it may be left running.
-    if (--impl.devices == 0) impl.StopTimer(lock);
+    if (--impl.devices != 0) return TRUE;
+    // The module may be unloaded next: no thread of it may be left running, and the power manager
+    // must not call into it any more.
+    impl.StopTimer(lock);
+    int id = impl.powerHandler;
+    impl.powerHandler = 0;
+    lock.unlock();
+    if (id != 0) jqplat::RemovePowerHandler(id);
+    jqemu::EndSceneAtDeinit();
     return TRUE;
 }
 

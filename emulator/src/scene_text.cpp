@@ -77,11 +77,7 @@ std::optional<DWORD> NumberValue(LPCWSTR keyPath, LPCWSTR name) {
 
 } // namespace
 
-std::optional<std::vector<Symbol>> SceneFromDriverKey(LPCWSTR keyPath) {
-    std::optional<std::string> text = TextValue(keyPath, TEXT("Scene"));
-    if (!text) return std::nullopt;
-    return ParseScene(*text);
-}
+std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath) { return TextValue(keyPath, TEXT("Scene")); }
 
 void CameraFromDriverKey(LPCWSTR keyPath, Engine &engine) {
     if (std::optional<std::string> name = TextValue(keyPath, TEXT("FrameFormat")))

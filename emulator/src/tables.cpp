@@ -1,5 +1,5 @@
 // tables.cpp: the engine's fixed data — its parameter table, which enable parameter gates each code
-// type and which zint symbology draws it, its identity properties, and request names taken from the
+// type and which zint symbology draws it, its identity properties, its initialisation packet, and request names taken from the
 // protocol's request table.
 #include "emulator/sdl_emulator.h"
 
@@ -167,6 +167,13 @@ std::optional<std::string> PropertyDefault(DWORD number) {
     for (const PropertyText &p : kProperties)
         if (p.number == number) return std::string(p.text);
     return std::nullopt;
+}
+
+const std::vector<BYTE> &InitPacket() {
+    // Length 16 high byte first, then the command; bytes 6 to 15 add up to 0 modulo 256.
+    static const std::vector<BYTE> packet = {0x00, 0x10, 0x70, 0x00, 0x01, 0x04, 0x83, 0x00,
+                                             0x06, 0x02, 0x75, 0x0B, 0x02, 0x74, 0x01, 0x7E};
+    return packet;
 }
 
 } // namespace jqemu

@@ -34,6 +34,7 @@ using namespace jqplat::detail;
 size_t jqplat::OpenHandleCount() { return Table().Size(); }
 
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void) { return kCurrentThreadPseudo; }
+PLATFORM_API HANDLE WINAPI GetCurrentProcess(void) { return INVALID_HANDLE_VALUE; }
 
 PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject) {
     if (hObject == kCurrentThreadPseudo) return TRUE; // closing a pseudo handle has no effect
@@ -44,6 +45,7 @@ PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject) {
     }
     // The object goes when its last user lets go: here, or when a wait or a device request that
     // still holds it returns. No table lock is held while it is destroyed.
+    object->HandleClosed();
     object.reset();
     return TRUE;
 }

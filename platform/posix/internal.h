@@ -23,6 +23,7 @@
 
 #include "platform/winapi.h"
 #include "platform/posix/faults.h"
+#include "../common/layer.h"
 
 namespace jqplat::detail {
 
@@ -34,11 +35,6 @@ namespace jqplat::detail {
 bool BlockingWait(pthread_mutex_t *mutex, pthread_cond_t *cond, DWORD timeoutMs, bool (*ready)(void *),
                   void *arg);
 
-// Every journal append calls this; it wakes jqplat::WaitFor.
-void JournalChanged();
-
-// Registers a function that ClearJournals calls (each area clears its own journals).
-void RegisterJournalClearer(void (*clear)());
 
 // Milliseconds since the emulated device started, as GetTickCount answers.
 DWORD TickCount();
@@ -100,13 +96,15 @@ template <class T> class HandleTable {
     uint32_t next_ = 0;
 };
 
-enum class ObjectKind { Event, Thread, File, Device };
+enum class ObjectKind { Event, Thread, File, Device, MsgQueue };
 
 // Everything CloseHandle accepts. Destruction (when the last handle closes and no call still uses
 // the object) releases what the object holds: a file descriptor, a driver open context.
 struct KernelObject {
     explicit KernelObject(ObjectKind k) : kind(k) {}
     virtual ~KernelObject() = default;
+    // CloseHandle took one of the object's handles away, while calls may still hold the object.
+    virtual void HandleClosed() {}
     const ObjectKind kind;
 };
 

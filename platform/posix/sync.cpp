@@ -388,7 +388,8 @@ DWORD WaitForHandles(DWORD nCount, const HANDLE *lpHandles, BOOL fWaitAll, DWORD
     Waitable *objects[MAXIMUM_WAIT_OBJECTS];
     for (DWORD i = 0; i < nCount; ++i) {
         held[i] = LookupHandle(lpHandles[i]);
-        if (!held[i] || (held[i]->kind != ObjectKind::Event && held[i]->kind != ObjectKind::Thread)) {
+        if (!held[i] || (held[i]->kind != ObjectKind::Event && held[i]->kind != ObjectKind::Thread &&
+                         held[i]->kind != ObjectKind::MsgQueue)) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "../common/thread_fault.h"
+
 using namespace jqplat::detail;
 
 namespace {
@@ -148,6 +150,11 @@ PLATFORM_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSiz
     }
     if (FAIL_THIS_CALL(kCallThreadCreate)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    DWORD refusal = 0;
+    if (ThreadCreationRefused(&refusal)) {
+        SetLastError(refusal);
         return NULL;
     }
     auto thread = std::make_shared<Thread>();

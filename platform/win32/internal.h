@@ -11,10 +11,11 @@
 #endif
 #define JQ_CE_COMPAT_NO_REDIRECT
 #include "platform/emulation.h"
+#include "../common/layer.h"
 
 #include <string>
 
-// The C++ half (platform/emulation.h, platform/win32/power_source.h) is declared without export
+// The C++ half (platform/emulation.h) is declared without export
 // markings, as on Linux; its definitions here carry them, so that the DLL exports only its API.
 #define JQ_EXPORT __declspec(dllexport)
 
@@ -32,11 +33,6 @@ private:
     SRWLOCK &m_lock;
 };
 
-// Every journal append calls this; it wakes jqplat::WaitFor.
-void JournalChanged();
-
-// Registers a function that ClearJournals calls (each area clears its own journals).
-void RegisterJournalClearer(void (*clear)());
 
 // WCHAR (wchar_t here) and the emulation's char16_t texts hold the same UTF-16 units.
 inline std::u16string U16(const WCHAR *text) {
@@ -71,9 +67,6 @@ void ForgetFile(HANDLE h);
 // The device's HKEY_LOCAL_MACHINE (a key under HKEY_CURRENT_USER, see ce_compat.h).
 HKEY DeviceMachineKey();
 inline HKEY MapRootKey(HKEY key) { return key == HKEY_LOCAL_MACHINE ? DeviceMachineKey() : key; }
-
-// Writes a message into a queue as the system does (the power source); false when it did not fit.
-bool SystemWriteQueue(HANDLE readEnd, const void *data, DWORD size);
 
 // The folder holding this DLL.
 std::wstring ModuleFolder(HMODULE module);

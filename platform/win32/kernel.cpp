@@ -1,8 +1,13 @@
 // kernel.cpp: the CE kernel calls desktop Windows lacks: EventModify, event data, GetProcAddressW,
-// and the CloseHandle that also releases the compat layer's own handles.
+// the CloseHandle that also releases the compat layer's own handles, the CreateThread that honours
+// the injected faults, and the process counts of platform/emulation.h.
 #include "internal.h"
 
+#include <tlhelp32.h>
+
 #include <map>
+
+#include "../common/thread_fault.h"
 
 namespace jqplat::detail {
 namespace {
@@ -123,6 +128,17 @@ FARPROC WINAPI GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName) {
     return GetProcAddress(hModule, name.c_str());
 }
 
+HANDLE WINAPI JqCeCreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
+                               LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
+                               LPDWORD lpThreadId) {
+    DWORD error = 0;
+    if (ThreadCreationRefused(&error)) {
+        SetLastError(error);
+        return NULL;
+    }
+    return CreateThread(lpThreadAttributes, dwStackSize, lpStartAddress, lpParameter, dwCreationFlags, lpThreadId);
+}
+
 BOOL WINAPI JqCeCloseHandle(HANDLE hObject) {
     // Device and queue handles are real handles this layer owns; it closes them itself.
     if (CloseDeviceHandle(hObject)) return TRUE;
@@ -134,8 +150,37 @@ BOOL WINAPI JqCeCloseHandle(HANDLE hObject) {
 
 } // extern "C"
 
-JQ_EXPORT size_t jqplat::OpenHandleCount() {
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
+// Wine answers GetProcessHandleCount with 0, which no Windows process has: then the handle values
+// are tried one by one (multiples of 4), until a long run of them is free.
+static DWORD ProbeHandles() {
+    DWORD count = 0, misses = 0;
+    for (ULONG_PTR value = 4; misses < 4096; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation((HANDLE)value, &flags)) {
+            ++count;
+            misses = 0;
+        } else {
+            ++misses;
+        }
+    }
     return count;
+}
+
+JQ_EXPORT size_t jqplat::OpenHandleCount() {
+    DWORD handles = 0;
+    if (!GetProcessHandleCount(GetCurrentProcess(), &handles) || handles == 0) handles = ProbeHandles();
+    return handles;
+}
+
+JQ_EXPORT jqplat::ProcessCounts jqplat::CountProcessObjects() {
+    ProcessCounts counts{DWORD(OpenHandleCount()), 0};
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+        THREADENTRY32 entry;
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+            if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++counts.threads;
+        CloseHandle(snapshot);
+    }
+    return counts;
 }

@@ -1,59 +1,36 @@
-// queues.cpp: CE point-to-point message queues, and power notifications written into them by an
-// emulated power source that tests drive (jqplat::SendPowerNotification).
+// queues.cpp: CE point-to-point message queues (the power manager writing into them lives in
+// platform/common, over these calls).
 //
 // Each queue handle is a real manual-reset event owned here: set on a read end while a message
 // waits, on a write end while there is room, so WaitForSingleObject works on it unchanged.
 // One lock and one condition variable serve every queue; queues are few and quiet.
 #include "internal.h"
-#include "platform/win32/power_source.h"
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "../common/msgqueue_store.h"
+
 namespace jqplat::detail {
 namespace {
 
-struct Message {
-    std::vector<BYTE> bytes;
-    DWORD flags;
-};
-
-struct Queue {
-    std::wstring name;
-    DWORD flags = 0;
-    DWORD maxMessages = 0; // 0: no limit
-    DWORD maxMessage = 0;
-    std::deque<Message> messages;
-    bool hasAlert = false;
-    Message alert;         // the one alert slot, read before the others
-    int readers = 0;
-    int writers = 0;       // write ends and power registrations
+struct Queue : QueueStore {
+    Queue(const MSGQUEUEOPTIONS &o, std::wstring n) : QueueStore(o), name(std::move(n)) {}
+    const std::wstring name;
     std::vector<HANDLE> readEvents, writeEvents;
-
-    bool Empty() const { return !hasAlert && messages.empty(); }
-    bool Full() const { return maxMessages != 0 && messages.size() >= maxMessages; }
-    bool Broken(bool forRead) const {
-        return !(flags & MSGQUEUE_ALLOW_BROKEN) && (forRead ? writers : readers) == 0;
-    }
 };
 
 struct End {
     std::shared_ptr<Queue> queue;
     bool read;
-};
-
-struct Registration {
-    std::shared_ptr<Queue> queue;
-    DWORD flags;
+    unsigned long long serial; // tells a closed end from a new one that got the same handle value
 };
 
 SRWLOCK g_lock = SRWLOCK_INIT;
 CONDITION_VARIABLE g_changed = CONDITION_VARIABLE_INIT;
 std::map<HANDLE, End> g_ends;
 std::map<std::wstring, std::weak_ptr<Queue>> g_named;
-std::map<HANDLE, Registration> g_registrations;
 
 // With the lock held: brings the ends' events in line with the queue and wakes waiters.
 void Update(Queue &q) {
@@ -66,14 +43,10 @@ void Update(Queue &q) {
 HANDLE AddEnd(const std::shared_ptr<Queue> &q, bool read) {
     HANDLE h = CreateEventW(NULL, TRUE, FALSE, NULL);
     if (!h) return NULL;
-    g_ends[h] = End{q, read};
-    if (read) {
-        ++q->readers;
-        q->readEvents.push_back(h);
-    } else {
-        ++q->writers;
-        q->writeEvents.push_back(h);
-    }
+    static unsigned long long s_serial = 0;
+    g_ends[h] = End{q, read, ++s_serial};
+    q->Join(read);
+    (read ? q->readEvents : q->writeEvents).push_back(h);
     Update(*q);
     return h;
 }
@@ -91,14 +64,10 @@ bool WaitUntil(ULONGLONG deadline, DWORD timeout) {
 }
 
 bool Push(Queue &q, const void *data, DWORD size, DWORD flags) {
-    Message m{std::vector<BYTE>(static_cast<const BYTE *>(data), static_cast<const BYTE *>(data) + size), flags};
-    if (flags & MSGQUEUE_MSGALERT) {
-        q.alert = std::move(m); // an alert replaces the previous one and needs no room
-        q.hasAlert = true;
-    } else {
-        if (q.Full()) return false;
-        q.messages.push_back(std::move(m));
-    }
+    QueueMessage m;
+    m.bytes.assign(static_cast<const BYTE *>(data), static_cast<const BYTE *>(data) + (data ? size : 0));
+    m.flags = flags;
+    if (!q.Push(std::move(m))) return false;
     Update(q);
     return true;
 }
@@ -114,7 +83,7 @@ bool CloseQueueHandle(HANDLE h) {
     }
     std::shared_ptr<Queue> q = it->second.queue;
     auto &events = it->second.read ? q->readEvents : q->writeEvents;
-    (it->second.read ? q->readers : q->writers)--;
+    q->Leave(it->second.read);
     for (size_t i = 0; i < events.size(); ++i)
         if (events[i] == h) events.erase(events.begin() + i);
     g_ends.erase(it);
@@ -130,29 +99,10 @@ bool CloseQueueHandle(HANDLE h) {
 using namespace jqplat;
 using namespace jqplat::detail;
 
-JQ_EXPORT int jqplat::SendPowerNotification(DWORD message, DWORD flags, std::u16string_view stateName) {
-    // POWER_BROADCAST: Message, Flags, Length (bytes of the name with its terminator), the name.
-    std::vector<BYTE> bytes(3 * sizeof(DWORD) + (stateName.size() + 1) * sizeof(WCHAR), 0);
-    DWORD length = (DWORD)((stateName.size() + 1) * sizeof(WCHAR));
-    memcpy(&bytes[0], &message, sizeof(DWORD));
-    memcpy(&bytes[4], &flags, sizeof(DWORD));
-    memcpy(&bytes[8], &length, sizeof(DWORD));
-    memcpy(&bytes[12], stateName.data(), stateName.size() * sizeof(WCHAR));
-    int delivered = 0;
-    Hold hold(g_lock);
-    for (auto &r : g_registrations) {
-        if (!(r.second.flags & message)) continue;
-        // The power manager does not wait for a full queue: the notification is lost, as on CE.
-        if (bytes.size() <= r.second.queue->maxMessage && Push(*r.second.queue, bytes.data(), (DWORD)bytes.size(), 0))
-            ++delivered;
-    }
-    return delivered;
-}
-
 extern "C" {
 
 HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS o) {
-    if (!o || o->dwSize != sizeof(MSGQUEUEOPTIONS) || o->cbMaxMessage == 0) {
+    if (!ValidOptions(o, true)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
@@ -165,14 +115,8 @@ HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS o) {
         existed = q != nullptr;
     }
     if (!q) {
-        q = std::make_shared<Queue>();
-        q->flags = o->dwFlags;
-        q->maxMessages = o->dwMaxMessages;
-        q->maxMessage = o->cbMaxMessage;
-        if (lpszName && lpszName[0]) {
-            q->name = lpszName;
-            g_named[q->name] = q;
-        }
+        q = std::make_shared<Queue>(*o, lpszName ? lpszName : L"");
+        if (!q->name.empty()) g_named[q->name] = q;
     }
     HANDLE h = AddEnd(q, o->bReadAccess != FALSE);
     if (!h) {
@@ -185,7 +129,7 @@ HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS o) {
 
 HANDLE WINAPI OpenMsgQueue(HANDLE hSrcProc, HANDLE hMsgQ, LPMSGQUEUEOPTIONS o) {
     // Queues are shared inside this process only, so hSrcProc is not consulted.
-    if (!o || o->dwSize != sizeof(MSGQUEUEOPTIONS)) {
+    if (!ValidOptions(o, false)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
@@ -203,49 +147,48 @@ HANDLE WINAPI OpenMsgQueue(HANDLE hSrcProc, HANDLE hMsgQ, LPMSGQUEUEOPTIONS o) {
 BOOL WINAPI ReadMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbBufferSize, LPDWORD lpNumberOfBytesRead,
                          DWORD dwTimeout, DWORD *pdwFlags) {
     const ULONGLONG deadline = GetTickCount64() + (dwTimeout == INFINITE ? 0 : dwTimeout);
-    Hold hold(g_lock);
-    for (;;) {
-        auto it = g_ends.find(hMsgQ); // looked up again after each wait: the handle may be gone
-        if (it == g_ends.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        if (!it->second.read) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
-        Queue &q = *it->second.queue;
-        if (!q.Empty()) {
-            Message &m = q.hasAlert ? q.alert : q.messages.front();
-            if (m.bytes.size() > cbBufferSize || (!lpBuffer && !m.bytes.empty())) {
-                SetLastError(ERROR_INSUFFICIENT_BUFFER); // the message stays for a bigger buffer
+    QueueMessage m;
+    {
+        Hold hold(g_lock);
+        unsigned long long serial = 0;
+        for (bool first = true;; first = false) {
+            auto it = g_ends.find(hMsgQ); // looked up again after each wait: the handle may be gone
+            if (it == g_ends.end() || (!first && it->second.serial != serial)) {
+                SetLastError(ERROR_INVALID_HANDLE);
                 return FALSE;
             }
-            if (!m.bytes.empty()) memcpy(lpBuffer, m.bytes.data(), m.bytes.size());
-            if (lpNumberOfBytesRead) *lpNumberOfBytesRead = (DWORD)m.bytes.size();
-            if (pdwFlags) *pdwFlags = m.flags;
-            if (q.hasAlert) q.hasAlert = false;
-            else q.messages.pop_front();
-            Update(q);
-            return TRUE;
-        }
-        if (q.Broken(true)) {
-            SetLastError(ERROR_PIPE_NOT_CONNECTED);
-            return FALSE;
-        }
-        if (!WaitUntil(deadline, dwTimeout)) {
-            SetLastError(ERROR_TIMEOUT);
-            return FALSE;
+            if (!it->second.read) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return FALSE;
+            }
+            serial = it->second.serial;
+            Queue &q = *it->second.queue;
+            if (!q.Empty()) {
+                m = q.Pop();
+                Update(q);
+                break;
+            }
+            // Looked at once: a read already waiting stays until a message, its time-out or its close.
+            if (first && q.Broken(true)) {
+                SetLastError(ERROR_PIPE_NOT_CONNECTED);
+                return FALSE;
+            }
+            if (!WaitUntil(deadline, dwTimeout)) {
+                SetLastError(ERROR_TIMEOUT);
+                return FALSE;
+            }
         }
     }
+    return Deliver(m, lpBuffer, cbBufferSize, lpNumberOfBytesRead, pdwFlags);
 }
 
 BOOL WINAPI WriteMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbDataSize, DWORD dwTimeout, DWORD dwFlags) {
     const ULONGLONG deadline = GetTickCount64() + (dwTimeout == INFINITE ? 0 : dwTimeout);
     Hold hold(g_lock);
-    for (;;) {
+    unsigned long long serial = 0;
+    for (bool first = true;; first = false) {
         auto it = g_ends.find(hMsgQ);
-        if (it == g_ends.end()) {
+        if (it == g_ends.end() || (!first && it->second.serial != serial)) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
@@ -253,12 +196,13 @@ BOOL WINAPI WriteMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbDataSize, DWORD
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
+        serial = it->second.serial;
         Queue &q = *it->second.queue;
-        if (cbDataSize > q.maxMessage || (!lpBuffer && cbDataSize)) {
-            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        if (DWORD refusal = RefuseToWrite(q, lpBuffer, cbDataSize)) {
+            SetLastError(refusal);
             return FALSE;
         }
-        if (q.Broken(false)) {
+        if (first && q.Broken(false)) {
             SetLastError(ERROR_PIPE_NOT_CONNECTED);
             return FALSE;
         }
@@ -276,42 +220,18 @@ BOOL WINAPI CloseMsgQueue(HANDLE hMsgQ) {
     return FALSE;
 }
 
-HANDLE WINAPI RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags) {
+BOOL WINAPI GetMsgQueueInfo(HANDLE hMsgQ, LPMSGQUEUEINFO lpInfo) {
     Hold hold(g_lock);
     auto it = g_ends.find(hMsgQ);
-    if (it == g_ends.end() || !it->second.read) {
+    if (it == g_ends.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
-        return NULL;
+        return FALSE;
     }
-    if (Flags == 0) {
+    if (!lpInfo || lpInfo->dwSize != sizeof(MSGQUEUEINFO)) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return NULL;
+        return FALSE;
     }
-    // The registration's identity is a real handle of ours, so it can never equal another handle.
-    HANDLE h = CreateEventW(NULL, TRUE, FALSE, NULL);
-    if (!h) {
-        SetLastError(ERROR_OUTOFMEMORY);
-        return NULL;
-    }
-    g_registrations[h] = Registration{it->second.queue, Flags};
-    ++it->second.queue->writers; // the power manager writes into the queue
-    Update(*it->second.queue);
-    return h;
-}
-
-BOOL WINAPI StopPowerNotifications(HANDLE h) {
-    {
-        Hold hold(g_lock);
-        auto it = g_registrations.find(h);
-        if (it == g_registrations.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        --it->second.queue->writers;
-        Update(*it->second.queue);
-        g_registrations.erase(it);
-    }
-    CloseHandle(h);
+    it->second.queue->Describe(lpInfo);
     return TRUE;
 }
 

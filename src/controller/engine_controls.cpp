@@ -4,7 +4,8 @@
 
 BOOL CSE4500_SW::SetTimeOut(int nMilliseconds)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     // Kept for the next decode only when the engine took it (while closed: always kept).
     if (pCommand != NULL && !pCommand->SetTimeOut(nMilliseconds))
         return FALSE;
@@ -14,7 +15,8 @@ BOOL CSE4500_SW::SetTimeOut(int nMilliseconds)
 
 BOOL CSE4500_SW::GetTimeOut(int *pnMilliseconds)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     if (pCommand == NULL) {
         *pnMilliseconds = m_Setting.nTimeOut;
         return TRUE;
@@ -26,43 +28,50 @@ BOOL CSE4500_SW::GetTimeOut(int *pnMilliseconds)
 
 BOOL CSE4500_SW::SetSameSymbolTimeOut(int nMilliseconds)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->SetSameSymbolTimeOut(nMilliseconds);
 }
 
 BOOL CSE4500_SW::GetSameSymbolTimeOut(int *pnMilliseconds)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->GetSameSymbolTimeOut(pnMilliseconds);
 }
 
 BOOL CSE4500_SW::SetAimer(BOOL bOn)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->ControlScanner(SDL_CONTROL_AIMER, bOn);
 }
 
 BOOL CSE4500_SW::SetLight(BOOL bOn)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->ControlScanner(SDL_CONTROL_ILLUMINATION, bOn);
 }
 
 BOOL CSE4500_SW::SetMultiScan(int nCount)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->SetMultiScan(nCount);
 }
 
 BOOL CSE4500_SW::GetMultiScan(int *pbOn)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->GetMultiScan(pbOn);
 }
 
 BOOL CSE4500_SW::GetVersion(IMAGER_VERSION_INFO *pInfo)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->GetEngineInfo((BYTE *)pInfo);
 }
 

@@ -16,11 +16,12 @@ static BOOL ScanHoldsEngine(CSE4500_COMMAND *pCommand)
     return !pCommand->WaitDecodeWorkerEnded(PREVIOUS_SCAN_WAIT_MS);
 }
 
-// Takes m_csEngineUse (the caller leaves it) and answers the preview state, or IMAGING_NOT_OPEN.
-int CSE4500_SW::EnterEngineUse()
+// Takes m_csEngineUse (the caller leaves it) and answers the preview state, or IMAGING_NOT_OPEN
+// without a command object or, when bAwakeOnly, while the engine sleeps.
+int CSE4500_SW::EnterEngineUse(BOOL bAwakeOnly)
 {
     EnterCriticalSection(&m_csEngineUse);
-    if (m_pCommand == NULL || !m_bOpened)
+    if (m_pCommand == NULL || (bAwakeOnly && !m_bOpened))
         return IMAGING_NOT_OPEN;
     return (int)PreviewState();
 }
@@ -29,7 +30,12 @@ int CSE4500_SW::PreviewStart(const BYTE *pSettings)
 {
     if (!m_bOpened)
         return IMAGING_NOT_OPEN;
-    int nResult = EnterEngineUse();
+    return BeginPreview(pSettings, TRUE);
+}
+
+int CSE4500_SW::BeginPreview(const BYTE *pSettings, BOOL bAwakeOnly)
+{
+    int nResult = EnterEngineUse(bAwakeOnly);
     if (nResult == PREVIEW_IDLE) {
         if (ScanHoldsEngine(m_pCommand) || !m_pCommand->StartPreview(pSettings)) {
             // Nothing runs, so nothing is reported started.
@@ -47,7 +53,12 @@ int CSE4500_SW::PreviewStop()
 {
     if (!m_bOpened)
         return IMAGING_NOT_OPEN;
-    int nResult = EnterEngineUse();
+    return EndPreview(TRUE);
+}
+
+int CSE4500_SW::EndPreview(BOOL bAwakeOnly)
+{
+    int nResult = EnterEngineUse(bAwakeOnly);
     if (nResult == PREVIEW_RUNNING) {
         // Not waited for: the thread ends by itself; whoever starts next waits for it.
         m_pCommand->StopPreview();

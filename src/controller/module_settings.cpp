@@ -84,7 +84,8 @@ void LogEnableBlock(LPCWSTR pszTitle, const ModuleSetting &setting)
 
 BOOL CSE4500_SW::SetModuleParam(int nParam, int nValue)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     if (pCommand == NULL)
         return FALSE;
     return pCommand->SetParam(nParam, nValue);
@@ -92,7 +93,8 @@ BOOL CSE4500_SW::SetModuleParam(int nParam, int nValue)
 
 BOOL CSE4500_SW::SetModuleParamOfSize(int nParam, int nValue, int nSize)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     if (pCommand == NULL)
         return FALSE;
     return pCommand->SetParamOfSize(nParam, nValue, nSize);
@@ -100,7 +102,8 @@ BOOL CSE4500_SW::SetModuleParamOfSize(int nParam, int nValue, int nSize)
 
 BOOL CSE4500_SW::GetModuleParam(int nParam, int *pnValue)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     if (pCommand == NULL)
         return FALSE;
     // -1 is stored for a failed read: the engine's values are never negative.
@@ -111,7 +114,8 @@ BOOL CSE4500_SW::GetModuleParam(int nParam, int *pnValue)
 BOOL CSE4500_SW::CheckModuleParams(const int *anParam, const int *anValue, int nCount, int *anSize)
 {
     for (int i = 0; i < nCount; ++i) {
-        CSE4500_COMMAND *pCommand = OpenCommand();
+        CEngineAccess engine(this);
+        CSE4500_COMMAND *pCommand = engine.Command();
         if (pCommand == NULL)
             return FALSE;
         anSize[i] = pCommand->GetWriteSize(anParam[i]);
@@ -208,7 +212,8 @@ void CSE4500_SW::InitModuleSettings()
 BOOL CSE4500_SW::SetSymboleEnable(ModuleSetting setting)
 {
     DllLog(TEXT("JQImagerSetSymboleEnable IN\r\n"));
-    if (OpenCommand() == NULL)
+    CEngineAccess engine(this);
+    if (engine.Command() == NULL)
         return FALSE;
     // What is stored now (or, without a readable file, what the engine holds): the values to
     // store around the accepted ones, and to put back should the store fail.
@@ -264,7 +269,8 @@ BOOL CSE4500_SW::GetSymboleEnable(ModuleSetting *pSetting)
 
 BOOL CSE4500_SW::SetAllEnableSlots(BOOL bEnable)
 {
-    CSE4500_COMMAND *pCommand = OpenCommand();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
     if (pCommand == NULL)
         return FALSE;
     ModuleSetting base;

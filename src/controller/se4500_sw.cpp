@@ -1,5 +1,5 @@
-// se4500_sw.cpp: the controller singleton, its construction and unload, Open, Close and the scan
-// start and stop behind the exports.
+// se4500_sw.cpp: the controller singleton, its construction and unload, Open, Close, the scan
+// start and stop behind the exports, the engine lock and the power handler.
 #include "controller/se4500_sw.h"
 
 #include <string.h>
@@ -43,6 +43,8 @@ CSE4500_SW::CSE4500_SW()
     m_hFeedbackStarted = CreateEventW(NULL, FALSE, FALSE, NULL);
     m_hFeedbackEndEvent = NULL;
     m_bFeedbackEnded = FALSE;
+    InitializeCriticalSection(&m_csEngine);
+    m_PowerMonitor.SetPowerCallback(PowerEventRoutine);
 }
 
 CSE4500_SW::~CSE4500_SW()
@@ -59,6 +61,9 @@ CSE4500_SW::~CSE4500_SW()
     if (m_hFeedbackStarted != NULL)
         CloseHandle(m_hFeedbackStarted);
     DeleteCriticalSection(&m_csEngineUse);
+    // A power thread that outlived Close's wait may still reach the controller: then kept.
+    if (!m_PowerMonitor.IsPowerThreadAlive())
+        DeleteCriticalSection(&m_csEngine);
     if (theSW == this)
         theSW = NULL;
 }
@@ -83,7 +88,7 @@ void CSE4500_SW::ReadCodePage()
 
 BOOL CSE4500_SW::IsOpened() const
 {
-    return m_bOpened != 0;
+    return InterlockedCompareExchange(const_cast<volatile LONG *>(&m_bOpened), 0, 0) != 0;
 }
 
 int CSE4500_SW::Open(BOOL bStartMonitor)
@@ -124,27 +129,36 @@ int CSE4500_SW::Open(BOOL bStartMonitor)
     InitModuleSettings();
     m_pCommand->InitScanner();
     m_pCommand->SetTimeOut(m_Setting.nTimeOut);
-    (void)bStartMonitor;
+    // Without the monitor the session works on, only blind to suspends and the camera application.
+    if (bStartMonitor && !m_PowerMonitor.StartMonitor())
+        DllLog(TEXT("StartMonitor FAIL\r\n"));
     return ATTACH_OK;
 }
 
 void CSE4500_SW::Close(BOOL bStopMonitor)
 {
-    if (m_pCommand != NULL) {
-        InterlockedIncrement(&m_nSession);
-        CSE4500_COMMAND *pCommand = m_pCommand;
-        // A worker still inside the application's callback keeps the object until it has left.
-        pCommand->TermainateScanThread(m_bUnloading);
-        // Taken from under the calls that admit a scan, preview or capture, which look at it.
+    // Taken away under the engine lock: a wake-up under way finishes its re-initialisation first,
+    // and one that comes later finds nothing to wake.
+    CSE4500_COMMAND *pCommand = NULL;
+    {
+        CEngineAccess engine(this);
+        pCommand = m_pCommand;
+        // Also from under the calls that admit a scan, preview or capture, which look at it.
         EnterCriticalSection(&m_csEngineUse);
         m_pCommand = NULL;
         LeaveCriticalSection(&m_csEngineUse);
+        InterlockedExchange(&m_bOpened, 0);
+    }
+    if (pCommand != NULL) {
+        InterlockedIncrement(&m_nSession);
+        // A worker still inside the application's callback keeps the object until it has left.
+        pCommand->TermainateScanThread(m_bUnloading);
         pCommand->Release();
     }
     WaitForFeedbackWorkers();
     m_PW.PowerOff();
-    (void)bStopMonitor;
-    InterlockedExchange(&m_bOpened, 0);
+    if (bStopMonitor)
+        m_PowerMonitor.StopMonitor(m_bUnloading);
     // A preview ends with its command object; a capture still running on another thread sets the
     // state back itself.
     InterlockedCompareExchange(&m_enPreviewState, PREVIEW_IDLE, PREVIEW_RUNNING);
@@ -152,7 +166,10 @@ void CSE4500_SW::Close(BOOL bStopMonitor)
 
 int CSE4500_SW::ScanStart(UINT_PTR uScanCallback)
 {
-    if (!m_bOpened)
+    // The engine lock first (a wake-up does not interleave), then the admission of a scan against a
+    // preview or a capture.
+    CEngineAccess engine(this);
+    if (engine.Command() == NULL)
         return SCAN_NOT_STARTED;
     // A scan never waits on the driver's events beside a preview or a capture.
     int nResult = EnterEngineUse();
@@ -171,7 +188,86 @@ int CSE4500_SW::ScanStart(UINT_PTR uScanCallback)
 
 BOOL CSE4500_SW::ScanStop()
 {
-    if (!m_bOpened)
-        return FALSE;
-    return m_pCommand->StopDecode();
+    CEngineAccess engine(this);
+    CSE4500_COMMAND *pCommand = engine.Command();
+    return pCommand != NULL && pCommand->StopDecode();
+}
+
+// ---- the engine lock ---------------------------------------------------------------------------
+
+CSE4500_SW::CEngineAccess::CEngineAccess(CSE4500_SW *pController) : m_pController(pController)
+{
+    EnterCriticalSection(&m_pController->m_csEngine);
+}
+
+CSE4500_SW::CEngineAccess::~CEngineAccess()
+{
+    LeaveCriticalSection(&m_pController->m_csEngine);
+}
+
+CSE4500_COMMAND *CSE4500_SW::CEngineAccess::Command() const
+{
+    return m_pController->OpenCommand();
+}
+
+// ---- the power handler -------------------------------------------------------------------------
+
+// A wake-up with a preview running: the pause before it is stopped, and before it starts again.
+static const DWORD WAKE_PREVIEW_STOP_PAUSE_MS = 1000;
+static const DWORD WAKE_PREVIEW_START_PAUSE_MS = 500;
+
+void CSE4500_SW::PowerEventRoutine(BYTE bAwake)
+{
+    if (theSW != NULL)
+        theSW->OnPowerEvent(bAwake);
+}
+
+void CSE4500_SW::OnPowerEvent(BYTE bAwake)
+{
+    if (!bAwake) {
+        CEngineAccess engine(this);
+        InterlockedExchange(&m_bOpened, 0);
+        DllLog(TEXT("SUSPEND!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\r\n"));
+        return;
+    }
+    const LONG enPreviewState = PreviewState();
+    DllLog(TEXT("theSW->m_enPreviewState : %d\r\n"), (int)enPreviewState);
+    if (enPreviewState == PREVIEW_RUNNING)
+        RestartPreviewAfterWakeUp();
+    CEngineAccess engine(this);
+    // Closed during the suspend or the preview's restart: nothing to wake, and it stays closed.
+    if (m_pCommand == NULL)
+        return;
+    if (enPreviewState != PREVIEW_RUNNING) {
+        // A scan that ran into the suspend lost its session with the engine's power: nothing would
+        // end it, and every later start would be refused. It ends as a stop ends it.
+        m_pCommand->StopDecode();
+        m_pCommand->InitScanner();
+        NKDbgPrintfW(TEXT("======================[APP] WAKE Up...... init.....\r\n"));
+    }
+    InterlockedExchange(&m_bOpened, 1);
+    DllLog(TEXT("WAKE UP!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\r\n"));
+}
+
+// The preview that ran into the suspend is stopped and started again with its own settings, as
+// PreviewStop and PreviewStart do, while the engine is still marked asleep (so the application
+// cannot start or stop one meanwhile). The pauses, the engine's time to come back, are spent
+// outside the engine lock: a Close meanwhile takes the command object away, and the restart then
+// finds nothing to restart.
+void CSE4500_SW::RestartPreviewAfterWakeUp()
+{
+    Sleep(WAKE_PREVIEW_STOP_PAUSE_MS);
+    DllLog(TEXT("PreviewStop STOP !!!!!!!\r\n"));
+    BYTE abSettings[PREVIEW_SETTINGS_SIZE];
+    {
+        CEngineAccess engine(this);
+        if (m_pCommand == NULL)
+            return;
+        memcpy(abSettings, m_pCommand->PreviewSettings(), sizeof(abSettings));
+        EndPreview(FALSE);
+    }
+    Sleep(WAKE_PREVIEW_START_PAUSE_MS);
+    DllLog(TEXT("Preview Start !!!!!!!\r\n"));
+    CEngineAccess engine(this);
+    BeginPreview(abSettings, FALSE);
 }

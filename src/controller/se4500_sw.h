@@ -1,12 +1,19 @@
 // se4500_sw.h: CSE4500_SW, the imager controller — one per process, reached by the exports through
-// the application object and by the library's own threads through theSW. It owns the attachment,
-// the command object between Open and Close, the general settings, the delivery of decodes and the
-// feedback workers.
+// the application object and by the library's own threads through theSW. It owns the power and
+// camera-sharing monitor, the attachment, the command object between Open and Close, the general
+// settings, the delivery of decodes and the feedback workers.
+//
+// The engine lock (m_csEngine, taken through CEngineAccess) serialises whatever drives the engine
+// through the command object from outside the decode worker: the application's scan starts and
+// stops and its settings calls, the power thread's suspend and wake-up, and Close taking the
+// command object away. So a wake-up's re-initialisation never interleaves with an application's
+// request, and neither of them finds the command object gone half-way.
 #ifndef CONTROLLER_SE4500_SW_H
 #define CONTROLLER_SE4500_SW_H
 
 #include "JQ_Barcode2D_SE4500.h"
 #include "controller/imager_setting.h"
+#include "controller/power_monitor.h"
 #include "controller/settings_store.h"
 #include "engine/attach/se4500_pw.h"
 #include "engine/command/se4500_command.h"
@@ -85,8 +92,16 @@ public:
     void ReadCodePage();
     // The command object between Open and Close (also while suspended), else NULL.
     CSE4500_COMMAND *Command() { return m_pCommand; }
-    // The command object while the engine is open and awake, else NULL.
-    CSE4500_COMMAND *OpenCommand() { return m_bOpened ? m_pCommand : NULL; }
+    // The command object while the engine is open and awake, else NULL, without the engine lock
+    // (for inspection; the controller's own engine calls go through CEngineAccess).
+    CSE4500_COMMAND *OpenCommand() { return IsOpened() ? m_pCommand : NULL; }
+    const CPowerMonitor &PowerMonitor() const { return m_PowerMonitor; }
+
+    // ---- power (runs on the power thread, m_PowerMonitor's m_cs held) ----------------------------
+    // 0: the system suspends — the controller is marked not ready. Otherwise it has woken up: the
+    // engine, which lost its state, is initialised again (or a running preview restarted), and the
+    // controller is marked ready. Nothing happens for a controller closed meanwhile.
+    void OnPowerEvent(BYTE bAwake);
 
     // ---- engine controls (behind the timeout, aimer, light, multi-decode and version exports) -------
     // While closed the time-out is only kept (and GetTimeOut answers the kept one); while open a
@@ -130,9 +145,30 @@ public:
     const SettingsStore &Store() const { return m_SettingStore; }
 
 private:
+    // The engine lock for the scope of the object (recursive: a settings call made of other
+    // settings calls holds it throughout).
+    class CEngineAccess {
+    public:
+        explicit CEngineAccess(CSE4500_SW *pController);
+        ~CEngineAccess();
+        // The command object while the engine is open and awake, else NULL.
+        CSE4500_COMMAND *Command() const;
+
+    private:
+        CSE4500_SW *m_pController;
+        CEngineAccess(const CEngineAccess &);
+        CEngineAccess &operator=(const CEngineAccess &);
+    };
+
     CSE4500_SW();
+    static void PowerEventRoutine(BYTE bAwake);
     void InitModuleSettings();
-    int EnterEngineUse();
+    int EnterEngineUse(BOOL bAwakeOnly = TRUE);
+    // PreviewStart and PreviewStop without their open check (the wake-up restarts a preview while
+    // the engine is still marked asleep); bAwakeOnly refuses them while it sleeps all the same.
+    int BeginPreview(const BYTE *pSettings, BOOL bAwakeOnly);
+    int EndPreview(BOOL bAwakeOnly);
+    void RestartPreviewAfterWakeUp();
     BOOL SetAllEnableSlots(BOOL bEnable);
     WCHAR *NextDecodeText();
     // The sizes the values' parameters are written in; FALSE, with nothing written, when the engine
@@ -154,7 +190,8 @@ private:
     static DWORD WINAPI PulseLedThread(LPVOID pParam);
     static DWORD WINAPI TreadFrontLed(LPVOID pParam);
 
-    volatile LONG m_bOpened;            // 1 while the engine is open and awake
+    volatile LONG m_bOpened;            // 1 while the engine is open and awake (the power thread writes it too)
+    CPowerMonitor m_PowerMonitor;
     CSE4500_PW m_PW;
     HWND m_hWnd;                        // receives WM_IMAGER_DECODE in receive type 0
     CSE4500_COMMAND *m_pCommand;        // exists exactly between Open and Close
@@ -175,8 +212,10 @@ private:
     UINT m_nCodePage;
     volatile LONG m_nSession;           // counts Closes: a delivery notices one made by its callback
 
+    CRITICAL_SECTION m_csEngine;        // the engine lock (above)
     // Held while a scan, preview or capture is admitted, so that the checks of one against the
-    // others and the change of m_enPreviewState are one step; never held during a capture.
+    // others and the change of m_enPreviewState are one step; never held during a capture. Taken
+    // after m_csEngine when both are.
     CRITICAL_SECTION m_csEngineUse;
     CRITICAL_SECTION m_csWorkers;       // guards the three below
     HANDLE m_ahFeedbackWorkers[FEEDBACK_WORKER_SLOTS];

@@ -44,7 +44,8 @@ BOOL CSE4500_SW::SetSetup(int nGroup, const int anValues[])
     const SETUP_GROUP &group = g_SetupGroups[nGroup];
     const SETUP_VALUE *aValues = &g_SetupValues[group.wFirst];
     const int nValues = group.nValues;
-    if (OpenCommand() == NULL)
+    CEngineAccess engine(this);
+    if (engine.Command() == NULL)
         return FALSE;
 
     // Every value must fit its parameter before any is written.

@@ -7,6 +7,7 @@
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
+#include "sdl_client.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -61,20 +62,16 @@ TEST(SceneText, TheDriverKeysSceneValueIsInFrontOfTheEngineAfterActivation) {
     HANDLE device = ActivateDeviceEx(TEXT("Drivers\\BuiltIn\\SDL"), nullptr, 0, nullptr);
     ASSERT_NE(device, nullptr) << GetLastError();
     // The scene is read back through a decode session: a started session reads it.
-    HANDLE sdl = CreateFileW(TEXT("SDL0:"), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(sdl, INVALID_HANDLE_VALUE);
-    HANDLE nonFrame = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    SDL_CONNECT_REQUEST connect{jqemu::Engine::kDefaultScannerHandle, nonFrame, nullptr};
-    DWORD scanner = connect.dwScanner;
-    ASSERT_TRUE(DeviceIoControl(sdl, IOCTL_SDL_CONNECT, &connect, sizeof(connect), nullptr, 0, nullptr, nullptr));
-    ASSERT_TRUE(DeviceIoControl(sdl, IOCTL_SDL_START_SESSION, &scanner, sizeof(scanner), nullptr, 0, nullptr, nullptr));
-    ASSERT_EQ(WaitForSingleObject(nonFrame, 2000), WAIT_OBJECT_0);
-    auto results = engine.Results();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].codeType, 0x0B);
-    EXPECT_EQ(results[0].data, jqemu::Bytes("4006381333931"));
-    CloseHandle(sdl);
-    CloseHandle(nonFrame);
+    {
+        sdltest::ConnectedClient client;
+        ASSERT_TRUE(client.connected);
+        ASSERT_TRUE(client.StartSession());
+        ASSERT_EQ(WaitForSingleObject(client.nonFrame, 2000), WAIT_OBJECT_0);
+        auto results = engine.Results();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].codeType, 0x0B);
+        EXPECT_EQ(results[0].data, jqemu::Bytes("4006381333931"));
+    }
     DeactivateDevice(device);
     engine.Reset();
 }

@@ -53,6 +53,29 @@ inline Bytes Record(DWORD number, BYTE size, DWORD value) {
 
 // Opens "SDL0:" (registered in-process unless a test activates it otherwise) and connects with an
 // auto-reset non-frame event, as the library does at attach.
+// A client of an "SDL0:" that is already there (activated through the registry): opened and
+// connected with a non-frame event of its own; closed when it goes.
+struct ConnectedClient {
+    HANDLE device = INVALID_HANDLE_VALUE;
+    HANDLE nonFrame = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    DWORD scanner = jqemu::Engine::kDefaultScannerHandle;
+
+    ConnectedClient() {
+        device = CreateFileW(TEXT("SDL0:"), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SDL_CONNECT_REQUEST connect{scanner, nonFrame, nullptr};
+        connected = device != INVALID_HANDLE_VALUE &&
+                    DeviceIoControl(device, IOCTL_SDL_CONNECT, &connect, sizeof(connect), nullptr, 0, nullptr, nullptr);
+    }
+    ~ConnectedClient() {
+        if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
+        CloseHandle(nonFrame);
+    }
+    BOOL StartSession() {
+        return DeviceIoControl(device, IOCTL_SDL_START_SESSION, &scanner, sizeof(scanner), nullptr, 0, nullptr, nullptr);
+    }
+    bool connected = false;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     jqemu::Engine &engine = jqemu::engine();

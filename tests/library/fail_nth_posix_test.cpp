@@ -1,6 +1,7 @@
 // fail_nth_posix_test.cpp: every platform call the library makes in an open, a settings change, a
 // scan and a close is failed in turn (the first, the second, ... until a run makes no call that
-// could fail). Each run must end cleanly: every export answers success or one of its failure
+// could fail) — and, in one variant, a preview and a system suspend and wake-up before the scan. Each
+// run must end cleanly: every export answers success or one of its failure
 // codes, no call hangs, no callback comes after the close, and the process's threads, handles and
 // local heap blocks are back to what they were before the open. The run in which nothing failed
 // must have done the whole work.
@@ -11,6 +12,7 @@
 // taking every K-th n; they are this program again, told their share by JQ_FAIL_NTH_SHARD.
 #include "support/library_fixture.h"
 #include "support/loaded_library.h"
+#include "support/power_support.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -50,17 +52,29 @@ int WINAPI Delivered(int, const WCHAR *, int) {
     return 1;
 }
 
-// One way of doing the work: by callback, or pasted (the clipboard and the local heap).
+// One way of doing the work: by callback, or pasted (the clipboard and the local heap); with a
+// preview, a suspend and a wake-up before the scan, or straight to it.
 struct Variant {
     const char *name;
     bool callback;
     int receiveType; // of a scan started without a callback
+    bool previewAndSuspend;
 };
-const Variant kVariants[] = {{"callback", true, 0}, {"paste", false, 2}};
+const Variant kVariants[] = {
+    {"callback", true, 0, false}, {"paste", false, 2, false}, {"preview and suspend", true, 0, true}};
+
+// Waits for the monitor's line of a transition, when the monitor hears it; a run whose monitor did
+// not start or whose power thread ended goes on without it.
+bool TransitionHeard(LPCWSTR name, DWORD flags, const std::u16string &line) {
+    const size_t before = LinesEqualTo(line);
+    Transition(name, flags);
+    return jqplat::WaitFor([&] { return LinesEqualTo(line) > before; }, 500);
+}
 
 struct Outcome {
     int open = 0, setup = 0, start = 0, close = 0;
     bool delivered = false;
+    bool previewed = true, woken = true; // where the variant has them
 };
 
 class FailNthTest : public LibraryTest {
@@ -94,6 +108,16 @@ protected:
         // A real change every run, so that the settings file is written each time.
         o.setup = x.SetSetupCode93(int(n & 1), 0, int(n % 3));
         EXPECT_TRUE(plain.count(o.setup)) << "setup gave " << o.setup;
+        if (v.previewAndSuspend) {
+            static const std::set<int> imaging = {JQIMAGER_OK, JQIMAGER_FAIL, JQIMAGER_NOT_OPEN};
+            const int started = x.PreviewStart(NULL), stopped = x.PreviewStop();
+            EXPECT_TRUE(imaging.count(started) && imaging.count(stopped)) << started << " " << stopped;
+            o.previewed = started == JQIMAGER_OK && stopped == JQIMAGER_OK;
+            o.woken = TransitionHeard(TEXT("suspend"), POWER_STATE_SUSPEND, kSuspendLine);
+            // Heard, the wake-up is done once its initialisation is printed.
+            o.woken = TransitionHeard(TEXT("on"), 0x10000000, u"======================[APP] WAKE Up...... init.....\r\n") &&
+                      o.woken;
+        }
         o.start = x.ScanStart(v.callback ? reinterpret_cast<UINT_PTR>(&Delivered) : 0);
         EXPECT_TRUE(plain.count(o.start)) << "scan start gave " << o.start;
         // Until the delivery, or the scan's end without one (its worker gone).
@@ -148,6 +172,7 @@ protected:
                 EXPECT_EQ(o.start, JQIMAGER_OK);
                 EXPECT_EQ(o.close, JQIMAGER_OK);
                 EXPECT_TRUE(o.delivered) << "nothing failed, yet the symbol was not delivered";
+                EXPECT_TRUE(o.previewed && o.woken) << "nothing failed, yet the preview or the wake-up did not run";
                 return runs;
             }
             ++runs;

@@ -388,8 +388,15 @@ TEST_F(ImagingTest, OfTwoCallersAtOnceOnlyOneStarts) {
 }
 
 TEST_F(ImagingTest, CloseEndsARunningPreviewAndGivesEverythingBack) {
-    JQImagerClose();
     HWND window = ShownWindow(64, 48);  // made before the handles are counted
+    // A preview before the count: what the process makes at its first drawing into a window (the
+    // display's connection under Wine) is counted in.
+    ASSERT_EQ(JQImagerPreviewSetCameraHandle(window), JQIMAGER_OK);
+    ASSERT_EQ(JQImagerPreviewStart(nullptr), JQIMAGER_OK);
+    ASSERT_TRUE(WaitFramesHandled(2));
+    ASSERT_EQ(JQImagerPreviewStop(), JQIMAGER_OK);
+    ASSERT_TRUE(WaitPreviewThreadEnded(3000));
+    JQImagerClose();
     const DWORD self = GetCurrentThreadId();
     const size_t handles = jqplat::OpenHandleCount();
 #ifndef _WIN32

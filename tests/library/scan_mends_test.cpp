@@ -478,6 +478,13 @@ TEST_F(ScanMendsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliverie
 }
 
 TEST_F(ScanMendsTest, CloseWhileASlowCallbackRunsNeitherKillsItNorWaitsForItsEnd) {
+    // Counted after a whole session with a delivery, so that what the process makes once, at its
+    // first use (the debug output's lock on Windows), is counted in.
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.SetResults({Result(0x01, "first")});
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_TRUE(WaitScanEnded());
+    decodes.Reset();
     JQImagerClose();
     const size_t handlesClosed = jqplat::OpenHandleCount();
     ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);

@@ -2,15 +2,22 @@
 // each run bounded by `timeout` — and checked by what it prints.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(JQ_EMULATOR_IMAGES)
+#include "../emulator/bmp_file.h"
+#endif
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -203,6 +210,23 @@ TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
     }
 }
 
+TEST_F(JqscanTest, ScanAcrossASuspendShowsTheRefusedStartTheWakeUpsPacketAndTheScanAfter) {
+    Outcome run = Jqscan({"scan", "--suspend-after", "50", "--resume-after", "200", "code128:ABC123"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"JQImagerOpen(application window) = 1",
+                                  "SetSystemPowerState(\"suspend\", 0x00200000, POWER_FORCE) = 0",
+                                  "Engine powered: no, initialised: no", "JQImagerScanStart(callback) = -1 while suspended",
+                                  "SetSystemPowerState(\"on\", 0x10000000, POWER_FORCE) = 0",
+                                  "Driver requests of the wake-up:", "IOCTL_SDL_SEND_COMMAND  payload ",
+                                  "The library is ready again", "JQImagerScanStart(callback) = 1",
+                                  "text \"ABC123\"", "1 of 1 symbols delivered"}));
+    // The wake-up sends the initialisation packet and nothing else.
+    const size_t from = run.out.find("Driver requests of the wake-up:");
+    const size_t to = run.out.find("The library is ready again");
+    ASSERT_NE(from, std::string::npos);
+    EXPECT_EQ(std::string::npos, run.out.substr(from, to - from).find("#2 ")) << run.out;
+}
+
 TEST_F(JqscanTest, SettingsChangedInOneRunHoldInTheNextRuns) {
     Outcome set = Jqscan({"settings", "set", "Code128", "0", "0", "0"});
     ASSERT_EQ(set.exitCode, 0) << set.out;
@@ -304,12 +328,25 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         {{"scan", "code128:A\\q"}, "a backslash must start"},
         {{"scan", "--mode", "fax", "code128:A"}, "unknown mode 'fax'"},
         {{"scan", "--delay", "5000", "code128:A"}, "--delay"},
+        {{"scan", "--resume-after", "100", "code128:A"}, "--resume-after needs --suspend-after"},
         {{"settings", "set", "Code128", "0"}, "Code128 takes 3 values, 1 given"},
         {{"settings", "set", "NoSuchGroup", "1"}, "unknown group 'NoSuchGroup'"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"run"}, "no SCENE file given"},
+        {{"run", "no-such.scene"}, "no-such.scene: cannot be read"},
+        {{"run", "--mode", "fax", "x.scene"}, "unknown mode 'fax'"},
         {{"capture"}, "capture needs the file to write"},
         {{"capture", "x.img", "--format", "gif"}, "unknown frame format 'gif'"},
         {{"preview", "--frames", "2"}, "preview needs the folder for the pictures (--out DIR)"},
+        {{"preview", "--out", "pv", "--frames", "0"}, "preview option '--frames'"},
+        {{"capture", "x.img", "nosuch:1"}, "cannot read the symbol 'nosuch:1'"},
+        {{"capture", "x.img", "--image", "no-such.png"}, "--image 'no-such.png'"},
+        {{"scan", "--prefix1", "300", "code128:A"}, "--prefix1: '300' is not a number from 0 to 255"},
+        {{"scan", "--json"}, "no SYMBOL given"},
+        {{"scan", "--render", "qr"}, "--render 'qr' is not TYPE:TEXT"},
+        {{"settings", "frob"}, "jqscan settings: expected nothing, 'set GROUP VALUE...'"},
+        {{"settings", "set", "Code128", "x", "0", "0"}, "'x' is not a number"},
+        {{"help", "frobnicate"}, "no help for 'frobnicate'"},
     };
     for (const Case &c : cases) {
         Outcome run = Jqscan(c.args);
@@ -320,4 +357,326 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
     }
 }
 
+TEST_F(JqscanTest, EveryCommandExplainsItselfWithHelp) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"scan", "--help"}, {"run", "-h"},      {"types", "--help"},   {"version", "--help"},
+        {"settings", "set", "--help"}, {"capture", "--help"}, {"preview", "-h"}, {"help", "scan"},
+    };
+    for (const std::vector<std::string> &ask : asks) {
+        const std::string command = ask[0] == "help" ? ask[1] : ask[0];
+        SCOPED_TRACE(command);
+        Outcome run = Jqscan(ask);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.out.rfind("usage: jqscan " + command, 0), 0u) << run.out;
+        EXPECT_TRUE(InOrder(run.out, {"Exit status: 0 success; 1 ", "2 bad usage"}));
+        EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
+    }
+    Outcome all = Jqscan({"help"});
+    EXPECT_EQ(all.exitCode, 0) << all.out;
+    EXPECT_TRUE(InOrder(all.out, {"usage: jqscan ", "jqscan scan", "--json", "jqscan run", "jqscan capture",
+                                  "jqscan preview", "Exit status"}));
+}
+
+// A small JSON reader of the test's own: a document is read whole, or not at all.
+struct Json {
+    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+
+    const Json &operator[](const std::string &name) const {
+        static const Json missing;
+        for (const auto &m : members)
+            if (m.first == name) return m.second;
+        return missing;
+    }
+    const Json &operator[](size_t i) const {
+        static const Json missing;
+        return i < items.size() ? items[i] : missing;
+    }
+};
+
+class JsonReader {
+public:
+    static std::optional<Json> Read(const std::string &text) {
+        JsonReader r(text);
+        Json value;
+        if (!r.Value(value)) return std::nullopt;
+        r.Blank();
+        if (r.at_ != text.size()) return std::nullopt;
+        return value;
+    }
+
+private:
+    explicit JsonReader(const std::string &text) : s_(text) {}
+    void Blank() {
+        while (at_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[at_]))) ++at_;
+    }
+    bool Word(const char *w) {
+        size_t n = std::strlen(w);
+        if (s_.compare(at_, n, w) != 0) return false;
+        at_ += n;
+        return true;
+    }
+    bool Str(std::string &out) {
+        if (at_ >= s_.size() || s_[at_] != '"') return false;
+        for (++at_; at_ < s_.size(); ++at_) {
+            char c = s_[at_];
+            if (c == '"') return ++at_, true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (++at_ >= s_.size()) return false;
+            switch (s_[at_]) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'u': {
+                if (at_ + 4 >= s_.size()) return false;
+                unsigned code = unsigned(std::stoul(s_.substr(at_ + 1, 4), nullptr, 16));
+                at_ += 4;
+                if (code < 0x80) out += char(code);
+                else if (code < 0x800) out += char(0xC0 | code >> 6), out += char(0x80 | (code & 0x3F));
+                else out += char(0xE0 | code >> 12), out += char(0x80 | ((code >> 6) & 0x3F)), out += char(0x80 | (code & 0x3F));
+                break;
+            }
+            default: return false;
+            }
+        }
+        return false;
+    }
+    bool Value(Json &v) {
+        Blank();
+        if (at_ >= s_.size()) return false;
+        char c = s_[at_];
+        if (c == '{') {
+            v.kind = Json::Object;
+            ++at_;
+            Blank();
+            if (at_ < s_.size() && s_[at_] == '}') return ++at_, true;
+            for (;;) {
+                std::string name;
+                Json member;
+                Blank();
+                if (!Str(name)) return false;
+                Blank();
+                if (at_ >= s_.size() || s_[at_++] != ':' || !Value(member)) return false;
+                v.members.emplace_back(name, member);
+                Blank();
+                if (at_ < s_.size() && s_[at_] == ',') { ++at_; continue; }
+                return at_ < s_.size() && s_[at_++] == '}';
+            }
+        }
+        if (c == '[') {
+            v.kind = Json::Array;
+            ++at_;
+            Blank();
+            if (at_ < s_.size() && s_[at_] == ']') return ++at_, true;
+            for (;;) {
+                Json item;
+                if (!Value(item)) return false;
+                v.items.push_back(item);
+                Blank();
+                if (at_ < s_.size() && s_[at_] == ',') { ++at_; continue; }
+                return at_ < s_.size() && s_[at_++] == ']';
+            }
+        }
+        if (c == '"') return v.kind = Json::String, Str(v.text);
+        if (Word("true")) return v.kind = Json::Bool, v.boolean = true, true;
+        if (Word("false")) return v.kind = Json::Bool, true;
+        if (Word("null")) return true;
+        size_t used = 0;
+        try {
+            v.number = std::stod(s_.substr(at_), &used);
+        } catch (...) {
+            return false;
+        }
+        at_ += used;
+        return v.kind = Json::Number, used > 0;
+    }
+    const std::string &s_;
+    size_t at_ = 0;
+};
+
+// Only a symbol whose text reaches the application as it is counts: one delivered, one lost (its
+// symbology switched off), one garbled (bytes that are no UTF-8 text arrive as U+FFFD). The text
+// report and the JSON report say the same, and the run fails.
+TEST_F(JqscanTest, ScanCountsOnlySymbolsWhoseTextArrivedAsExpected) {
+    ASSERT_EQ(Jqscan({"settings", "set", "Code128", "0", "0", "0"}).exitCode, 0);
+    const std::vector<std::string> symbols = {"code39:KEPT", "code128:LOST", "code39:\\xC3("};
+
+    std::vector<std::string> args = {"scan"};
+    args.insert(args.end(), symbols.begin(), symbols.end());
+    Outcome text = Jqscan(args);
+    EXPECT_EQ(text.exitCode, 1) << text.out;
+    EXPECT_TRUE(InOrder(text.out, {"Expected: code39 \"KEPT\"", "Received: \"KEPT\" (delivered)",
+                                   "Expected: code128 \"LOST\"", "Received: nothing (lost)",
+                                   "Expected: code39 \"\\xC3(\"", "Received: \"\xEF\xBF\xBD(\" (not the expected text)",
+                                   "over 2 deliveries: min ", " ms, median ", " ms, max ", "1 of 3 symbols delivered"}));
+
+    args.push_back("--json");
+    Outcome json = Jqscan(args);
+    EXPECT_EQ(json.exitCode, 1) << json.out;
+    std::optional<Json> doc = JsonReader::Read(json.out);
+    ASSERT_TRUE(doc) << "not one JSON document:\n" << json.out;
+    const Json &r = *doc;
+    EXPECT_EQ(r["command"].text, "scan");
+    EXPECT_EQ(r["expected"].number, 3);
+    EXPECT_EQ(r["delivered"].number, 1);
+    EXPECT_EQ(r["exitCode"].number, 1);
+    ASSERT_EQ(r["scans"].items.size(), 3u) << json.out;
+    const struct {
+        const char *text;
+        Json::Kind received;
+        const char *receivedText;
+        bool delivered;
+    } rows[] = {
+        {"KEPT", Json::String, "KEPT", true},
+        {"LOST", Json::Null, "", false},
+        {"\xC3(", Json::String, "\xEF\xBF\xBD(", false},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].text);
+        const Json &symbol = r["scans"][i]["expected"][0];
+        EXPECT_EQ(symbol["hex"].text.empty(), false);
+        EXPECT_EQ(symbol["received"].kind, rows[i].received);
+        EXPECT_EQ(symbol["received"].text, rows[i].receivedText);
+        EXPECT_EQ(symbol["delivered"].boolean, rows[i].delivered);
+        EXPECT_EQ(r["scans"][i]["delaysMs"].items.size(), rows[i].received == Json::Null ? 0u : 1u);
+    }
+    EXPECT_EQ(r["scans"][0]["expected"][0]["text"].text, "KEPT");
+    EXPECT_EQ(r["timing"]["deliveries"].number, 2);
+    EXPECT_LE(r["timing"]["minMs"].number, r["timing"]["medianMs"].number);
+    EXPECT_LE(r["timing"]["medianMs"].number, r["timing"]["maxMs"].number);
+}
+
+// Keystrokes count only when the field shows the text framed as asked; a progress line comes on
+// request, on standard error.
+TEST_F(JqscanTest, ScanJudgesTypedTextByTheFieldAndShowsProgressWhenAsked) {
+    Outcome run = Jqscan({"scan", "--json", "--progress", "--mode", "keys", "--prefix1", "0x5B", "code128:A1", "qr:B2"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"jqscan scan: 1 of 2 scans, 1 of 1 delivered\n",
+                                  "jqscan scan: 2 of 2 scans, 2 of 2 delivered\n"}));
+    std::optional<Json> doc = JsonReader::Read(run.out.substr(run.out.find('{')));
+    ASSERT_TRUE(doc) << run.out;
+    EXPECT_EQ((*doc)["mode"].text, "keys");
+    EXPECT_EQ((*doc)["scans"][1]["expected"][0]["received"].text, "[B2\r\n");
+    EXPECT_EQ((*doc)["delivered"].number, 2);
+
+    Outcome quiet = Jqscan({"scan", "code128:A1"});
+    EXPECT_EQ(quiet.out.find("scans,"), std::string::npos) << quiet.out;
+}
+
+// A scene file with faults: a refused session start, an engine fault (0x08) in the middle of the
+// second session, a suspend. Each symbol is still delivered, and the run succeeds.
+TEST_F(JqscanTest, RunScansEachSymbolOfASceneFileThroughItsFaults) {
+    const fs::path scene = root_ / "faults.scene";
+    std::ofstream(scene) << "symbol code128 ABC123 at 40ms\n"
+                            "symbol qr hello at 40ms\n"
+                            "fail START_SESSION times 1\n"
+                            "flags 0x08 at 10ms session 2\n"
+                            "suspend at 60ms\n"
+                            "resume at 200ms\n";
+    Outcome run = Jqscan({"run", scene.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"IOCTL_SDL_START_SESSION fails 1 time(s)", "JQImagerOpen(application window) = 1",
+                                  "Scan 1: code128 \"ABC123\"", "Callback: symbology 9, text \"ABC123\"",
+                                  "Scan 2: qr \"hello\"", "Engine: fatal error (0x008) +",
+                                  "Callback: symbology 37, text \"hello\"", "2 of 2 symbols delivered"}));
+    EXPECT_NE(run.out.find("Scene line 5: suspend at +60 ms"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("the device suspends"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Scene line 6: resume at +200 ms"), std::string::npos) << run.out;
+}
+
+TEST_F(JqscanTest, RunRefusesASceneFileWithABadLineNamingIt) {
+    const fs::path scene = root_ / "bad.scene";
+    std::ofstream(scene) << "# two symbols\nsymbol code128 A\nsymbol code128 B at soon\n";
+    Outcome run = Jqscan({"run", scene.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_NE(run.out.find("bad.scene:3: expected milliseconds after 'at', found 'soon'"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
+}
+
 } // namespace
+
+// ---- pictures ------------------------------------------------------------------------------------
+
+#if defined(JQ_EMULATOR_IMAGES)
+
+// Text drawn by zint, decoded by zxing-cpp in the emulator, delivered by the library: the text and
+// the symbology id the application receives are those of what was drawn.
+TEST_F(JqscanTest, RenderedSymbolsAreDecodedAndDeliveredWithTheirTextAndSymbologyId) {
+    struct Case {
+        std::string render;
+        std::string text;
+        int id;
+    };
+    const Case cases[] = {
+        {"code128:ABC-123", "ABC-123", 9},       {"ean13:4006381333931", "4006381333931", 20},
+        {"upca:036000291452", "036000291452", 43}, {"code39:CODE39", "CODE39", 12},
+        {"i2of5:12345678", "12345678", 22},       {"codabar:A40156B", "A40156B", 6},
+        {"qr:https://example.com/q", "https://example.com/q", 37},
+        {"datamatrix:Lot 42/7", "Lot 42/7", 17},  {"pdf417:PDF 417 text", "PDF 417 text", 32},
+        {"aztec:Aztec 2D", "Aztec 2D", 2},
+    };
+    std::vector<std::string> args = {"scan"};
+    std::vector<std::string> expected;
+    for (const Case &c : cases) {
+        args.insert(args.end(), {"--render", c.render});
+        expected.push_back("Callback: symbology " + std::to_string(c.id) + ", text \"" + c.text + "\"");
+    }
+    expected.push_back("10 of 10 symbols delivered");
+    Outcome run = Jqscan(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, expected));
+}
+
+TEST_F(JqscanTest, RenderedSymbolsReachTheOtherDeliveryModes) {
+    const struct {
+        const char *mode, *render, *received;
+    } cases[] = {
+        {"message", "ean13:4006381333931", "received: wParam 20 (symbology), lParam text \"4006381333931\""},
+        {"keys", "qr:keyed 7", "Focused field shows: \"keyed 7\\r\\n\""},
+        {"paste", "datamatrix:pasted", "Clipboard set to \"pasted\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        Outcome run = Jqscan({"scan", "--mode", c.mode, "--render", c.render});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_TRUE(InOrder(run.out, {c.received, "1 of 1 symbols delivered"}));
+    }
+}
+
+TEST_F(JqscanTest, PictureFilesAreDecodedAndOneWithoutABarcodeLeavesTheSceneEmpty) {
+    jqemu::Picture code;
+    std::string why;
+    ASSERT_TRUE(jqemu::RenderSymbol(0x03, {'P', 'I', 'C', '1'}, code, &why)) << why;
+    bmptest::WriteBmp(root_ / "code.bmp", code);
+    bmptest::WriteBmp(root_ / "white.bmp", bmptest::WhiteImage(64));
+    std::ofstream(root_ / "text.png") << "not a picture";
+
+    Outcome run = Jqscan({"scan", "--image", (root_ / "code.bmp").string(), "--image", (root_ / "white.bmp").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"Scan 1: code128 \"PIC1\"", "Callback: symbology 9, text \"PIC1\"",
+                                  "Scan 2: no barcode in the picture", "1 of 1 symbols delivered"}));
+    EXPECT_EQ(run.out.find("Callback", run.out.find("Scan 2")), std::string::npos) << run.out;
+
+    Outcome bad = Jqscan({"scan", "--image", (root_ / "text.png").string()});
+    EXPECT_EQ(bad.exitCode, 2) << bad.out;
+    EXPECT_TRUE(InOrder(bad.out, {"--image", "text.png", "not a readable PNG, JPEG or BMP picture"}));
+    Outcome unknown = Jqscan({"scan", "--render", "nosuch:1"});
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.out;
+    EXPECT_TRUE(InOrder(unknown.out, {"--render", "unknown symbology 'nosuch'"}));
+}
+
+#endif

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/emulation.h"
-#include "platform/win32/power_source.h"
 
 namespace {
 
@@ -403,118 +402,6 @@ TEST_F(Compat, EventModifyActions) {
     EXPECT_FALSE(EventModify(e, 4));
     EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
     CloseHandle(e);
-}
-
-// ---- message queues and power notifications ------------------------------------------------------
-
-MSGQUEUEOPTIONS Options(BOOL read, DWORD maxMessages = 16, DWORD maxMessage = 80, DWORD flags = 0) {
-    MSGQUEUEOPTIONS o = {sizeof(MSGQUEUEOPTIONS), flags, maxMessages, maxMessage, read};
-    return o;
-}
-
-TEST_F(Compat, MsgQueueRejectsBadOptions) {
-    MSGQUEUEOPTIONS wrongSize = Options(TRUE);
-    wrongSize.dwSize = 16;
-    MSGQUEUEOPTIONS noMessageSize = Options(TRUE, 16, 0);
-    for (MSGQUEUEOPTIONS *o : {&wrongSize, &noMessageSize, (MSGQUEUEOPTIONS *)nullptr}) {
-        SetLastError(0xdeadbeef);
-        EXPECT_EQ(nullptr, CreateMsgQueue(NULL, o));
-        EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
-    }
-}
-
-TEST_F(Compat, MsgQueueCarriesMessagesAndSignalsItsEnds) {
-    MSGQUEUEOPTIONS r = Options(TRUE, 2, 8), w = Options(FALSE);
-    HANDLE reader = CreateMsgQueue(L"jq.compat.q", &r);
-    ASSERT_NE(nullptr, reader);
-    HANDLE writer = CreateMsgQueue(L"jq.compat.q", &w);
-    ASSERT_NE(nullptr, writer);
-    EXPECT_EQ((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
-    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(reader, 0)) << "empty";
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(writer, 0)) << "room";
-
-    BYTE one[3] = {1, 2, 3}, two[8] = {8, 7, 6, 5, 4, 3, 2, 1}, big[9] = {};
-    EXPECT_TRUE(WriteMsgQueue(writer, one, 3, 0, 0));
-    EXPECT_TRUE(WriteMsgQueue(writer, two, 8, 0, 0));
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(WriteMsgQueue(writer, big, 9, 0, 0));
-    EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError()) << "larger than the queue's largest message";
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(WriteMsgQueue(writer, one, 3, 0, 0));
-    EXPECT_EQ((DWORD)ERROR_TIMEOUT, GetLastError()) << "full";
-    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(writer, 0)) << "no room";
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(reader, 0));
-
-    BYTE buffer[16] = {};
-    DWORD got = 0, flags = 99;
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(ReadMsgQueue(reader, buffer, 2, &got, 0, &flags));
-    EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
-    ASSERT_TRUE(ReadMsgQueue(reader, buffer, sizeof(buffer), &got, 0, &flags)) << "the message stayed";
-    EXPECT_EQ(3u, got);
-    EXPECT_EQ(0u, flags);
-    EXPECT_EQ(0, memcmp(one, buffer, 3));
-    ASSERT_TRUE(ReadMsgQueue(reader, buffer, sizeof(buffer), &got, 0, &flags));
-    EXPECT_EQ(0, memcmp(two, buffer, 8));
-    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(reader, 0));
-
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(ReadMsgQueue(writer, buffer, sizeof(buffer), &got, 0, &flags));
-    EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError()) << "a write end does not read";
-
-    // A blocked reader wakes for a message written later by another thread.
-    std::thread later([&] {
-        Sleep(50);
-        WriteMsgQueue(writer, one, 1, 0, 0);
-    });
-    DWORD start = GetTickCount();
-    EXPECT_TRUE(ReadMsgQueue(reader, buffer, sizeof(buffer), &got, 5000, &flags));
-    EXPECT_LT(GetTickCount() - start, 4000u);
-    later.join();
-
-    SetLastError(0xdeadbeef);
-    start = GetTickCount();
-    EXPECT_FALSE(ReadMsgQueue(reader, buffer, sizeof(buffer), &got, 100, &flags));
-    EXPECT_EQ((DWORD)ERROR_TIMEOUT, GetLastError());
-    EXPECT_GE(GetTickCount() - start, 90u);
-
-    EXPECT_TRUE(CloseMsgQueue(writer));
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(ReadMsgQueue(reader, buffer, sizeof(buffer), &got, 1000, &flags));
-    EXPECT_EQ((DWORD)ERROR_PIPE_NOT_CONNECTED, GetLastError()) << "no writer left";
-    EXPECT_TRUE(CloseHandle(reader)) << "CloseHandle releases a queue too";
-    EXPECT_FALSE(CloseMsgQueue(reader));
-}
-
-TEST_F(Compat, PowerNotificationsReachRegisteredQueues) {
-    MSGQUEUEOPTIONS o = Options(TRUE); // as the library asks: 20 bytes, flags 0, 16 x 80 bytes, read
-    ASSERT_EQ(20u, sizeof(o));
-    HANDLE queue = CreateMsgQueue(NULL, &o);
-    ASSERT_NE(nullptr, queue);
-    HANDLE reg = RequestPowerNotifications(queue, PBT_TRANSITION | PBT_RESUME);
-    ASSERT_NE(nullptr, reg);
-
-    EXPECT_EQ(0, jqplat::SendPowerNotification(PBT_POWERSTATUSCHANGE, 0, u"")) << "a kind not asked for";
-    EXPECT_EQ(1, jqplat::SendPowerNotification(PBT_TRANSITION, POWER_STATE_SUSPEND, u"suspend"));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(queue, 0));
-    BYTE buffer[1280] = {};
-    DWORD got = 0, flags = 0;
-    ASSERT_TRUE(ReadMsgQueue(queue, buffer, sizeof(buffer), &got, 0, &flags));
-    const BYTE expected[] = {1, 0, 0, 0,  0, 0, 0x20, 0,  16, 0, 0, 0,  's', 0, 'u', 0, 's', 0, 'p', 0,
-                             'e', 0, 'n', 0, 'd', 0, 0, 0};
-    ASSERT_EQ(sizeof(expected), got);
-    EXPECT_EQ(0, memcmp(expected, buffer, got));
-
-    // A name too long for the queue's 80-byte messages is lost, not cut.
-    EXPECT_EQ(0, jqplat::SendPowerNotification(PBT_TRANSITION, POWER_STATE_ON, std::u16string(40, u'x')));
-
-    EXPECT_TRUE(StopPowerNotifications(reg));
-    EXPECT_FALSE(StopPowerNotifications(reg));
-    EXPECT_EQ(0, jqplat::SendPowerNotification(PBT_RESUME, 0, u""));
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(ReadMsgQueue(queue, buffer, sizeof(buffer), &got, 1000, &flags));
-    EXPECT_EQ((DWORD)ERROR_PIPE_NOT_CONNECTED, GetLastError()) << "the power manager was its only writer";
-    CloseMsgQueue(queue);
 }
 
 // ---- debug output and LEDs ------------------------------------------------------------------------

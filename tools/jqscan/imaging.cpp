@@ -43,33 +43,33 @@ bool CameraOption(const std::vector<std::string> &args, size_t &i, CameraOptions
         return true;
     }
     if (!a.empty() && a[0] != '-') {
+        if (!jqemu::ParseScene(a)) {
+            std::fprintf(stderr, "jqscan: cannot read the symbol '%s' (TYPE:TEXT, see 'jqscan types')\n", a.c_str());
+            bad = true;
+        }
         o.scene += (o.scene.empty() ? "" : ";") + a;
         return true;
     }
     return false;
 }
 
-// Activates the engine, sets the camera up and opens the library; false with a message when any fails.
-bool Prepare(const CameraOptions &o, HWND window) {
-    if (!ActivateEngine()) return false;
+// Activates the engine, sets the camera up and opens the library: 0, or the exit status (with a
+// message) when any of it fails — 2 for a picture file the camera cannot show.
+int Prepare(const CameraOptions &o, HWND window) {
+    if (!ActivateEngine()) return 1;
     jqemu::Engine &engine = jqemu::engine();
     if (!o.scene.empty()) {
         std::optional<std::vector<jqemu::Symbol>> scene = jqemu::ParseScene(o.scene);
-        if (!scene) {
-            std::fprintf(stderr, "jqscan: cannot read the symbols '%s' (TYPE:TEXT, see 'jqscan types')\n",
-                         o.scene.c_str());
-            return false;
-        }
-        engine.SetScene(*scene);
+        if (scene) engine.SetScene(*scene);  // each symbol was read with the options
     }
     if (!o.image.empty() && !engine.SetCameraImage(o.image)) {
-        std::fprintf(stderr, "jqscan: '%s' is no picture the camera can show\n", o.image.c_str());
-        return false;
+        std::fprintf(stderr, "jqscan: --image '%s' is no picture the camera can show\n", o.image.c_str());
+        return 2;
     }
     if (o.format) engine.SetFrameFormats({*o.format});
-    if (OpenOrReport(window) != JQIMAGER_OK) return false;
+    if (OpenOrReport(window) != JQIMAGER_OK) return 1;
     engine.ClearJournal();
-    return true;
+    return 0;
 }
 
 const char *CaptureMeaning(int result) {
@@ -103,7 +103,7 @@ int RunCapture(const std::vector<std::string> &args) {
         std::fprintf(stderr, "jqscan: capture needs the file to write (jqscan capture OUT.jpg)\n");
         return 2;
     }
-    if (!Prepare(o, nullptr)) return 1;
+    if (int failed = Prepare(o, nullptr)) return failed;
 
     // The library writes on the device; the picture is then copied out to the host file.
     const char16_t *cePath = u"\\Temp\\jqscan-capture";
@@ -181,11 +181,12 @@ int RunPreview(const std::vector<std::string> &args) {
     RegisterClassW(&wc);
     HWND window = CreateWindowExW(0, wc.lpszClassName, TEXT("Preview"), WS_POPUP | WS_VISIBLE, 0, 0, int(width),
                                   int(height), NULL, NULL, NULL, NULL);
-    if (window == NULL || !Prepare(o, window)) return 1;
+    if (window == NULL) return 1;
+    if (int failed = Prepare(o, window)) return failed;
 
     jqemu::Engine &engine = jqemu::engine();
-    std::printf("Window %ldx%ld, camera %ldx%ld at %.0f frames/s\n", width, height, engine.CameraPicture().width,
-                engine.CameraPicture().height, engine.FrameRate());
+    std::printf("Window %ldx%ld, camera %ldx%ld at %.0f frames/s\n", width, height, long(engine.CameraPicture().width),
+                long(engine.CameraPicture().height), engine.FrameRate());
     std::printf("JQImagerPreviewSetCameraHandle = %d\n", JQImagerPreviewSetCameraHandle(window));
     int started = JQImagerPreviewStart(nullptr);
     std::printf("JQImagerPreviewStart(NULL) = %d\n", started);

@@ -3,6 +3,7 @@
 // field, the clipboard, LEDs and sounds); also reads and changes the symbology settings.
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,29 +25,104 @@
 
 namespace jqscan {
 
+// ---- help ----------------------------------------------------------------------------------------
+
+// Each command's usage, as 'jqscan help' and 'jqscan COMMAND --help' print it.
+struct CommandHelp {
+    const char *command;
+    const char *usage;
+};
+const CommandHelp kHelp[] = {
+    {"", "jqscan                       open the emulated engine, report what happened, close\n"},
+    {"scan",
+     "jqscan scan [options] SYMBOL|--image FILE|--render SYMBOL...\n"
+     "    each symbol in front of the engine, one scan each; what the application received\n"
+     "    SYMBOL   TYPE:TEXT, TYPE a symbology name (code128, ean13, qr, ... see 'jqscan types')\n"
+     "             or an engine code type (0x03); TEXT the data, \\xNN for a byte, \\\\ a backslash\n"
+     "    --image FILE                         a picture (PNG, JPEG, BMP), decoded by the emulator\n"
+     "    --render TYPE:TEXT                   TEXT drawn with zint, then decoded back\n"
+     "    --mode callback|message|keys|paste   how the application receives (default callback)\n"
+     "    --prefix1 N --prefix2 N --suffix1 N --suffix2 N   framing characters (decimal or 0xNN)\n"
+     "    --delay MS                           pause after each keystroke\n"
+     "    --multi                              one multi-decode session for all symbols\n"
+     "    --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n"
+     "    --suspend-after MS [--resume-after MS]   suspend the system MS after opening, wake it up\n"
+     "                                         the second MS later (default 1000), then scan\n"
+     "    --json                               one JSON report on standard output instead of the text\n"
+     "    --progress                           a progress line on standard error (by default only on\n"
+     "                                         a terminal, for 10 symbols or more)\n"
+     "    A symbol counts as delivered when the text the application received is its data (UTF-8).\n"},
+    {"run",
+     "jqscan run [options] SCENE\n"
+     "    each symbol of a scene file scanned in turn, with the file's faults and events\n"
+     "    options as for scan (no SYMBOLs); docs/emulator.md describes the file\n"},
+    {"types", "jqscan types                 the symbology names jqscan knows\n"},
+    {"version", "jqscan version               the engine identity record\n"},
+    {"settings",
+     "jqscan settings              every setup group: engine values beside the stored blocks\n"
+     "jqscan settings set GROUP VALUE...\n"
+     "                             one setup group written through the library, before and after\n"
+     "jqscan settings enable-all | disable-all\n"},
+    {"capture",
+     "jqscan capture OUT [SYMBOL...] [--format F] [--image FILE]\n"
+     "    one still image, saved to OUT as the engine sent it\n"
+     "    --format jpeg|bmp|tiff-be|tiff-le|garbage   how the camera encodes (default jpeg)\n"
+     "    --image FILE             a picture file in front of the camera instead of SYMBOLs\n"},
+    {"preview",
+     "jqscan preview --out DIR [--frames N] [--width W] [--height H] [SYMBOL...] [--format F] [--image FILE]\n"
+     "    the live preview into a W x H window (default 240 x 320): a PNG of the window after each\n"
+     "    of N frames (default 10)\n"},
+};
+
+const char kHelpTail[] =
+    "Exit status: 0 success; 1 a library call failed or a symbol was not delivered; 2 bad usage.\n"
+    "The emulated device's files live under JQ_DEVICE_ROOT (default ~/.local/share/jq_device).\n";
+
 static void Usage() {
-    std::puts(
-        "usage: jqscan                       open the emulated engine, report what happened, close\n"
-        "       jqscan scan [options] SYMBOL...\n"
-        "           SYMBOL   TYPE:TEXT, TYPE a symbology name (code128, ean13, qr, ... see 'jqscan types')\n"
-        "                    or an engine code type (0x03); TEXT the data, \\xNN for a byte\n"
-        "           --mode callback|message|keys|paste   how the application receives (default callback)\n"
-        "           --prefix1 N --prefix2 N --suffix1 N --suffix2 N   framing characters (decimal or 0xNN)\n"
-        "           --delay MS                           pause after each keystroke\n"
-        "           --multi                              one multi-decode session for all symbols\n"
-        "           --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n"
-        "       jqscan types                 the symbology names jqscan knows\n"
-        "       jqscan version               the engine identity record\n"
-        "       jqscan settings              every setup group: engine values beside the stored blocks\n"
-        "       jqscan settings set GROUP VALUE...\n"
-        "       jqscan settings enable-all | disable-all\n"
-        "       jqscan capture OUT [SYMBOL...] [--format F] [--image FILE]\n"
-        "                                    one still image, saved to OUT as the engine sent it\n"
-        "           --format jpeg|bmp|tiff-be|tiff-le|garbage   how the camera encodes (default jpeg)\n"
-        "           --image FILE             a picture file in front of the camera instead of SYMBOLs\n"
-        "       jqscan preview --out DIR [--frames N] [--width W] [--height H] [SYMBOL...] [--format F] [--image FILE]\n"
-        "                                    the live preview: a PNG of the window after each frame\n"
-        "The emulated device's files live under JQ_DEVICE_ROOT (default ~/.local/share/jq_device).");
+    std::fputs("usage:", stdout);
+    for (const CommandHelp &h : kHelp) {
+        // Every line of a command's usage indented under "usage: ".
+        std::string text = h.usage;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            std::printf("%s%s\n", at == 0 && &h == kHelp ? " " : "       ", text.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+    }
+    std::fputs(kHelpTail, stdout);
+}
+
+// The usage of one command; false when there is no such command.
+static bool CommandUsage(const std::string &command) {
+    for (const CommandHelp &h : kHelp) {
+        if (command != h.command || command.empty()) continue;
+        std::printf("usage: %s%s", h.usage, kHelpTail);
+        return true;
+    }
+    return false;
+}
+
+static bool AsksForHelp(const std::vector<std::string> &args) {
+    return std::find_if(args.begin(), args.end(), [](const std::string &a) { return a == "--help" || a == "-h"; }) !=
+           args.end();
+}
+
+// ---- the report ------------------------------------------------------------------------------------
+
+static bool g_quiet = false;
+
+void SetReportQuiet(bool quiet) { g_quiet = quiet; }
+
+void Say(const char *format, ...) {
+    if (g_quiet) return;
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
+
+void SayLine(const char *text) {
+    if (!g_quiet) std::puts(text);
 }
 
 // ---- driver traffic ------------------------------------------------------------------------------
@@ -145,7 +221,7 @@ static std::string Describe(const jqemu::JournalEntry &e) {
 // visible.
 void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
     if (journal.empty()) {
-        std::puts("  (none)");
+        SayLine("  (none)");
         return;
     }
     auto start = journal.front().time;
@@ -160,13 +236,13 @@ void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
                 (journal[k].code == IOCTL_SDL_GET_PARAMETERS ? reads : writes)++;
                 if (!journal[k].result) ++failed;
             }
-            std::printf("  #%-4u +%4lldms  %zu parameter %s%s (symbology settings)\n", e.sequence, (long long)at,
+            Say("  #%-4u +%4lldms  %zu parameter %s%s (symbology settings)\n", e.sequence, (long long)at,
                         reads + writes, reads ? "reads" : "writes",
                         failed ? (", " + std::to_string(failed) + " refused").c_str() : "");
             i = run;
             continue;
         }
-        std::printf("  #%-4u +%4lldms  %s\n", e.sequence, (long long)at, Describe(e).c_str());
+        Say("  #%-4u +%4lldms  %s\n", e.sequence, (long long)at, Describe(e).c_str());
         ++i;
     }
 }
@@ -244,7 +320,7 @@ bool ActivateEngine() {
 int OpenOrReport(HWND window) {
     int result = JQImagerOpen(window);
     if (result != JQIMAGER_OK)
-        std::printf("JQImagerOpen = %d: %s\n", result, OpenMeaning(result));
+        std::fprintf(stderr, "jqscan: JQImagerOpen = %d: %s\n", result, OpenMeaning(result));
     return result;
 }
 
@@ -294,17 +370,23 @@ int main(int argc, char **argv) {
     if (args.empty()) return jqscan::RunDefault();
     const std::string &command = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "-h" || command == "--help" || command == "help") {
+    if (command == "-h" || command == "--help" || (command == "help" && rest.empty())) {
         jqscan::Usage();
         return 0;
+    }
+    if (command == "help" || jqscan::AsksForHelp(rest)) {
+        const std::string &which = command == "help" ? rest[0] : command;
+        if (jqscan::CommandUsage(which)) return 0;
+        std::fprintf(stderr, "jqscan: no help for '%s': unknown command\n", which.c_str());
+        return 2;
     }
     if (command == "version") return jqscan::RunVersion();
     if (command == "types") return jqscan::RunTypes();
     if (command == "scan") return jqscan::RunScan(rest);
+    if (command == "run") return jqscan::RunScene(rest);
     if (command == "settings") return jqscan::RunSettings(rest);
     if (command == "capture") return jqscan::RunCapture(rest);
     if (command == "preview") return jqscan::RunPreview(rest);
-    std::fprintf(stderr, "jqscan: unknown command '%s'\n", command.c_str());
-    jqscan::Usage();
+    std::fprintf(stderr, "jqscan: unknown command '%s' (jqscan help lists them)\n", command.c_str());
     return 2;
 }

@@ -19,6 +19,16 @@ std::string Utf8(const WCHAR *text);
 // Decimal, 0x hex or 0 octal; nothing for anything else.
 std::optional<long> ParseNumber(const std::string &text);
 
+// The human-readable report: standard output (printf and puts alike), or nothing once quiet (a
+// command that prints a JSON report instead).
+void Say(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+void SayLine(const char *text);
+void SetReportQuiet(bool quiet);
+
 // Prints the requests with their times; runs of parameter requests fold into one line unless all.
 void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all);
 // Activates the engine emulator as SDL0:; false, with a message on stderr, when it cannot.
@@ -28,6 +38,7 @@ int OpenOrReport(HWND window);
 
 // The commands. Each returns the process exit code.
 int RunScan(const std::vector<std::string> &args);
+int RunScene(const std::vector<std::string> &args);
 int RunTypes();
 int RunSettings(const std::vector<std::string> &args);
 int RunCapture(const std::vector<std::string> &args);

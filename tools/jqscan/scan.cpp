@@ -13,7 +13,15 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "JQ_Barcode2D_SE4500.h"
+#include "emulator/images.h"
+#include "emulator/scene_file.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
@@ -40,10 +48,32 @@ std::string NameOf(BYTE codeType) {
 
 // ---- text --------------------------------------------------------------------------------------
 
-// Quoted, with control characters shown as escapes, so that an Enter is visible as \r\n.
+// The length of the UTF-8 sequence at text[i], or 0 when the byte there starts none.
+size_t Utf8SequenceAt(const std::string &text, size_t i) {
+    unsigned char c = text[i];
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// Quoted, with control characters shown as escapes, so that an Enter is visible as \r\n, and a
+// byte that is no part of a UTF-8 character as \xNN.
 std::string Quote(const std::string &utf8) {
     std::string out = "\"";
-    for (unsigned char c : utf8) {
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = utf8[i];
+        const size_t n = Utf8SequenceAt(utf8, i);
+        if (n > 1) {
+            out.append(utf8, i, n);
+            i += n - 1;
+            continue;
+        }
+        if (n == 0) {
+            out += "\\x" + Hex(c, 2);
+            continue;
+        }
         switch (c) {
         case '\r': out += "\\r"; break;
         case '\n': out += "\\n"; break;
@@ -317,7 +347,14 @@ struct Options {
     std::optional<int> delayMs;
     bool multi = false;
     std::optional<int> goodSound, badSound;
+    // A system suspend this long after the options are applied, and the wake-up this long after it.
+    std::optional<int> suspendAfterMs, resumeAfterMs;
     std::vector<jqemu::Symbol> symbols;
+    // Parallel to 'symbols': a picture without a barcode, whose scan has an empty scene.
+    std::vector<bool> blank;
+    std::vector<std::string> sources;  // the picture each symbol came from, empty for TYPE:TEXT
+    bool json = false;      // a JSON report on standard output instead of the text
+    bool progress = false;  // a progress line on standard error even when it is no terminal
 };
 
 bool Fail(const std::string &message) {
@@ -325,7 +362,39 @@ bool Fail(const std::string &message) {
     return false;
 }
 
-bool ParseOptions(const std::vector<std::string> &args, Options &o) {
+// TYPE:TEXT into a symbol; false with 'why' naming the argument.
+bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why) {
+    size_t colon = arg.find(':');
+    if (colon == std::string::npos) return why = "'" + arg + "' is not TYPE:TEXT", false;
+    std::optional<BYTE> type = CodeTypeOf(arg.substr(0, colon));
+    if (!type) return why = "'" + arg + "': unknown symbology '" + arg.substr(0, colon) + "' (see 'jqscan types')", false;
+    std::optional<std::vector<BYTE>> data = Unescape(arg.substr(colon + 1));
+    if (!data) return why = "'" + arg + "': a backslash must start \\xNN or \\\\", false;
+    symbol.codeType = *type;
+    symbol.data = *data;
+    return true;
+}
+
+// --image FILE: the picture decoded; --render TYPE:TEXT: the text drawn with zint and decoded back.
+bool AddPicture(const std::string &option, const std::string &value, Options &o) {
+    std::optional<jqemu::Symbol> symbol;
+    std::string why;
+    if (option == "--image") {
+        if (!jqemu::DecodeImageFile(value, symbol, &why)) return Fail("--image: " + why);
+    } else {
+        jqemu::Symbol text;
+        if (!ParseTypeText(value, text, why)) return Fail("--render " + why);
+        jqemu::Picture image;
+        if (!jqemu::RenderSymbol(text.codeType, text.data, image, &why)) return Fail("--render '" + value + "': " + why);
+        if (!jqemu::DecodeImage(image, symbol, &why)) return Fail("--render '" + value + "': " + why);
+    }
+    o.symbols.push_back(symbol ? *symbol : jqemu::Symbol());
+    o.blank.push_back(!symbol);
+    o.sources.push_back(option.substr(2) + " " + value);
+    return true;
+}
+
+bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbolsWanted = true) {
     auto number = [&](size_t &i, std::optional<int> &out, long lo, long hi) {
         if (i + 1 >= args.size()) return Fail(args[i] + " needs a value");
         std::optional<long> v = ParseNumber(args[i + 1]);
@@ -354,23 +423,30 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o) {
         else if (a == "--delay") ok = number(i, o.delayMs, 0, 1000);
         else if (a == "--good-sound") ok = number(i, o.goodSound, 0, 3);
         else if (a == "--bad-sound") ok = number(i, o.badSound, 0, 3);
+        else if (a == "--suspend-after") ok = number(i, o.suspendAfterMs, 0, 60000);
+        else if (a == "--resume-after") ok = number(i, o.resumeAfterMs, 0, 60000);
         else if (a == "--multi") o.multi = true;
+        else if (a == "--json") o.json = true;
+        else if (a == "--progress") o.progress = true;
+        else if (a == "--image" || a == "--render") {
+            if (i + 1 >= args.size())
+                return Fail(a + (a == "--image" ? " needs a picture FILE (PNG, JPEG or BMP)" : " needs TYPE:TEXT"));
+            if (!AddPicture(a, args[++i], o)) return false;
+        }
         else if (a.rfind("--", 0) == 0) return Fail("unknown option '" + a + "'");
+        else if (!symbolsWanted) return Fail("unexpected '" + a + "' before the scene file");
         else {
-            size_t colon = a.find(':');
-            if (colon == std::string::npos) return Fail("'" + a + "' is not TYPE:TEXT");
-            std::optional<BYTE> type = CodeTypeOf(a.substr(0, colon));
-            if (!type) return Fail("unknown symbology '" + a.substr(0, colon) + "' (see 'jqscan types')");
-            std::optional<std::vector<BYTE>> data = Unescape(a.substr(colon + 1));
-            if (!data) return Fail("'" + a + "': a backslash must start \\xNN or \\\\");
             jqemu::Symbol s;
-            s.codeType = *type;
-            s.data = *data;
+            std::string why;
+            if (!ParseTypeText(a, s, why)) return Fail(why);
             o.symbols.push_back(s);
+            o.blank.push_back(false);
+            o.sources.push_back("");
         }
         if (!ok) return false;
     }
-    if (o.symbols.empty()) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
+    if (o.symbols.empty() && symbolsWanted) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
+    if (o.resumeAfterMs && !o.suspendAfterMs) return Fail("--resume-after needs --suspend-after");
     return true;
 }
 
@@ -380,7 +456,7 @@ std::string Tick(DWORD from, DWORD at) { return "+" + std::to_string(Since(from,
 
 // Keystrokes grouped into presses: a group runs from the first key down until every key is up.
 void PrintKeystrokes(const std::vector<jqplat::KeyEvent> &keys) {
-    std::printf("  Keystrokes injected: %zu events\n", keys.size());
+    Say("  Keystrokes injected: %zu events\n", keys.size());
     std::vector<BYTE> held;
     std::string label, events;
     auto flush = [&] {
@@ -388,7 +464,7 @@ void PrintKeystrokes(const std::vector<jqplat::KeyEvent> &keys) {
         size_t width = 0;
         for (unsigned char c : label) width += (c & 0xC0) != 0x80;
         if (!events.empty())
-            std::printf("    %s%*s %s\n", label.c_str(), int(width < 10 ? 10 - width : 0), "", events.c_str());
+            Say("    %s%*s %s\n", label.c_str(), int(width < 10 ? 10 - width : 0), "", events.c_str());
         label.clear();
         events.clear();
     };
@@ -426,7 +502,7 @@ void PrintKeystrokes(const std::vector<jqplat::KeyEvent> &keys) {
 void PrintFeedback(const std::vector<jqplat::SoundEvent> &sounds, const std::vector<jqplat::LedEvent> &leds,
                    DWORD from) {
     if (sounds.empty() && leds.empty()) {
-        std::puts("  Feedback: none");
+        SayLine("  Feedback: none");
         return;
     }
     std::vector<std::pair<DWORD, std::string>> lines;
@@ -456,8 +532,8 @@ void PrintFeedback(const std::vector<jqplat::SoundEvent> &sounds, const std::vec
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [&](const auto &a, const auto &b) { return Since(from, a.first) < Since(from, b.first); });
-    std::puts("  Feedback (times from the delivery):");
-    for (const auto &line : lines) std::printf("    %-7s %s\n", Tick(from, line.first).c_str(), line.second.c_str());
+    SayLine("  Feedback (times from the delivery):");
+    for (const auto &line : lines) Say("    %-7s %s\n", Tick(from, line.first).c_str(), line.second.c_str());
 }
 
 template <class T>
@@ -495,12 +571,29 @@ bool LedsSettled(size_t from) {
     return lit.empty();
 }
 
+// One expected symbol of a scan, and the text the application received for it.
+struct Verdict {
+    jqemu::Symbol expected;
+    std::optional<std::string> received;  // nothing: lost
+    bool delivered = false;               // received text == expected text
+};
+
+// What one scan gave the application.
+struct ScanOutcome {
+    std::vector<std::string> received;  // the texts delivered, in order (keys: the field's text)
+    std::vector<long long> delaysMs;    // engine report -> delivery, for each delivery with a report
+    std::vector<Verdict> verdicts;      // one for each symbol expected
+    std::vector<std::string> extra;     // texts received that no symbol expected
+    size_t delivered = 0;               // symbols whose text arrived as expected
+    bool callFailed = false;            // JQImagerScanStart failed
+};
+
 class Scanner {
 public:
     Scanner(const Options &o, Desktop &desktop) : o_(o), desktop_(desktop) {}
 
-    // Runs one session over 'symbols' (already in the scene); the number of symbols delivered.
-    size_t Run(const std::vector<jqemu::Symbol> &symbols) {
+    // Runs one session over 'symbols' (already in the scene): what the application received.
+    ScanOutcome Run(const std::vector<jqemu::Symbol> &symbols) {
         jqemu::Engine &engine = jqemu::engine();
         desktop_.ClearField();
         desktop_.Sync(2000);
@@ -510,14 +603,23 @@ public:
 
         const UINT_PTR how = o_.mode == Mode::Callback ? reinterpret_cast<UINT_PTR>(&OnDecode) : 0;
         int started = StartScan(how);
-        std::printf("  JQImagerScanStart(%s) = %d\n", how ? "callback" : "0", started);
-        if (started != JQIMAGER_OK) return 0;
+        Say("  JQImagerScanStart(%s) = %d\n", how ? "callback" : "0", started);
+        if (started != JQIMAGER_OK) {
+            ScanOutcome failed;
+            failed.callFailed = true;
+            return Judge(symbols, failed);
+        }
 
-        // The decode worker sends STOP_SESSION after it delivered (or gave up): then it is done.
+        // The decode worker sends STOP_SESSION after it delivered (or gave up); after an engine
+        // fault it stops the session and starts a new one. So the scan is over once its last
+        // session was stopped and no new one followed for a while.
         int decodeMs = 0;
         JQImagerGetTimeOut(&decodeMs);
         const DWORD bound = DWORD(std::max(decodeMs, 0)) + 3000;
-        bool ended = engine.WaitForRequest(IOCTL_SDL_STOP_SESSION, 1, bound);
+        bool ended = false;
+        const DWORD waitStart = GetTickCount();
+        while (!ended && GetTickCount() - waitStart < bound)
+            ended = jqplat::WaitFor([&] { return SessionsSettled(); }, 20);
 
         const bool deliveredSome = DeliveredSince(mark) > 0;
         // Keystrokes reach the field only when the UI thread has taken them from its queue.
@@ -540,11 +642,22 @@ public:
         if (deliveredSome) jqplat::WaitFor([&] { return jqplat::LedJournal().size() > mark.leds; }, 1000);
         jqplat::WaitFor([&] { return LedsSettled(mark.leds); }, 3000);
 
-        if (!ended) std::printf("  The decode worker did not end within %u ms (no STOP_SESSION)\n", bound);
-        return Report(symbols, mark, start, decodeMs);
+        if (!ended) Say("  The decode worker did not end within %u ms (no STOP_SESSION)\n", bound);
+        return Judge(symbols, Report(symbols, mark, start, decodeMs));
     }
 
 private:
+    // The last session request is a STOP_SESSION, and at least kSettleMs old.
+    static bool SessionsSettled() {
+        static const DWORD kSettleMs = 100;
+        std::vector<jqemu::JournalEntry> journal = jqemu::engine().Journal();
+        for (auto e = journal.rbegin(); e != journal.rend(); ++e) {
+            if (e->code == IOCTL_SDL_STOP_SESSION) return GetTickCount() - e->tick >= kSettleMs;
+            if (e->code == IOCTL_SDL_START_SESSION && e->result) return false;
+        }
+        return false;
+    }
+
     // A new scan is refused while the previous worker is still on its way out after its
     // STOP_SESSION; that lasts moments, so the start is retried within a bound.
     static int StartScan(UINT_PTR how) {
@@ -570,14 +683,21 @@ private:
         return 0;
     }
 
-    size_t Report(const std::vector<jqemu::Symbol> &symbols, const Marks &mark, DWORD start, int decodeMs) {
+    ScanOutcome Report(const std::vector<jqemu::Symbol> &symbols, const Marks &mark, DWORD start, int decodeMs) {
+        ScanOutcome outcome;
         jqemu::Engine &engine = jqemu::engine();
         std::vector<jqemu::FlagRaise> flags = Tail(engine.RaisedFlags(), mark.flags);
         std::vector<jqemu::JournalEntry> sessions = engine.JournalOf(IOCTL_SDL_START_SESSION);
-        const DWORD sessionTick = sessions.empty() ? start : sessions.back().tick;
+        // Each raise is timed from the session it was raised in: the last start before it.
+        auto sessionOf = [&](DWORD tick) {
+            DWORD from = start;
+            for (const jqemu::JournalEntry &s : sessions)
+                if (s.result && LONG(tick - s.tick) >= 0) from = s.tick;
+            return from;
+        };
         for (const jqemu::FlagRaise &f : flags)
-            std::printf("  Engine: %s %s after START_SESSION\n", FlagNames(f.bits).c_str(),
-                        Tick(sessionTick, f.tick).c_str());
+            Say("  Engine: %s %s after START_SESSION\n", FlagNames(f.bits).c_str(),
+                        Tick(sessionOf(f.tick), f.tick).c_str());
         // The raises that report a result, in order; the n-th delivery answers the n-th of them.
         std::vector<DWORD> reports;
         for (const jqemu::FlagRaise &f : flags)
@@ -592,9 +712,9 @@ private:
             size_t i = deliveries.size();
             deliveries.push_back(tick);
             if (i >= reports.size()) return std::string("no engine report to match");
+            outcome.delaysMs.push_back(Since(reports[i], tick));
             return std::to_string(Since(reports[i], tick)) + " ms after the engine's report";
         };
-        size_t delivered = 0;
         switch (o_.mode) {
         case Mode::Callback: {
             std::vector<CallbackCall> calls;
@@ -603,13 +723,13 @@ private:
                 calls = Tail(g_seen.calls, mark.calls);
             }
             for (const CallbackCall &c : calls) {
-                std::printf("  Callback: symbology %d, text %s, length %d\n", c.symbology, Quote(c.text).c_str(),
+                Say("  Callback: symbology %d, text %s, length %d\n", c.symbology, Quote(c.text).c_str(),
                             c.length);
-                std::printf("    on thread %u (%s), %s\n", c.threadId,
+                Say("    on thread %u (%s), %s\n", c.threadId,
                             c.threadId == desktop_.ThreadId() ? "the UI thread" : "not the UI thread",
                             delay(c.tick).c_str());
             }
-            delivered = calls.size();
+            for (const CallbackCall &c : calls) outcome.received.push_back(c.text);
             break;
         }
         case Mode::Message: {
@@ -621,17 +741,17 @@ private:
             std::vector<jqplat::PostedMessage> posted = DecodeMessages(mark.posted);
             for (size_t i = 0; i < posted.size(); ++i) {
                 const jqplat::PostedMessage &p = posted[i];
-                std::printf("  Message %u (WM_IMAGER_DECODE) %s %s, %s\n", p.message,
+                Say("  Message %u (WM_IMAGER_DECODE) %s %s, %s\n", p.message,
                             p.posted ? "posted to" : "could not be posted to",
                             p.hwnd == desktop_.App() ? "the application window" : "another window",
                             delay(p.time).c_str());
                 if (i < got.size())
-                    std::printf("    received: wParam %u (symbology), lParam text %s\n", unsigned(got[i].wParam),
+                    Say("    received: wParam %u (symbology), lParam text %s\n", unsigned(got[i].wParam),
                                 Quote(got[i].text).c_str());
                 else
-                    std::puts("    not received by the application window");
+                    SayLine("    not received by the application window");
             }
-            delivered = std::min(posted.size(), got.size());
+            for (const ReceivedMessage &m : got) outcome.received.push_back(m.text);
             break;
         }
         case Mode::Keys:
@@ -639,44 +759,252 @@ private:
             std::vector<jqplat::ClipboardData> clips = Tail(jqplat::ClipboardJournal(), mark.clipboard);
             std::vector<jqplat::KeyEvent> keys = Tail(jqplat::KeyJournal(), mark.keys);
             for (const jqplat::ClipboardData &c : clips)
-                std::printf("  Clipboard set to %s (format %u%s), %s\n", Quote(jqplat::ToUtf8(c.text)).c_str(),
+                Say("  Clipboard set to %s (format %u%s), %s\n", Quote(jqplat::ToUtf8(c.text)).c_str(),
                             c.format, c.format == CF_UNICODETEXT ? " CF_UNICODETEXT" : "", delay(c.time).c_str());
             if (!keys.empty()) {
                 PrintKeystrokes(keys);
-                if (clips.empty()) std::printf("  First keystroke %s\n", delay(keys.front().time).c_str());
+                if (clips.empty()) Say("  First keystroke %s\n", delay(keys.front().time).c_str());
             }
             if (!keys.empty() || !clips.empty())
-                std::printf("  Focused field shows: %s\n", Quote(desktop_.FieldText()).c_str());
-            // Keystrokes cannot be told apart per decode: they count for the results the engine reported.
-            delivered = o_.mode == Mode::Paste ? clips.size()
-                        : keys.empty()         ? 0
-                                               : std::max<size_t>(1, std::min(reports.size(), symbols.size()));
+                Say("  Focused field shows: %s\n", Quote(desktop_.FieldText()).c_str());
+            // Pasted texts are the clipboard's; typed ones are known only as the field shows them.
+            if (o_.mode == Mode::Paste)
+                for (const jqplat::ClipboardData &c : clips) outcome.received.push_back(jqplat::ToUtf8(c.text));
+            else if (!keys.empty())
+                outcome.received.push_back(desktop_.FieldText());
             break;
         }
         }
 
-        if (delivered == 0) {
+        if (outcome.received.empty()) {
             bool timedOut = false;
             for (const jqemu::FlagRaise &f : flags) timedOut |= (f.bits & SDL_DRV_EVENT_DECODE_TIMEOUT) != 0;
             if (timedOut)
-                std::printf("  Not delivered: decode timeout, the engine read nothing in %d ms\n", decodeMs);
+                Say("  Not delivered: decode timeout, the engine read nothing in %d ms\n", decodeMs);
             else
-                std::puts("  Not delivered");
+                SayLine("  Not delivered");
             for (const jqemu::Symbol &s : symbols) {
                 std::optional<DWORD> gate = jqemu::EnableParameterOf(s.codeType);
                 std::optional<DWORD> value = gate ? engine.Parameter(*gate) : std::nullopt;
                 if (value && *value == 0)
-                    std::printf("  %s is switched off in the engine (parameter %u = 0)\n", NameOf(s.codeType).c_str(),
+                    Say("  %s is switched off in the engine (parameter %u = 0)\n", NameOf(s.codeType).c_str(),
                                 *gate);
             }
         }
         PrintFeedback(Tail(jqplat::SoundJournal(), mark.sounds), Tail(jqplat::LedJournal(), mark.leds),
                       deliveries.empty() ? start : deliveries.front());
-        return delivered;
+        return outcome;
+    }
+
+    // What the field shows for 'text' typed with the library's framing characters; nothing when a
+    // framing character types no text of its own that can be foretold (a key chord, a control key).
+    std::optional<std::string> Typed(const std::string &text) const {
+        BYTE framing[4] = {0, 0, 0, 0};
+        JQImagerGetPrefix1(&framing[0]);
+        JQImagerGetPrefix2(&framing[1]);
+        JQImagerGetSuffix1(&framing[2]);
+        JQImagerGetSuffix2(&framing[3]);
+        std::string parts[4];
+        for (int k = 0; k < 4; ++k) {
+            BYTE c = framing[k];
+            if (c == 13) parts[k] = "\r\n";  // Enter in a multi-line field
+            else if (c == 9) parts[k] = "\t";
+            else if (c >= 0x20 && c < 0x7F) parts[k] = std::string(1, char(c));
+            else if (c != 0) return std::nullopt;
+        }
+        return parts[0] + parts[1] + text + parts[2] + parts[3];
+    }
+
+    // Each expected symbol against what was received: delivered only when the text equals its data
+    // (in keys mode: the field shows it, framed as the library frames it).
+    ScanOutcome Judge(const std::vector<jqemu::Symbol> &symbols, ScanOutcome outcome) const {
+        std::vector<bool> used(outcome.received.size(), false);
+        std::string field = o_.mode == Mode::Keys && !outcome.received.empty() ? outcome.received.front() : "";
+        size_t fieldAt = 0;
+        for (const jqemu::Symbol &s : symbols) {
+            const std::string expected(s.data.begin(), s.data.end());
+            Verdict v;
+            v.expected = s;
+            if (o_.mode == Mode::Keys) {
+                std::optional<std::string> typed = Typed(expected);
+                size_t found = field.find(typed ? *typed : expected, fieldAt);
+                v.delivered = found != std::string::npos && (!typed || symbols.size() > 1 || field == *typed);
+                if (v.delivered) fieldAt = found + (typed ? typed->size() : expected.size());
+                v.received = field.empty() ? std::optional<std::string>() : field;
+            } else {
+                for (size_t i = 0; i < used.size() && !v.delivered; ++i)
+                    if (!used[i] && outcome.received[i] == expected) used[i] = v.delivered = true, v.received = expected;
+                for (size_t i = 0; i < used.size() && !v.received; ++i)
+                    if (!used[i]) used[i] = true, v.received = outcome.received[i];
+            }
+            outcome.delivered += v.delivered;
+            Say("  Expected: %s %s\n", NameOf(s.codeType).c_str(), Quote(s.data).c_str());
+            if (!v.received)
+                SayLine("  Received: nothing (lost)");
+            else
+                Say("  Received: %s (%s)\n", Quote(*v.received).c_str(),
+                    v.delivered ? "delivered" : "not the expected text");
+            outcome.verdicts.push_back(v);
+        }
+        // Anything received beyond the symbols (a second decode of one, text from nowhere).
+        for (size_t i = 0; i < used.size(); ++i)
+            if (!used[i] && o_.mode != Mode::Keys) {
+                Say("  Received also: %s (no symbol expected it)\n", Quote(outcome.received[i]).c_str());
+                outcome.extra.push_back(outcome.received[i]);
+            }
+        return outcome;
     }
 
     const Options &o_;
     Desktop &desktop_;
+};
+
+// ---- the run's report ------------------------------------------------------------------------------
+
+bool StderrIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+// A JSON string: UTF-8 kept, a byte that is no part of a UTF-8 sequence as U+FFFD.
+std::string JsonString(const std::string &text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = text[i];
+        const size_t n = Utf8SequenceAt(text, i);
+        if (n == 0) {
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
+        if (n > 1) {
+            out.append(text, i, n);
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += char(c);
+        }
+        i += n;
+    }
+    return out + "\"";
+}
+
+std::string JsonNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+const char *ModeKey(Mode m) {
+    switch (m) {
+    case Mode::Callback: return "callback";
+    case Mode::Message: return "message";
+    case Mode::Keys: return "keys";
+    case Mode::Paste: return "paste";
+    }
+    return "";
+}
+
+// Every scan of a run: the count of symbols delivered as expected, the delivery times over the run
+// (min, median, max), the progress line and, with --json, the JSON report.
+class RunReport {
+public:
+    RunReport(const char *command, const Options &o, size_t scans)
+        : command_(command), o_(o), scans_(scans),
+          progress_(o.progress || (StderrIsTerminal() && scans >= kProgressFrom)) {}
+
+    // A scan's outcome; 'blank': a picture without a barcode, where nothing may be received.
+    void Add(const ScanOutcome &outcome, const std::string &source, bool blank) {
+        wanted_ += outcome.verdicts.size();
+        delivered_ += o_.multi ? outcome.delivered : std::min<size_t>(outcome.delivered, 1);
+        delays_.insert(delays_.end(), outcome.delaysMs.begin(), outcome.delaysMs.end());
+        callsOk_ &= !outcome.callFailed && !(blank && !outcome.received.empty());
+        std::string scan = "{\"scan\":" + std::to_string(++done_) + ",\"source\":" + JsonString(source) +
+                           ",\"expected\":[";
+        for (size_t i = 0; i < outcome.verdicts.size(); ++i) {
+            const Verdict &v = outcome.verdicts[i];
+            const std::string text(v.expected.data.begin(), v.expected.data.end());
+            scan += std::string(i ? "," : "") + "{\"symbology\":" + JsonString(NameOf(v.expected.codeType)) +
+                    ",\"codeType\":" + std::to_string(v.expected.codeType) + ",\"text\":" + JsonString(text) +
+                    ",\"hex\":" + JsonString(HexBytes(v.expected.data)) +
+                    ",\"received\":" + (v.received ? JsonString(*v.received) : "null") +
+                    ",\"delivered\":" + (v.delivered ? "true" : "false") + "}";
+        }
+        scan += "],\"unexpected\":[";
+        for (size_t i = 0; i < outcome.extra.size(); ++i) scan += (i ? "," : "") + JsonString(outcome.extra[i]);
+        scan += "],\"delaysMs\":[";
+        for (size_t i = 0; i < outcome.delaysMs.size(); ++i)
+            scan += (i ? "," : "") + std::to_string(outcome.delaysMs[i]);
+        scan += "],\"scanStarted\":" + std::string(outcome.callFailed ? "false" : "true") + "}";
+        json_.push_back(scan);
+        if (progress_) {
+            std::fprintf(stderr, "%sjqscan %s: %zu of %zu scans, %zu of %zu delivered%s", StderrIsTerminal() ? "\r" : "",
+                         command_, done_, scans_, delivered_, wanted_, StderrIsTerminal() ? "" : "\n");
+            std::fflush(stderr);
+        }
+    }
+
+    void CallFailed() { callsOk_ = false; }
+
+    // The summary (and the JSON report); the exit status.
+    int Finish() {
+        if (progress_ && StderrIsTerminal()) std::fputc('\n', stderr);
+        std::vector<long long> sorted = delays_;
+        std::sort(sorted.begin(), sorted.end());
+        double median = 0;
+        if (!sorted.empty()) {
+            size_t mid = sorted.size() / 2;
+            median = sorted.size() % 2 ? double(sorted[mid]) : (double(sorted[mid - 1]) + double(sorted[mid])) / 2;
+            Say("Delivery times (engine report to delivery) over %zu deliveries: min %lld ms, median %s ms, max %lld ms\n",
+                sorted.size(), sorted.front(), JsonNumber(median).c_str(), sorted.back());
+        } else {
+            SayLine("Delivery times: no delivery to time");
+        }
+        Say("%zu of %zu symbols delivered\n", delivered_, wanted_);
+        const int exitCode = callsOk_ && delivered_ == wanted_ ? 0 : 1;
+        if (o_.json) {
+            std::string out = "{\"command\":" + JsonString(command_) + ",\"mode\":" + JsonString(ModeKey(o_.mode)) +
+                              ",\"scans\":[";
+            for (size_t i = 0; i < json_.size(); ++i) out += (i ? "," : "") + json_[i];
+            out += "],\"expected\":" + std::to_string(wanted_) + ",\"delivered\":" + std::to_string(delivered_) +
+                   ",\"timing\":";
+            if (sorted.empty())
+                out += "null";
+            else
+                out += "{\"deliveries\":" + std::to_string(sorted.size()) + ",\"minMs\":" +
+                       std::to_string(sorted.front()) + ",\"medianMs\":" + JsonNumber(median) +
+                       ",\"maxMs\":" + std::to_string(sorted.back()) + "}";
+            out += ",\"callsSucceeded\":" + std::string(callsOk_ ? "true" : "false") +
+                   ",\"exitCode\":" + std::to_string(exitCode) + "}";
+            std::puts(out.c_str());
+        }
+        return exitCode;
+    }
+
+    // A run that could not start its scans: said on stderr already; the JSON report says so too.
+    int Abort(const std::string &why) {
+        if (o_.json)
+            std::printf("{\"command\":%s,\"error\":%s,\"exitCode\":1}\n", JsonString(command_).c_str(),
+                        JsonString(why).c_str());
+        return 1;
+    }
+
+private:
+    static const size_t kProgressFrom = 10;  // symbols in a run that shows progress on a terminal
+    const char *command_;
+    const Options &o_;
+    size_t scans_, done_ = 0, wanted_ = 0, delivered_ = 0;
+    bool progress_, callsOk_ = true;
+    std::vector<long long> delays_;
+    std::vector<std::string> json_;
 };
 
 const char *ModeName(Mode m) {
@@ -713,7 +1041,7 @@ bool ApplyOptions(const Options &o) {
     bool ok = true;
     auto check = [&](const char *call, int result) {
         if (result != JQIMAGER_OK) {
-            std::printf("%s = %d\n", call, result);
+            Say("%s = %d\n", call, result);
             ok = false;
         }
     };
@@ -738,88 +1066,284 @@ bool ApplyOptions(const Options &o) {
     JQImagerGetSoundType(1, &good);
     JQImagerGetSoundType(0, &bad);
     JQImagerGetTimeOut(&timeoutMs);
-    std::printf("Delivery: %s\n", ModeName(o.mode));
-    std::printf("Library settings: receive type %d, decode timeout %d ms\n", receive, timeoutMs);
-    std::printf("  prefix %s, %s; suffix %s, %s\n", CharName(p1).c_str(), CharName(p2).c_str(), CharName(s1).c_str(),
+    Say("Delivery: %s\n", ModeName(o.mode));
+    Say("Library settings: receive type %d, decode timeout %d ms\n", receive, timeoutMs);
+    Say("  prefix %s, %s; suffix %s, %s\n", CharName(p1).c_str(), CharName(p2).c_str(), CharName(s1).c_str(),
                 CharName(s2).c_str());
     if (preset == 4)
-        std::printf("  key delay %d ms (preset 4)\n", customMs);
+        Say("  key delay %d ms (preset 4)\n", customMs);
     else
-        std::printf("  key delay preset %d\n", preset);
-    std::printf("  good-read feedback %d (%s), failed-read feedback %d (%s)\n", good, SoundTypeName(good), bad,
+        Say("  key delay preset %d\n", preset);
+    Say("  good-read feedback %d (%s), failed-read feedback %d (%s)\n", good, SoundTypeName(good), bad,
                 SoundTypeName(bad));
     return ok;
+}
+
+// ---- suspend and wake-up ---------------------------------------------------------------------------
+
+// The library is ready when a guarded call that changes nothing (the multi-decode read) succeeds.
+bool LibraryReady() {
+    BOOL on = FALSE;
+    return JQImagerGetMultiscan(&on) == JQIMAGER_OK;
+}
+
+// Waits until the library is ready again after a suspend (bounded); false when it is not.
+bool WaitForWakeUp() {
+    if (LibraryReady()) return true;
+    Say("Waiting for the device to wake up\n");
+    return jqplat::WaitFor(LibraryReady, 5000);
+}
+
+// Suspends the system through the platform's power manager, shows that the library refuses a scan
+// start, wakes the system up and shows the wake-up's driver traffic. False when the library did not
+// follow.
+bool PowerCycle(const Options &o) {
+    jqemu::Engine &engine = jqemu::engine();
+    Sleep(DWORD(*o.suspendAfterMs));
+    const DWORD suspend = POWER_STATE_SUSPEND;
+    DWORD result = SetSystemPowerState(TEXT("suspend"), suspend, POWER_FORCE);
+    Say("\nSetSystemPowerState(\"suspend\", 0x%08X, POWER_FORCE) = %u\n", suspend, result);
+    if (!jqplat::WaitFor([] { return !LibraryReady(); }, 3000)) {
+        SayLine("  The library did not notice the suspend");
+        return false;
+    }
+    Say("  Engine powered: %s, initialised: %s\n", engine.Powered() ? "yes" : "no",
+                engine.Initialised() ? "yes" : "no");
+    const UINT_PTR how = o.mode == Mode::Callback ? reinterpret_cast<UINT_PTR>(&OnDecode) : 0;
+    Say("  JQImagerScanStart(%s) = %d while suspended\n", how ? "callback" : "0", JQImagerScanStart(how));
+
+    Sleep(DWORD(o.resumeAfterMs.value_or(1000)));
+    engine.ClearJournal();
+    const DWORD wakeUp = 0x10000000; // the state a device wakes up into
+    result = SetSystemPowerState(TEXT("on"), wakeUp, POWER_FORCE);
+    Say("\nSetSystemPowerState(\"on\", 0x%08X, POWER_FORCE) = %u\n", wakeUp, result);
+    const bool initialised = jqplat::WaitFor([&] { return engine.Initialised(); }, 3000);
+    const std::vector<jqemu::JournalEntry> traffic = engine.Journal();
+    SayLine("Driver requests of the wake-up:");
+    PrintRequests(traffic, true);
+    if (!initialised || !jqplat::WaitFor(LibraryReady, 3000)) {
+        SayLine("  The library did not initialise the engine again");
+        return false;
+    }
+    SayLine("  The library is ready again");
+    return true;
 }
 
 } // namespace
 
 int RunTypes() {
-    std::puts("Symbology names for SYMBOL (TYPE:TEXT); any other code type can be given as a number.");
-    std::puts("  name          code type  engine enable parameter");
+    SayLine("Symbology names for SYMBOL (TYPE:TEXT); any other code type can be given as a number.");
+    SayLine("  name          code type  engine enable parameter");
     for (const jqemu::CodeTypeInfo &t : jqemu::CodeTypes())
-        std::printf("  %-13s 0x%02X       %u\n", t.name, t.codeType, t.enableParameter);
+        Say("  %-13s 0x%02X       %u\n", t.name, t.codeType, t.enableParameter);
     return 0;
+}
+
+// The emulated engine activated and the application's window running; false, said on stderr,
+// when either cannot be.
+bool StartDevice(Desktop &desktop) {
+    if (!ActivateEngine()) return false;
+    if (!desktop.Start()) {
+        std::fprintf(stderr, "jqscan: the application window could not be created\n");
+        desktop.Stop();
+        return false;
+    }
+    return true;
 }
 
 int RunScan(const std::vector<std::string> &args) {
     Options o;
     if (!ParseOptions(args, o)) return 2;
+    SetReportQuiet(o.json);
+    RunReport report("scan", o, o.multi ? 1 : o.symbols.size());
 
-    std::printf("Device root: %s\n", jqplat::DeviceRoot().c_str());
-    if (!ActivateEngine()) return 1;
+    Say("Device root: %s\n", jqplat::DeviceRoot().c_str());
     Desktop desktop;
-    if (!desktop.Start()) {
-        std::fprintf(stderr, "jqscan: the application window could not be created\n");
-        desktop.Stop();
-        return 1;
-    }
-    std::printf("Application window %p, focused field %p (multi-line EDIT)\n", (void *)desktop.App(),
-                (void *)desktop.Field());
+    if (!StartDevice(desktop)) return report.Abort("the emulated device could not be started");
+    Say("Application window %p, focused field %p (multi-line EDIT)\n", (void *)desktop.App(), (void *)desktop.Field());
 
     int opened = JQImagerOpen(desktop.App());
-    std::printf("JQImagerOpen(application window) = %d\n", opened);
+    Say("JQImagerOpen(application window) = %d\n", opened);
     if (opened != JQIMAGER_OK) {
         OpenOrReport(desktop.App());
         desktop.Stop();
-        return 1;
+        return report.Abort("JQImagerOpen = " + std::to_string(opened));
     }
-    bool ok = ApplyOptions(o);
+    if (!ApplyOptions(o)) report.CallFailed();
+    if (o.suspendAfterMs && !PowerCycle(o)) report.CallFailed();
 
     jqemu::Engine &engine = jqemu::engine();
     Scanner scanner(o, desktop);
-    size_t wanted = 0, delivered = 0;
     if (o.multi) {
         int n = int(o.symbols.size());
         int set = JQImagerSetMultiscan(n);
-        std::printf("\nMulti-decode: JQImagerSetMultiscan(%d) = %d\n", n, set);
-        ok &= set == JQIMAGER_OK;
-        std::vector<jqemu::Symbol> scene = o.symbols;
-        std::puts("Scene:");
+        Say("\nMulti-decode: JQImagerSetMultiscan(%d) = %d\n", n, set);
+        if (set != JQIMAGER_OK) report.CallFailed();
+        std::vector<jqemu::Symbol> scene;
+        for (size_t i = 0; i < o.symbols.size(); ++i)
+            if (!o.blank[i]) scene.push_back(o.symbols[i]);
+        SayLine("Scene:");
         for (size_t i = 0; i < scene.size(); ++i) {
             scene[i].appearAtMs = DWORD(5 + 20 * i);
-            std::printf("  %s %s (code type 0x%02X) at +%u ms\n", NameOf(scene[i].codeType).c_str(),
-                        Quote(scene[i].data).c_str(), scene[i].codeType, scene[i].appearAtMs);
+            Say("  %s %s (code type 0x%02X) at +%u ms\n", NameOf(scene[i].codeType).c_str(),
+                Quote(scene[i].data).c_str(), scene[i].codeType, scene[i].appearAtMs);
         }
         engine.SetScene(scene);
-        wanted = scene.size();
-        delivered = scanner.Run(scene);
+        report.Add(scanner.Run(scene), "", false);
     } else {
         for (size_t i = 0; i < o.symbols.size(); ++i) {
             const jqemu::Symbol &s = o.symbols[i];
-            std::printf("\nScan %zu: %s %s (code type 0x%02X)\n", i + 1, NameOf(s.codeType).c_str(),
-                        Quote(s.data).c_str(), s.codeType);
+            std::string from = o.sources[i].empty() ? "" : " from " + o.sources[i];
+            if (o.blank[i]) {
+                // Nothing is expected: the session times out as over an empty scene.
+                Say("\nScan %zu: no barcode in the picture%s: the scene is empty\n", i + 1, from.c_str());
+                engine.SetScene({});
+                report.Add(scanner.Run({}), o.sources[i], true);
+                continue;
+            }
+            Say("\nScan %zu: %s %s (code type 0x%02X)%s\n", i + 1, NameOf(s.codeType).c_str(), Quote(s.data).c_str(),
+                s.codeType, from.c_str());
             engine.SetScene({s});
-            ++wanted;
-            delivered += std::min<size_t>(scanner.Run({s}), 1);
+            report.Add(scanner.Run({s}), o.sources[i], false);
         }
     }
     engine.ClearScene();
 
     int closed = JQImagerClose();
-    std::printf("\nJQImagerClose() = %d\n", closed);
+    Say("\nJQImagerClose() = %d\n", closed);
+    if (closed != JQIMAGER_OK) report.CallFailed();
     desktop.Stop();
-    std::printf("%zu of %zu symbols delivered\n", delivered, wanted);
-    return ok && delivered == wanted ? 0 : 1;
+    return report.Finish();
+}
+
+// ---- jqscan run SCENE ----------------------------------------------------------------------------
+
+namespace {
+
+// What the scene's events did, gathered from the player's threads and printed after each scan.
+struct SceneEvents {
+    std::mutex m;
+    std::vector<std::string> lines;
+};
+
+const char *EventName(const jqemu::SceneEvent &e) {
+    switch (e.kind) {
+    case jqemu::SceneEvent::Flags: return "flags";
+    case jqemu::SceneEvent::Release: return "release";
+    case jqemu::SceneEvent::Suspend: return "suspend";
+    case jqemu::SceneEvent::Resume: return "resume";
+    case jqemu::SceneEvent::CameraOpen: return "camera open";
+    case jqemu::SceneEvent::CameraClose: return "camera close";
+    }
+    return "";
+}
+
+void OnSceneEvent(const jqemu::SceneEvent &e, const std::string &what, void *context) {
+    SceneEvents &events = *static_cast<SceneEvents *>(context);
+    std::string line = "  Scene line " + std::to_string(e.line) + ": " + EventName(e);
+    if (e.kind == jqemu::SceneEvent::Flags)
+        line += " " + FlagNames(e.bits) + " at +" + std::to_string(e.atMs) + " ms of session " + std::to_string(e.session);
+    else
+        line += " at +" + std::to_string(e.atMs) + " ms";
+    line += ": " + what;
+    std::lock_guard<std::mutex> lock(events.m);
+    events.lines.push_back(line);
+}
+
+void PrintSceneEvents(SceneEvents &events) {
+    std::lock_guard<std::mutex> lock(events.m);
+    for (const std::string &line : events.lines) SayLine(line.c_str());
+    events.lines.clear();
+}
+
+void PrintFaults(const jqemu::SceneScript &script) {
+    for (const jqemu::SceneFault &f : script.faults) {
+        const char *what = f.kind == jqemu::SceneFault::Request          ? "fails"
+                           : f.kind == jqemu::SceneFault::Hang           ? "hangs"
+                           : f.kind == jqemu::SceneFault::ParameterWrite ? "write refused"
+                                                                         : "read refused";
+        std::string target = f.kind == jqemu::SceneFault::ParameterWrite || f.kind == jqemu::SceneFault::ParameterRead
+                                 ? "parameter " + std::to_string(f.target)
+                                 : std::string(jqemu::RequestName(f.target));
+        std::string count = f.plan.persistent ? "every time" : std::to_string(f.plan.times) + " time(s)";
+        Say("  %s %s %s after %u passing\n", target.c_str(), what, count.c_str(), f.plan.passFirst);
+    }
+}
+
+} // namespace
+
+int RunScene(const std::vector<std::string> &args) {
+    if (args.empty() || args.back().rfind("--", 0) == 0) {
+        std::fprintf(stderr, "jqscan run: no SCENE file given (jqscan run [options] SCENE)\n");
+        return 2;
+    }
+    const std::string path = args.back();
+    Options o;
+    if (!ParseOptions(std::vector<std::string>(args.begin(), args.end() - 1), o, false)) return 2;
+    SetReportQuiet(o.json);
+    std::string error;
+    std::optional<jqemu::SceneScript> script = jqemu::LoadSceneFile(path, &error);
+    if (!script) {
+        std::fprintf(stderr, "jqscan run: %s\n", error.c_str());
+        return 2;
+    }
+    if (script->symbols.empty()) {
+        std::fprintf(stderr, "jqscan run: %s: no 'symbol' line, nothing to scan\n", path.c_str());
+        return 2;
+    }
+
+    Say("Device root: %s\n", jqplat::DeviceRoot().c_str());
+    Say("Scene %s: %zu symbol(s), %zu fault(s), %zu event(s)\n", path.c_str(), script->symbols.size(),
+                script->faults.size(), script->events.size());
+    PrintFaults(*script);
+    RunReport report("run", o, script->symbols.size());
+    Desktop desktop;
+    if (!StartDevice(desktop)) return report.Abort("the emulated device could not be started");
+    // The faults count the open's requests too, and the times run from here.
+    SceneEvents events;
+    jqemu::ScenePlayer player(*script);
+    player.Start(false, &OnSceneEvent, &events);
+
+    int opened = JQImagerOpen(desktop.App());
+    Say("JQImagerOpen(application window) = %d\n", opened);
+    if (opened != JQIMAGER_OK) {
+        OpenOrReport(desktop.App());
+        player.Stop();
+        desktop.Stop();
+        return report.Abort("JQImagerOpen = " + std::to_string(opened));
+    }
+    if (!ApplyOptions(o)) report.CallFailed();
+
+    jqemu::Engine &engine = jqemu::engine();
+    Scanner scanner(o, desktop);
+    for (size_t i = 0; i < script->symbols.size(); ++i) {
+        const jqemu::Symbol &s = script->symbols[i];
+        Say("\nScan %zu: %s %s (code type 0x%02X) at +%u ms\n", i + 1, NameOf(s.codeType).c_str(),
+                    Quote(s.data).c_str(), s.codeType, s.appearAtMs);
+        engine.SetScene({s});
+        // A scan the device's sleep cut off is made again once it is awake, as a user presses
+        // the trigger again: a start refused while suspended, or a session ended by the suspend.
+        const size_t transitions = jqplat::PowerJournal().size();
+        if (!LibraryReady()) WaitForWakeUp();
+        ScanOutcome outcome = scanner.Run({s});
+        if (outcome.delivered == 0 && jqplat::PowerJournal().size() != transitions && WaitForWakeUp()) {
+            PrintSceneEvents(events);
+            Say("Scan %zu again after the wake-up\n", i + 1);
+            outcome = scanner.Run({s});
+        }
+        report.Add(outcome, path, false);
+        PrintSceneEvents(events);
+    }
+    engine.ClearScene();
+    player.Stop();
+    PrintSceneEvents(events);
+    engine.ClearFaults();
+
+    int closed = JQImagerClose();
+    Say("\nJQImagerClose() = %d\n", closed);
+    if (closed != JQIMAGER_OK) report.CallFailed();
+    desktop.Stop();
+    return report.Finish();
 }
 
 } // namespace jqscan

@@ -60,6 +60,13 @@
 //    in for it; the build without zint (Windows) draws no symbols. The driver key's values
 //    "FrameFormat" (REG_SZ: jpeg, bmp, tiff-be, tiff-le, garbage), "FrameRate" (REG_DWORD, frames
 //    per second) and "CameraImage" (REG_SZ, host path) set the camera when the driver initialises.
+//  - Power: while activated, the engine hears the system suspend and resume (SetSystemPowerState,
+//    see platform/emulation.h). A suspend takes its power: parameters return to their power-up
+//    values, a running session ends without a flag, aimer and illumination go off, scan mode and
+//    results are gone. What the driver keeps stays: scanner handle, connection and events, buffers,
+//    pending flags, properties. After the wake-up the engine decodes nothing — sessions run to
+//    their decode time and time out, the START_SESSION entry's note says why — until
+//    SEND_COMMAND brings the initialisation packet (InitPacket()). Reset() powers it up ready.
 #ifndef EMULATOR_SDL_EMULATOR_H
 #define EMULATOR_SDL_EMULATOR_H
 
@@ -126,6 +133,9 @@ JQEMU_API std::optional<BYTE> CodeTypeByName(std::string_view name);
 // (property 7 has blanks around it, as engines report it).
 JQEMU_API std::vector<DWORD> PropertyNumbers();
 JQEMU_API std::optional<std::string> PropertyDefault(DWORD number);
+
+// The 16-byte initialisation packet the engine needs after a power loss (SEND_COMMAND).
+JQEMU_API const std::vector<BYTE> &InitPacket();
 
 
 inline std::vector<BYTE> Bytes(std::string_view text) { return std::vector<BYTE>(text.begin(), text.end()); }
@@ -315,6 +325,8 @@ public:
     std::pair<const void *, DWORD> ImageBuffer() const;
     std::vector<BYTE> LastCommand() const;  // packet of the last SEND_COMMAND
     DWORD OpenHandles() const;              // SDL_Open minus SDL_Close
+    bool Powered() const;                   // false from a system suspend to the wake-up
+    bool Initialised() const;               // false from a suspend to the initialisation packet
 
     // -- scripting flags and results --
     void RaiseFlags(DWORD bits);            // adds bits and signals the non-frame event

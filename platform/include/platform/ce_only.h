@@ -23,6 +23,17 @@ typedef struct MSGQUEUEOPTIONS_OS {
     BOOL bReadAccess;   /* TRUE: this handle reads, FALSE: it writes */
 } MSGQUEUEOPTIONS, *LPMSGQUEUEOPTIONS, *PMSGQUEUEOPTIONS;
 
+typedef struct MSGQUEUEINFO {
+    DWORD dwSize;             /* sizeof(MSGQUEUEINFO), set by the caller */
+    DWORD dwFlags;
+    DWORD dwMaxMessages;
+    DWORD cbMaxMessage;
+    DWORD dwCurrentMessages;  /* messages waiting now */
+    DWORD dwMaxQueueMessages; /* the most that ever waited at once */
+    WORD wNumReaders;
+    WORD wNumWriters;
+} MSGQUEUEINFO, *LPMSGQUEUEINFO, *PMSGQUEUEINFO;
+
 /* ---- power notifications -------------------------------------------------------------------- */
 #define PBT_TRANSITION 0x00000001u
 #define PBT_RESUME 0x00000002u
@@ -41,6 +52,9 @@ typedef struct MSGQUEUEOPTIONS_OS {
 #define POWER_STATE_USERIDLE 0x01000000u
 #define POWER_STATE_BACKLIGHTON 0x02000000u
 #define POWER_STATE_PASSWORD 0x10000000u
+
+/* SetSystemPowerState options. */
+#define POWER_FORCE 0x00001000u
 
 typedef struct _POWER_BROADCAST {
     DWORD Message;            /* PBT_... */

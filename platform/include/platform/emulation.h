@@ -1,7 +1,8 @@
 // emulation.h: what the Linux emulation shows of itself to tests, the emulator and jqscan (C++17).
 //
 // src/ never includes this header. It gives the places where a person would look on a device —
-// debug output, keystrokes typed, the clipboard, posted messages, LEDs, sounds — as journals, and
+// debug output, keystrokes typed, the clipboard, posted messages, LEDs, sounds, power broadcasts —
+// as journals, counts of the process's handles and threads, faults to inject, and
 // the set-up a device has before any program runs: its file system root, the path of the main
 // program, stream drivers registered in-process. Every journal append wakes WaitFor, so that tests
 // wait for what they expect with a bound instead of sleeping.
@@ -83,6 +84,51 @@ void LimitSleep(DWORD maxMs);
 void FailFileWritesAfter(std::u16string_view cePathSuffix, DWORD bytesAllowed, DWORD error,
                          bool persistent = false);
 void ClearFileFaults();
+// Makes thread creation fail, as on a device out of memory: after 'creationsAllowed' more
+// successful CreateThread calls, the next one returns NULL with 'error'; the rule then disarms.
+// A new call replaces the rule; ClearThreadFaults removes it.
+void FailThreadCreationAfter(DWORD creationsAllowed, DWORD error = ERROR_NOT_ENOUGH_MEMORY);
+void ClearThreadFaults();
+
+// ---- power ----------------------------------------------------------------------------------------
+// The system power state is driven with the platform's own SetSystemPowerState; these show what
+// the power manager did. Drivers living in this process hear suspend and resume through a
+// handler, as the device manager's PowerDown / PowerUp reach a stream driver: called with true
+// when the system enters a state with POWER_STATE_SUSPEND (after the applications were notified),
+// with false when it leaves it (before they are). A handler must not call SetSystemPowerState;
+// RemovePowerHandler waits for a call in progress.
+using PowerHandler = void (*)(bool suspend, void *context);
+int AddPowerHandler(PowerHandler handler, void *context);
+void RemovePowerHandler(int id);
+
+struct PowerBroadcast {
+    DWORD message;        // PBT_TRANSITION or PBT_RESUME
+    DWORD flags;          // the state's POWER_STATE_... flags (0 for PBT_RESUME)
+    std::u16string state; // the state's name (empty for PBT_RESUME)
+    DWORD queues;         // how many registered queues took the message
+    DWORD time;
+};
+std::vector<PowerBroadcast> PowerJournal();
+// Registrations made by RequestPowerNotifications and not yet stopped.
+size_t PowerRegistrations();
+
+// ---- process counts ------------------------------------------------------------------------------
+// The process's open kernel handles and running threads, for leak checks that compare the counts
+// after some work with those before it. Everything in the process counts (test framework, host
+// runtime), so only differences mean something; a thread that has just ended may still count for
+// a moment.
+// Kernel handles (events, threads, files, devices) open in the process now, as GetProcessHandleCount
+// answers on desktop Windows (where Wine answers 0, the handle values are probed one by one).
+size_t OpenHandleCount();
+struct ProcessCounts {
+    DWORD handles; // OpenHandleCount()
+    DWORD threads;
+};
+ProcessCounts CountProcessObjects();
+// Waits until neither count is above 'limit' (a baseline taken before some work), for at most
+// timeoutMs; 'last' receives the counts last seen. "At most": a thread of earlier work may end
+// meanwhile, and a leak shows as a count above the baseline.
+bool WaitForCountsAtMost(const ProcessCounts &limit, DWORD timeoutMs, ProcessCounts *last = nullptr);
 
 // ---- journals -----------------------------------------------------------------------------------
 struct DebugLine {
@@ -148,7 +194,7 @@ std::vector<ClipboardData> ClipboardJournal();
 std::vector<LedEvent> LedJournal();
 std::vector<SoundEvent> SoundJournal();
 std::vector<ComCall> ComJournal();
-void ClearJournals();
+void ClearJournals(); // every journal above, the power journal included
 // Each journal keeps its newest records only, at most this many (kKeepEveryRecord: all of them),
 // so that a long-running application does not grow; the default holds far more than any one test
 // reads. A test that needs every record of a longer run sets a larger limit, and puts it back.
@@ -185,11 +231,6 @@ LONG LocalHeapBlocks();
 bool WaitFor(const std::function<bool()> &pred, DWORD timeoutMs, DWORD pollMs = 20);
 // Call after changing state that WaitFor callers watch outside the journals.
 void NotifyChange();
-
-// ---- resource counts ----------------------------------------------------------------------------
-// Kernel handles (events, threads, files, devices) open in the process now, as GetProcessHandleCount
-// answers on desktop Windows; a test compares it before and after a piece of work to find a leak.
-size_t OpenHandleCount();
 
 // ---- resets between tests -----------------------------------------------------------------------
 void ResetRegistry();

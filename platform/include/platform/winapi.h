@@ -28,6 +28,8 @@
 #include "platform/posix/notify.h"
 #include "platform/posix/com.h"
 #include "platform/ce_imaging.h"
+#include "platform/posix/msgqueue.h"
+#include "platform/posix/pm.h"
 #endif
 
 #endif

@@ -26,6 +26,8 @@ struct LoadedLibrary {
     int(WINAPI *GetSetupCode93)(int *, int *, int *) = nullptr;
     int(WINAPI *SetSymboleEnable)(ModuleSetting) = nullptr;
     int(WINAPI *GetSymboleEnable)(ModuleSetting *) = nullptr;
+    int(WINAPI *PreviewStart)(const BYTE *) = nullptr;
+    int(WINAPI *PreviewStop)() = nullptr;
 
     // Loads the module and binds every export above (a failure is reported to the test).
     void Load() {
@@ -41,6 +43,8 @@ struct LoadedLibrary {
         Bind(GetSetupCode93, "JQImagerGetSetupCode93");
         Bind(SetSymboleEnable, "JQImagerSetSymboleEnable");
         Bind(GetSymboleEnable, "JQImagerGetSymboleEnable");
+        Bind(PreviewStart, "JQImagerPreviewStart");
+        Bind(PreviewStop, "JQImagerPreviewStop");
     }
     // Closes and unloads.
     void Unload() {

@@ -42,6 +42,7 @@ PLATFORM_BEGIN_C
 #define ERROR_PROC_NOT_FOUND 127L
 #define ERROR_NEGATIVE_SEEK 131L
 #define ERROR_ALREADY_EXISTS 183L
+#define ERROR_PIPE_NOT_CONNECTED 233L
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_TIMEOUT 1460L
@@ -120,6 +121,8 @@ PLATFORM_API DECLSPEC_NORETURN void WINAPI FreeLibraryAndExitThread(HMODULE hLib
 PLATFORM_API HANDLE WINAPI GetCurrentThread(void);
 PLATFORM_API DWORD WINAPI GetCurrentThreadId(void);
 PLATFORM_API DWORD WINAPI GetCurrentProcessId(void);
+/* The calling process's pseudo handle, (HANDLE)-1 as on Win32; only OpenMsgQueue takes it. */
+PLATFORM_API HANDLE WINAPI GetCurrentProcess(void);
 
 /* ---- critical sections and interlocked operations ------------------------------------------ */
 typedef struct _CRITICAL_SECTION {

@@ -5,7 +5,7 @@
  *
  * What lives here:
  *  - CE-only kernel calls: EventModify, SetEventData / GetEventData, point-to-point message queues,
- *    power notifications (fed by an emulated power source that tests drive), notification LEDs,
+ *    the power manager (power notifications, SetSystemPowerState), notification LEDs,
  *    NKDbgPrintfW, GetProcAddressW, the device manager (ActivateDeviceEx / DeactivateDevice),
  *    PostKeybdMessage.
  *  - Redirections (#define NAME JqCeNAME) of desktop calls whose CE meaning differs or that the
@@ -17,6 +17,9 @@
  *      WriteFile                                     the write faults tests inject
  *      GetModuleFileNameW(NULL, ...)                 the main program's CE path inside the root
  *      CreateEventW                                  remembers names, for the event data
+ *      CreateThread                                  the thread-creation faults tests inject
+ *      SetSystemPowerState                           the CE power manager's call (the desktop one
+ *                                                    of that name would suspend the machine)
  *      Reg*W with HKEY_LOCAL_MACHINE                 the device's HKLM: a per-process key under
  *                                                    HKEY_CURRENT_USER, so that tests start clean
  *                                                    and need no administrator rights
@@ -102,21 +105,33 @@ JQ_CE_API void WINAPI JqCeOutputDebugStringW(LPCWSTR lpOutputString);
 
 /* Queue handles are real (event) handles: the read end is signalled while a message waits, the
  * write end while there is room, so the ordinary waits accept them. Named queues are shared inside
- * the process only. CloseMsgQueue and CloseHandle both release a queue handle. */
+ * the process only. CloseMsgQueue and CloseHandle both release a queue handle; a read blocked on
+ * the handle then fails with ERROR_INVALID_HANDLE. A read already waiting is not released when the
+ * last writer leaves; a read that finds no message and no writer fails with
+ * ERROR_PIPE_NOT_CONNECTED (unless MSGQUEUE_ALLOW_BROKEN). A message larger than the reader's
+ * buffer is removed and the read fails with ERROR_INSUFFICIENT_BUFFER. */
 JQ_CE_API HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS lpOptions);
 JQ_CE_API HANDLE WINAPI OpenMsgQueue(HANDLE hSrcProc, HANDLE hMsgQ, LPMSGQUEUEOPTIONS lpOptions);
 JQ_CE_API BOOL WINAPI ReadMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbBufferSize,
                                    LPDWORD lpNumberOfBytesRead, DWORD dwTimeout, DWORD *pdwFlags);
 JQ_CE_API BOOL WINAPI WriteMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbDataSize, DWORD dwTimeout,
                                     DWORD dwFlags);
+JQ_CE_API BOOL WINAPI GetMsgQueueInfo(HANDLE hMsgQ, LPMSGQUEUEINFO lpInfo);
 JQ_CE_API BOOL WINAPI CloseMsgQueue(HANDLE hMsgQ);
 
-/* ---- power notifications ------------------------------------------------------------------- */
+/* ---- the power manager --------------------------------------------------------------------- */
 
-/* hMsgQ is the read end of a queue; the system writes POWER_BROADCAST messages into it. Returns
- * the registration for StopPowerNotifications, NULL on failure. */
+/* As platform/posix/pm.h describes (one implementation serves both, platform/common): nothing
+ * sleeps; SetSystemPowerState records the state and broadcasts it to the registered queues. */
 JQ_CE_API HANDLE WINAPI RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags);
 JQ_CE_API BOOL WINAPI StopPowerNotifications(HANDLE h);
+JQ_CE_API DWORD WINAPI JqCeSetSystemPowerState(LPCWSTR psState, DWORD StateFlags, DWORD Options);
+JQ_CE_API DWORD WINAPI GetSystemPowerState(LPWSTR pBuffer, DWORD dwBufChars, PDWORD pdwFlags);
+
+/* ---- threads: CreateThread with the injected faults ---------------------------------------- */
+JQ_CE_API HANDLE WINAPI JqCeCreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
+                                         LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                                         DWORD dwCreationFlags, LPDWORD lpThreadId);
 
 /* ---- notification LEDs --------------------------------------------------------------------- */
 
@@ -194,9 +209,15 @@ JQ_CE_API LONG WINAPI JqCeRegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 }
 #endif
 
+/* Never the desktop call, not even inside the compat layer. */
+#undef SetSystemPowerState
+#define SetSystemPowerState JqCeSetSystemPowerState
+
 #ifndef JQ_CE_COMPAT_NO_REDIRECT
 #undef CreateEventW
 #define CreateEventW JqCeCreateEventW
+#undef CreateThread
+#define CreateThread JqCeCreateThread
 #undef CreateFileW
 #define CreateFileW JqCeCreateFileW
 #undef DeviceIoControl

@@ -1,0 +1,507 @@
+// scene_file.cpp: scene files — reading them line by line, and playing them on the engine.
+#include "emulator/scene_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "emulator/images.h"
+#include "engine/sdl/sdl_protocol.h"
+#include "platform/emulation.h"
+#include "scene_text.h"
+
+namespace jqemu {
+
+namespace {
+
+// ---- reading ------------------------------------------------------------------------------------
+
+std::string Lower(std::string text) {
+    for (char &c : text) c = char(std::tolower((unsigned char)c));
+    return text;
+}
+
+// A line's words; a word in double quotes keeps its blanks. \" and \\ stand for themselves inside
+// quotes; every other backslash is left for the data's own escapes (\xNN).
+bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &why) {
+    size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace((unsigned char)line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    word += line[i + 1] == '"' ? "\"" : "\\\\";
+                    i += 2;
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    word += line[i++];
+                }
+            }
+            if (!closed) {
+                why = "expected a closing '\"'";
+                return false;
+            }
+        } else {
+            while (i < line.size() && !std::isspace((unsigned char)line[i])) word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+class LineReader {
+public:
+    LineReader(const std::vector<std::string> &words) : words_(words) {}
+
+    bool AtEnd() const { return next_ >= words_.size(); }
+    std::string Peek() const { return Lower(Raw()); }
+    std::string Raw() const { return AtEnd() ? std::string() : words_[next_]; }
+    std::string Take() { return AtEnd() ? std::string() : words_[next_++]; }
+
+    // Records what was expected at the current word; always false.
+    bool Expected(const std::string &what) {
+        expected_ = what;
+        found_ = AtEnd() ? "the end of the line" : "'" + words_[next_] + "'";
+        return false;
+    }
+    std::string Why() const { return "expected " + expected_ + ", found " + found_; }
+
+    // A number from 'least' to 'most'; with 'millis', "50ms" is 50.
+    bool Number(const std::string &what, DWORD &value, bool millis = false, DWORD least = 0,
+                DWORD most = 0xFFFFFFFFu) {
+        std::string word = Peek();
+        if (millis && word.size() > 2 && word.compare(word.size() - 2, 2, "ms") == 0) word.resize(word.size() - 2);
+        char *stop = nullptr;
+        unsigned long long n = word.empty() ? 0 : std::strtoull(word.c_str(), &stop, 0);
+        if (word.empty() || *stop != '\0' || word[0] == '-' || n < least || n > most) return Expected(what);
+        value = DWORD(n);
+        ++next_;
+        return true;
+    }
+
+    // A keyword followed by its number: "at 50".
+    bool KeywordNumber(const char *keyword, const std::string &what, DWORD &value, bool millis = false,
+                       DWORD least = 0) {
+        ++next_;
+        return Number(what + " after '" + keyword + "'", value, millis, least);
+    }
+
+private:
+    const std::vector<std::string> &words_;
+    size_t next_ = 0;
+    std::string expected_, found_;
+};
+
+#define SCENE_REQUEST_(name, index) {#name, name},
+const struct {
+    const char *name;
+    DWORD code;
+} kRequests[] = {SDL_REQUEST_TABLE(SCENE_REQUEST_)};
+#undef SCENE_REQUEST_
+
+// A request by its name, any case, with or without "IOCTL_SDL_".
+std::optional<DWORD> RequestByName(const std::string &word) {
+    const std::string prefix = "ioctl_sdl_";
+    std::string name = Lower(word);
+    if (name.rfind(prefix, 0) != 0) name = prefix + name;
+    for (const auto &request : kRequests)
+        if (Lower(request.name) == name) return request.code;
+    return std::nullopt;
+}
+
+// The countdown words after a fault's target: [after N] [times N | always] [error N].
+bool ReadPlan(LineReader &in, FaultPlan &plan, bool withError) {
+    while (!in.AtEnd()) {
+        std::string word = in.Peek();
+        if (word == "after") {
+            if (!in.KeywordNumber("after", "a number of requests to let through", plan.passFirst)) return false;
+        } else if (word == "times") {
+            if (!in.KeywordNumber("times", "a number of requests to hit", plan.times)) return false;
+        } else if (word == "always") {
+            in.Take();
+            plan.persistent = true;
+        } else if (word == "error" && withError) {
+            if (!in.KeywordNumber("error", "a Win32 error number", plan.error)) return false;
+        } else {
+            return in.Expected(withError ? "'after', 'times', 'always' or 'error'" : "'after', 'times' or 'always'");
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<BYTE>> DataBytes(const std::string &text) {
+    std::vector<BYTE> data;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            data.push_back('\\');
+            ++i;
+        } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'x') {
+            if (i + 3 >= text.size() || !std::isxdigit((unsigned char)text[i + 2]) ||
+                !std::isxdigit((unsigned char)text[i + 3]))
+                return std::nullopt;
+            data.push_back(BYTE(std::strtoul(text.substr(i + 2, 2).c_str(), nullptr, 16)));
+            i += 3;
+        } else {
+            data.push_back(BYTE(text[i]));
+        }
+    }
+    return data;
+}
+
+// The words after a symbol's data or picture: [at MS] [repeat N] [every MS].
+bool ReadAppearance(LineReader &in, Symbol &symbol) {
+    while (!in.AtEnd()) {
+        std::string word = in.Peek();
+        if (word == "at") {
+            if (!in.KeywordNumber("at", "milliseconds", symbol.appearAtMs, true)) return false;
+        } else if (word == "repeat") {
+            if (!in.KeywordNumber("repeat", "a number of appearances", symbol.appearances)) return false;
+        } else if (word == "every") {
+            if (!in.KeywordNumber("every", "milliseconds", symbol.everyMs, true)) return false;
+        } else {
+            return in.Expected("'at', 'repeat' or 'every'");
+        }
+    }
+    return true;
+}
+
+// image FILE ...: the picture is decoded now; one without a barcode puts nothing in the scene. A
+// relative FILE is taken from the scene file's folder.
+bool ReadImage(LineReader &in, SceneScript &script, const std::string &sceneName) {
+    if (in.AtEnd()) return in.Expected("a picture file (PNG, JPEG or BMP) after 'image'");
+    std::filesystem::path file = std::filesystem::u8path(in.Raw());
+    if (file.is_relative()) file = std::filesystem::u8path(sceneName).parent_path() / file;
+    std::optional<Symbol> decoded;
+    std::string why;
+    if (!DecodeImageFile(file.u8string(), decoded, &why)) return in.Expected("a picture the emulator can decode: " + why);
+    in.Take();
+    Symbol symbol = decoded ? *decoded : Symbol();
+    if (!ReadAppearance(in, symbol)) return false;
+    if (decoded) script.symbols.push_back(symbol);
+    return true;
+}
+
+bool ReadSymbol(LineReader &in, SceneScript &script) {
+    Symbol symbol;
+    std::string type = in.Peek();
+    if (auto named = CodeTypeByName(type)) {
+        symbol.codeType = *named;
+        in.Take();
+    } else {
+        DWORD code = 0;
+        if (!in.Number("a symbology name or a code type (0 to 0xFF) after 'symbol'", code, false, 0, 0xFF))
+            return false;
+        symbol.codeType = BYTE(code);
+    }
+    if (in.AtEnd()) return in.Expected("the symbol's data");
+    std::optional<std::vector<BYTE>> data = DataBytes(in.Raw());
+    if (!data) return in.Expected("\\xNN with two hex digits in the data");
+    in.Take();
+    symbol.data = *data;
+    if (!ReadAppearance(in, symbol)) return false;
+    script.symbols.push_back(symbol);
+    return true;
+}
+
+bool ReadAt(LineReader &in, SceneEvent &event, const char *what) {
+    if (in.Peek() != "at") return in.Expected(std::string("'at' after '") + what + "'");
+    if (!in.KeywordNumber("at", "milliseconds", event.atMs, true)) return false;
+    return in.AtEnd() || in.Expected("the end of the line");
+}
+
+const std::vector<std::string> kLineKinds = {"symbol", "image", "flags", "fail", "refuse", "hang",
+                                             "release", "suspend", "resume", "camera"};
+
+bool ReadLine(LineReader &in, SceneScript &script, size_t line, const std::string &sceneName) {
+    std::string keyword = in.Peek();
+    if (std::find(kLineKinds.begin(), kLineKinds.end(), keyword) == kLineKinds.end())
+        return in.Expected("'symbol', 'image', 'flags', 'fail', 'refuse', 'hang', 'release', 'suspend', 'resume' or 'camera'");
+    in.Take();
+    SceneEvent event;
+    event.line = line;
+    if (keyword == "symbol") return ReadSymbol(in, script);
+    if (keyword == "image") return ReadImage(in, script, sceneName);
+    if (keyword == "flags") {
+        event.kind = SceneEvent::Flags;
+        event.session = 1;
+        if (!in.Number("event flag bits after 'flags' (0x08)", event.bits)) return false;
+        while (!in.AtEnd()) {
+            std::string word = in.Peek();
+            if (word == "at") {
+                if (!in.KeywordNumber("at", "milliseconds", event.atMs, true)) return false;
+            } else if (word == "session") {
+                if (!in.KeywordNumber("session", "a session number from 1", event.session, false, 1)) return false;
+            } else {
+                return in.Expected("'at' or 'session'");
+            }
+        }
+        script.events.push_back(event);
+        return true;
+    }
+    if (keyword == "fail" || keyword == "hang") {
+        SceneFault fault;
+        fault.kind = keyword == "fail" ? SceneFault::Request : SceneFault::Hang;
+        std::optional<DWORD> code = RequestByName(in.Peek());
+        if (!code) return in.Expected("a request name after '" + keyword + "' (START_SESSION)");
+        in.Take();
+        fault.target = *code;
+        if (!ReadPlan(in, fault.plan, fault.kind == SceneFault::Request)) return false;
+        script.faults.push_back(fault);
+        return true;
+    }
+    if (keyword == "refuse") {
+        SceneFault fault;
+        std::string direction = in.Peek();
+        if (direction != "write" && direction != "read") return in.Expected("'write' or 'read' after 'refuse'");
+        in.Take();
+        fault.kind = direction == "write" ? SceneFault::ParameterWrite : SceneFault::ParameterRead;
+        if (!in.Number("a parameter number", fault.target)) return false;
+        if (!ReadPlan(in, fault.plan, true)) return false;
+        script.faults.push_back(fault);
+        return true;
+    }
+    if (keyword == "release") {
+        event.kind = SceneEvent::Release;
+        if (!ReadAt(in, event, "release")) return false;
+        script.events.push_back(event);
+        return true;
+    }
+    if (keyword == "suspend" || keyword == "resume") {
+        event.kind = keyword == "suspend" ? SceneEvent::Suspend : SceneEvent::Resume;
+        if (!ReadAt(in, event, keyword.c_str())) return false;
+        script.events.push_back(event);
+        return true;
+    }
+    // camera
+    std::string what = in.Peek();
+    if (what != "open" && what != "close") return in.Expected("'open' or 'close' after 'camera'");
+    in.Take();
+    event.kind = what == "open" ? SceneEvent::CameraOpen : SceneEvent::CameraClose;
+    if (!ReadAt(in, event, ("camera " + what).c_str())) return false;
+    script.events.push_back(event);
+    return true;
+}
+
+} // namespace
+
+std::optional<SceneScript> ParseSceneFile(std::string_view text, const std::string &name, std::string *error) {
+    SceneScript script;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    for (size_t number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words;
+        std::string why;
+        bool ok = SplitWords(line, words, why);
+        if (ok && words.empty()) continue;
+        if (ok) {
+            LineReader in(words);
+            ok = ReadLine(in, script, number, name);
+            if (!ok) why = in.Why();
+        }
+        if (!ok) {
+            if (error) *error = name + ":" + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        }
+    }
+    return script;
+}
+
+std::optional<SceneScript> LoadSceneFile(const std::string &path, std::string *error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseSceneFile(text.str(), path, error);
+}
+
+// ---- playing ------------------------------------------------------------------------------------
+
+ScenePlayer::ScenePlayer(SceneScript script) : script_(std::move(script)) {}
+
+ScenePlayer::~ScenePlayer() { Stop(); }
+
+void ScenePlayer::Start(bool setSymbols, EventReport onEvent, void *context) {
+    Engine &e = engine();
+    onEvent_ = onEvent;
+    context_ = context;
+    stop_ = false;
+    started_ = true;
+    for (const SceneFault &f : script_.faults) {
+        switch (f.kind) {
+        case SceneFault::Request: e.FailRequest(f.target, f.plan); break;
+        case SceneFault::ParameterWrite: e.RefuseParameterWrite(f.target, f.plan); break;
+        case SceneFault::ParameterRead: e.RefuseParameterRead(f.target, f.plan); break;
+        case SceneFault::Hang: e.HangRequest(f.target, f.plan); break;
+        }
+    }
+    if (setSymbols) e.SetScene(script_.symbols);
+    sessionsBefore_ = e.SessionsStarted();
+    const DWORD startTick = GetTickCount();
+    for (const SceneEvent &event : script_.events)
+        threads_.emplace_back([this, event, startTick] { Play(event, startTick); });
+}
+
+void ScenePlayer::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+    }
+    stopped_.notify_all();
+    bool hung = std::any_of(script_.faults.begin(), script_.faults.end(),
+                            [](const SceneFault &f) { return f.kind == SceneFault::Hang; });
+    if (hung && started_) engine().ReleaseHungRequests();
+    started_ = false;
+    for (std::thread &t : threads_) t.join();
+    threads_.clear();
+}
+
+bool ScenePlayer::WaitUntilTick(DWORD tick) {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+        if (stop_) return false;
+        LONG left = LONG(tick - GetTickCount());
+        if (left <= 0) return true;
+        stopped_.wait_for(lock, std::chrono::milliseconds(left));
+    }
+}
+
+void ScenePlayer::Play(const SceneEvent &event, DWORD startTick) {
+    Engine &e = engine();
+    DWORD from = startTick;
+    if (event.kind == SceneEvent::Flags) {
+        // The session's start as the engine counts it; waited for in short bounds so that Stop
+        // ends the wait.
+        const DWORD target = sessionsBefore_ + event.session;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                if (stop_) return;
+            }
+            if (jqplat::WaitFor([&] { return e.SessionsStarted() >= target; }, 50)) break;
+        }
+        from = GetTickCount();
+    }
+    if (!WaitUntilTick(from + event.atMs)) return;
+
+    std::string what;
+    switch (event.kind) {
+    case SceneEvent::Flags:
+        e.RaiseFlags(event.bits);
+        what = "flags raised";
+        break;
+    case SceneEvent::Release:
+        e.ReleaseHungRequests();
+        what = "hung requests released";
+        break;
+    case SceneEvent::Suspend:
+    case SceneEvent::Resume: {
+        // Through the platform's power manager, as the device's own does it: every registered
+        // application hears the transition, and the engine loses its state in the suspend.
+        const bool suspend = event.kind == SceneEvent::Suspend;
+        const DWORD result = suspend ? SetSystemPowerState(TEXT("suspend"), POWER_STATE_SUSPEND, POWER_FORCE)
+                                     : SetSystemPowerState(TEXT("resuming"), POWER_STATE_PASSWORD, POWER_FORCE);
+        what = result != ERROR_SUCCESS ? "refused by the power manager (" + std::to_string(result) + ")"
+               : suspend             ? "the device suspends"
+                                     : "the device wakes up";
+        break;
+    }
+    case SceneEvent::CameraOpen:
+    case SceneEvent::CameraClose: {
+        // The camera application's announcement: the named event, its data 0 opening, 1 closing.
+        HANDLE h = CreateEventW(nullptr, FALSE, FALSE, TEXT("_EVENT_CAMERA_COMMAND_"));
+        if (h == nullptr) {
+            what = "the event could not be made";
+            break;
+        }
+        SetEventData(h, event.kind == SceneEvent::CameraOpen ? 0 : 1);
+        SetEvent(h);
+        CloseHandle(h);
+        what = "announced";
+        break;
+    }
+    }
+    if (onEvent_) onEvent_(event, what, context_);
+}
+
+} // namespace jqemu
+
+// ---- the scene of a driver initialised from its key -------------------------------------------
+
+namespace jqemu {
+
+namespace {
+
+std::mutex g_initSceneLock;
+ScenePlayer *g_initScene = nullptr;  // the scene file played since SDL_Init, if any
+
+bool IsHostFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return !path.empty() && in.good();
+}
+
+void ReportSceneError(const std::string &message) {
+    std::string line = "jqemulator: " + message + "\n";
+    OutputDebugStringW(reinterpret_cast<LPCWSTR>(jqplat::FromUtf8(line).c_str()));
+    std::fputs(line.c_str(), stderr);
+}
+
+} // namespace
+
+bool SetUpSceneAtInit(LPCWSTR keyPath) {
+    std::optional<std::string> value = SceneValueOfDriverKey(keyPath);
+    std::string file;
+    if (value && !IsHostFile(*value)) {
+        std::optional<std::vector<Symbol>> symbols = ParseScene(*value);
+        if (!symbols) {
+            ReportSceneError("the driver key's Scene value is not a scene: \"" + *value + "\"");
+            return false;
+        }
+        engine().SetScene(std::move(*symbols));
+        return true;
+    }
+    if (value) {
+        file = *value;
+    } else if (const char *named = std::getenv("JQ_EMULATOR_SCENE")) {
+        file = named;
+    }
+    if (file.empty()) return true;
+    std::string error;
+    std::optional<SceneScript> script = LoadSceneFile(file, &error);
+    if (!script) {
+        ReportSceneError(error);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(g_initSceneLock);
+    if (g_initScene == nullptr) {
+        g_initScene = new ScenePlayer(std::move(*script));
+        g_initScene->Start(true);
+    }
+    return true;
+}
+
+void EndSceneAtDeinit() {
+    std::lock_guard<std::mutex> lock(g_initSceneLock);
+    delete g_initScene;
+    g_initScene = nullptr;
+}
+
+} // namespace jqemu

@@ -1,0 +1,87 @@
+// power_monitor.h: CPowerMonitor, the power and camera-sharing monitor — between Open and Close its
+// power thread hears the system suspend and wake up and calls the power callback (0 suspend, 1
+// wake-up) with m_cs held; its camera thread keeps "BarcodeCheck" at 1 under HKLM\VRAE\Camera
+// and listens to the camera application's announcements on "_EVENT_CAMERA_COMMAND_".
+//
+// Stopping never terminates the power thread: StopMonitor wakes it through its own queue and
+// joins it, so m_cs is never left owned by a dead thread and a wake-up in progress is waited for.
+// The camera thread alone opens and closes its handle of the camera event; StopMonitor signals the
+// event through a handle of its own, and writes "BarcodeCheck" 0 at every stop.
+//
+// While the library is being unloaded a thread cannot end by returning into it (on Windows its end
+// waits for the loader, which the unloading thread holds): then each thread, once it has let go of
+// everything it held, parks, and StopMonitor ends the parked thread.
+#ifndef CONTROLLER_POWER_MONITOR_H
+#define CONTROLLER_POWER_MONITOR_H
+
+#include "platform/winapi.h"
+
+// Power callback: 0 the system suspends, 1 it has woken up. Runs on the power thread.
+typedef void (*PFN_POWER_CALLBACK)(BYTE bAwake);
+// Camera callback: 1 the camera application opens the camera, 0 it closes it.
+typedef void (*PFN_CAMERA_CALLBACK)(BYTE bOpening);
+
+// How long StopMonitor waits for each thread. The power thread may be inside a wake-up callback
+// (about 1.5 s on the preview path) and then sleeps 500 ms; the camera thread wakes at once.
+#define POWER_THREAD_STOP_WAIT 5000
+#define CAMERA_THREAD_STOP_WAIT 1000
+
+class CPowerMonitor {
+public:
+    CPowerMonitor();
+    ~CPowerMonitor();
+
+    // Starts both threads; true when they run (also when they already did). When only one of them
+    // could be made, it is stopped again and the result is false.
+    bool StartMonitor();
+    // Stops both threads and writes "BarcodeCheck" 0; nothing when not running. bUnloading: the
+    // library is being unloaded (above).
+    void StopMonitor(BOOL bUnloading = FALSE);
+    // Both set before StartMonitor: the threads read them without a lock.
+    void SetPowerCallback(PFN_POWER_CALLBACK pfnCallback) { m_pfnPowerCallback = pfnCallback; }
+    void SetCameraCallback(PFN_CAMERA_CALLBACK pfnCallback) { m_pfnCameraCallback = pfnCallback; }
+    BOOL IsRunning() const { return m_bRunning != 0; }
+    // A power thread that outlived the last stop's wait (inside a callback that did not return).
+    BOOL IsPowerThreadAlive() const;
+
+    // Writes "BarcodeCheck" (0 or 1) under HKLM\VRAE\Camera; nothing when that key does not exist.
+    static void SetBarcodeCheck(DWORD dwValue);
+
+private:
+    static DWORD WINAPI PowerThread(LPVOID pParam);
+    static DWORD WINAPI CameraThread(LPVOID pParam);
+    void RunPowerThread();
+    void RunCameraThread();
+    void OnPowerTransition(DWORD dwFlags);
+    void CallPowerCallback(BYTE bAwake);
+    void StopThreads();
+    void StopPowerThread();
+    void StopCameraThread();
+    BOOL ReapPowerThread();
+    // The end of a thread's routine: parks it while the library unloads.
+    void ThreadFinished(HANDLE hParked);
+    void WakePowerThread() const;
+    void CloseParkedEvents();
+    // Waits for a thread to end or park (then ends it); WAIT_OBJECT_0 when it is gone.
+    DWORD WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMilliseconds);
+    void PowerQueueName(WCHAR *pszName, int nUnits) const;
+
+    CRITICAL_SECTION m_cs;              // held while the power callback runs
+    BYTE m_bRunning;                    // both threads have been started
+    HANDLE m_hPowerThread;              // INVALID_HANDLE_VALUE when absent
+    volatile LONG m_bPowerStop;         // stop request; also set by the thread when it cannot set up
+    HANDLE m_hPowerNotify;              // the power thread's notification registration
+    PFN_POWER_CALLBACK m_pfnPowerCallback;
+    HANDLE m_hCameraThread;             // INVALID_HANDLE_VALUE when absent
+    HANDLE m_hCameraEvent;              // the camera thread's handle of the camera event
+    volatile LONG m_bCameraStop;        // stop request for the camera thread
+    PFN_CAMERA_CALLBACK m_pfnCameraCallback;
+    volatile LONG m_bUnloading;         // the stop under way is the library's unload
+    HANDLE m_hPowerParked;              // manual-reset: set by each thread as it parks
+    HANDLE m_hCameraParked;
+
+    CPowerMonitor(const CPowerMonitor &);
+    CPowerMonitor &operator=(const CPowerMonitor &);
+};
+
+#endif
