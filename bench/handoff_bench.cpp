@@ -8,38 +8,18 @@
 //
 // Latency is taken from the signaller's clock reading just before its call to the waiter's reading
 // just after its wait returned. Prints plain "name value" lines and the ratios; not part of ctest.
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <thread>
+#include <cstdlib>
 #include <vector>
 
+#include "bench_timing.h"
 #include "platform/winapi.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long long NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
-
-// The gap before each signal: long enough that the waiter is asleep in the kernel, not spinning.
-void IdleGap() { std::this_thread::sleep_for(std::chrono::microseconds(3000)); }
+using namespace bench;
 
 // ---- one waiter, three kinds of wait ----------------------------------------------------------------
 // The same waiter thread takes every kind of wait in turn, woken by the same signalling thread, so
@@ -56,13 +36,6 @@ struct Pair {
     std::atomic<bool> quit{false};
 };
 
-void FutexWait(std::atomic<int> *word, int value) {
-    syscall(SYS_futex, reinterpret_cast<int *>(word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
-}
-void FutexWake(std::atomic<int> *word) {
-    syscall(SYS_futex, reinterpret_cast<int *>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
 DWORD WINAPI Waiter(LPVOID param) {
     Pair *p = static_cast<Pair *>(param);
     HANDLE set[3] = {p->others[0], p->go, p->others[1]};
@@ -70,8 +43,7 @@ DWORD WINAPI Waiter(LPVOID param) {
     for (int round = 0;; ++round) {
         int kind = round % kKinds;
         if (kind == kRawFutex) {
-            while (p->word.load() == 0) FutexWait(&p->word, 0);
-            p->word.store(0);
+            FutexAwaitSet(&p->word);
         } else if (kind == kEventSingle) {
             WaitForSingleObject(p->go, INFINITE);
         } else {
@@ -87,8 +59,7 @@ double Sample(Pair *p, int kind) {
     IdleGap();
     long long start = NowNs();
     if (kind == kRawFutex) {
-        p->word.store(1);
-        FutexWake(&p->word);
+        FutexSetAndWake(&p->word);
     } else {
         SetEvent(p->go);
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "bench_timing.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/command/se4500_command.h"
 #include "engine/sdl/sdl_protocol.h"
@@ -68,12 +69,7 @@ extern "C" void free(void *p) { __libc_free(p); }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using namespace bench;
 
 HWND MakeWindow(LONG width, LONG height) {
     WNDCLASSW wc = {};

@@ -23,9 +23,7 @@
 // scan_bench [ROUNDS [SAMPLES]]. Prints plain "name value" lines. Not part of ctest.
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <linux/futex.h>
 #include <malloc.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <stdlib.h>
 #include <string.h>
@@ -42,6 +40,7 @@
 
 #include "JQ_Barcode2D_SE4500.h"
 #include "bench_device.h"
+#include "bench_timing.h"
 #include "controller/imager_app.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
@@ -164,7 +163,7 @@ ALLOC_HOOK void operator delete[](void *p, size_t) noexcept { __libc_free(p); }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
 // ---- the application side ----------------------------------------------------------------------------
 
@@ -172,8 +171,6 @@ std::atomic<long long> g_callbackEntry{0}; // steady clock, ns
 std::atomic<long long> g_callbackLeft{0};
 HANDLE g_callbackDone = NULL;
 std::atomic<bool> g_stopCountingAtCallback{false};
-
-long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 int JQIMAGER_CALL OnDecode(int, const WCHAR *, int) {
     g_callbackEntry.store(NowNs());
@@ -201,9 +198,6 @@ bool ScanEnded() {
     return c == nullptr || (!c->IsDecoding() && !c->IsWorkerRunning());
 }
 
-// The gap before each signal: long enough that the waiter is asleep in the kernel, not spinning.
-void IdleGap() { std::this_thread::sleep_for(std::chrono::microseconds(3000)); }
-
 // Starts a scan with one result ready and waits until the worker is blocked in its wait for the
 // engine's events.
 bool StartScan(UINT_PTR callback) {
@@ -226,20 +220,12 @@ struct Anchor {
     std::atomic<bool> quit{false};
 };
 
-void FutexWait(std::atomic<int> *word, int value) {
-    syscall(SYS_futex, reinterpret_cast<int *>(word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
-}
-void FutexWake(std::atomic<int> *word) {
-    syscall(SYS_futex, reinterpret_cast<int *>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
 // The kinds come in turn, futex first, and the signaller keeps to the same turn.
 DWORD WINAPI AnchorWaiter(LPVOID param) {
     Anchor *a = static_cast<Anchor *>(param);
     for (int turn = 0;; ++turn) {
         if (turn % 2 == kRawFutex) {
-            while (a->word.load() == 0) FutexWait(&a->word, 0);
-            a->word.store(0);
+            FutexAwaitSet(&a->word);
         } else {
             WaitForSingleObject(a->go, INFINITE);
         }
@@ -257,8 +243,7 @@ double SampleAnchor(Anchor *a, AnchorKind kind) {
     IdleGap();
     long long start = NowNs();
     if (kind == kRawFutex) {
-        a->word.store(1);
-        FutexWake(&a->word);
+        FutexSetAndWake(&a->word);
     } else {
         SetEvent(a->go);
     }
@@ -292,12 +277,6 @@ DWORD WINAPI ReceiverThread(LPVOID param) {
     return 0;
 }
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    size_t at = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[at];
-}
-double Median(const std::vector<double> &v) { return Percentile(v, 0.5); }
 
 // ---- the latency round ---------------------------------------------------------------------------------
 

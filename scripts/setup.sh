@@ -57,6 +57,22 @@ jq_links_m32() {
     printf 'int main(void) { return 0; }\n' | gcc -m32 -x c - -o /dev/null 2>/dev/null
 }
 
+# jq_timed LABEL COMMAND...: runs the command and prints its wall time ("time: LABEL 83 s").
+jq_timed() {
+  local label=$1 start=$SECONDS rc=0
+  shift
+  "$@" || rc=$?
+  echo "time: $label $((SECONDS - start)) s" >&2
+  return $rc
+}
+
+# jq_suites_run DIR: runs a Linux build's suites. They wait far more than they compute (the engine's
+# settle time, LEDs, time-outs), so twice as many run side by side as there are cores; the longest
+# ones start first (their COST).
+jq_suites_run() {
+  ctest --test-dir "$1" --output-on-failure -j "$((2 * $(nproc)))" --timeout 900
+}
+
 # jq_preset_build TOP PRESET: configures and builds one preset, showing only errors.
 jq_preset_build() {
   local top=$1 preset=$2

@@ -343,9 +343,13 @@ PLATFORM_API BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName,
     const int extraFlags = pin ? RTLD_NODELETE : 0;
     PendingCloses pending;
     if (dwFlags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
-        Dl_info info;
-        struct link_map *map = nullptr;
-        if (!dladdr1((const void *)lpModuleName, &info, (void **)&map, RTLD_DL_LINKMAP) || !map) {
+        // The loader's own sorted table of mappings names the object at once; dladdr would also
+        // search the object's symbols for the nearest one, which costs more than the rest of the
+        // call (the library asks this before every routine call of a scan).
+        struct dl_find_object found;
+        const struct link_map *map =
+            _dl_find_object(const_cast<WCHAR *>(lpModuleName), &found) == 0 ? found.dlfo_link_map : nullptr;
+        if (!map) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return FALSE;
         }

@@ -209,9 +209,13 @@ TEST(FailNthLoop, EveryFailedPlatformCallEndsCleanly) {
         Child child;
         child.log = folder + "fail_nth_" + std::to_string(getpid()) + "_" + std::to_string(k) + ".log";
         std::string share = std::string(kShardVariable) + "=" + std::to_string(k) + "/" + std::to_string(kShards);
+        // Not GoogleTest's own sharding either, should this program run as a shard of its suite:
+        // the share's one case must run wherever it falls.
         std::vector<std::string> env = {share};
         for (char **e = environ; *e; ++e)
-            if (std::strncmp(*e, kShardVariable, sizeof kShardVariable - 1) != 0) env.push_back(*e);
+            if (std::strncmp(*e, kShardVariable, sizeof kShardVariable - 1) != 0 &&
+                std::strncmp(*e, "GTEST_SHARD_INDEX=", 18) != 0 && std::strncmp(*e, "GTEST_TOTAL_SHARDS=", 19) != 0)
+                env.push_back(*e);
         std::vector<char *> envp;
         for (auto &e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
