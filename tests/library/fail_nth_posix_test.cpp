@@ -115,7 +115,7 @@ protected:
             o.previewed = started == JQIMAGER_OK && stopped == JQIMAGER_OK;
             o.woken = TransitionHeard(TEXT("suspend"), POWER_STATE_SUSPEND, kSuspendLine);
             // Heard, the wake-up is done once its initialisation is printed.
-            o.woken = TransitionHeard(TEXT("on"), 0x10000000, u"======================[APP] WAKE Up...... init.....\r\n") &&
+            o.woken = TransitionHeard(TEXT("on"), 0x10000000, kInitialisedLine) &&
                       o.woken;
         }
         o.start = x.ScanStart(v.callback ? reinterpret_cast<UINT_PTR>(&Delivered) : 0);

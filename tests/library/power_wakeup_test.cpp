@@ -19,8 +19,6 @@ using namespace libtest;
 
 namespace {
 
-const std::u16string kInitialisedLine = u"======================[APP] WAKE Up...... init.....\r\n";
-
 CSE4500_SW *Controller() { return ImagerApp().Controller(); }
 
 // Lets every held request go at the end of a scope.
