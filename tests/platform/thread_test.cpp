@@ -219,7 +219,10 @@ TEST(TerminateThread, OfASuspendedThreadEndsItWithoutRunningIt) {
 TEST(TerminateThread, OfAnEndedThreadKeepsItsExitCode) {
     LONG ran = 0;
     Handle thread(CreateThread(NULL, 0, ReturnSeven, &ran, 0, NULL));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+    // Once under Wine, in a full run beside a build, this wait failed at once: the error says whether
+    // the thread was never made or its handle went bad.
+    ASSERT_TRUE(thread.valid()) << "CreateThread failed, error " << GetLastError();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000)) << "error " << GetLastError();
     // Terminating sets the exit status only as it changes from STILL_ACTIVE; this thread's status
     // is already 7. What TerminateThread answers here is not documented, so it is not checked.
     TerminateThread(thread, 99);
