@@ -189,6 +189,15 @@ private:
     BOOL WaitLedOnTime(DWORD dwMilliseconds);
     static DWORD WINAPI PulseLedThread(LPVOID pParam);
     static DWORD WINAPI TreadFrontLed(LPVOID pParam);
+    // A feedback worker's place: its thread, and whether it has parked at the end of its routine
+    // during an unload (it holds nothing and waits to be ended). A worker's routine gets its slot.
+    struct FEEDBACK_WORKER {
+        CSE4500_SW *pOwner;
+        HANDLE hThread;
+        volatile LONG bParked;
+    };
+    static void FeedbackWorkerEnds(FEEDBACK_WORKER *pWorker);
+    BOOL WaitForFeedbackWorker(FEEDBACK_WORKER *pWorker, HANDLE hThread, DWORD dwBoundMs);
 
     volatile LONG m_bOpened;            // 1 while the engine is open and awake (the power thread writes it too)
     CPowerMonitor m_PowerMonitor;
@@ -218,12 +227,15 @@ private:
     // after m_csEngine when both are.
     CRITICAL_SECTION m_csEngineUse;
     CRITICAL_SECTION m_csWorkers;       // guards the three below
-    HANDLE m_ahFeedbackWorkers[FEEDBACK_WORKER_SLOTS];
+    FEEDBACK_WORKER m_aFeedbackWorkers[FEEDBACK_WORKER_SLOTS];
     // Manual-reset, made at Open and set by Close: an LED worker's on-time ends at once, its LED
     // switched off, so that Close does not wait out a flash. NULL: the workers wait their whole time.
     HANDLE m_hFeedbackEndEvent;
     BOOL m_bFeedbackEnded;              // Close has collected the workers: no new one until Open
     HANDLE m_hFeedbackStarted;          // set by each feedback worker as its routine begins
+    // Set by the last Close, as the library unloads, before it ends the on-times: a worker that
+    // finishes then parks instead of ending (below).
+    volatile LONG m_bFeedbackUnloading;
 
     CSE4500_SW(const CSE4500_SW &);
     CSE4500_SW &operator=(const CSE4500_SW &);

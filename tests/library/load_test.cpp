@@ -135,6 +135,8 @@ int JQIMAGER_CALL WaitingCallback(int, const WCHAR *, int) {
 // How long the application's last FreeLibrary may take to end a scan and unmap the library (the
 // README's bound: the decode worker and the feedback workers get a second each).
 constexpr long long kUnloadBoundMs = 2000;
+// The same right after a good read, whose LED worker ends early as the library goes.
+constexpr long long kUnloadWithLedOnBoundMs = 800;
 
 class UnloadDuringScanTest : public LoadTest {
 protected:
@@ -197,9 +199,12 @@ TEST_F(UnloadDuringScanTest, WhileTheCallbackRunsTheLibraryGoesWhenItReturnsAndN
     auto returned = std::chrono::steady_clock::now();
     SetEvent(g_leaveCallback);
     EXPECT_TRUE(jqplat::WaitFor([] { return Unloaded(); }, DWORD(kUnloadBoundMs)));
+    // The good read's LED is still on: its worker must not hold the unload for its wait's second
+    // (under Wine, ending it from outside while it waited for the loader's lock then also stalled
+    // the next GetModuleHandle for five seconds).
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - returned)
                   .count(),
-              kUnloadBoundMs);
+              kUnloadWithLedOnBoundMs);
     EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_DISCONNECT, 1, 1000));
     // The unload closes the driver right after the disconnect, on its own thread.
     EXPECT_TRUE(jqplat::WaitFor([&] { return engine.OpenHandles() == 0; }, 1000)) << engine.OpenHandles();
