@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "emulator/journal_text.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
@@ -133,14 +134,7 @@ std::string Hex(DWORD value, int digits) {
     return buffer;
 }
 
-std::string HexBytes(const std::vector<BYTE> &bytes) {
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i) text += ' ';
-        text += Hex(bytes[i], 2);
-    }
-    return text.empty() ? "-" : text;
-}
+std::string HexBytes(const std::vector<BYTE> &bytes) { return jqemu::HexBytes(bytes); }
 
 std::string Utf8(const WCHAR *text) { return jqplat::ToUtf8(reinterpret_cast<const char16_t *>(text)); }
 
@@ -150,70 +144,6 @@ std::optional<long> ParseNumber(const std::string &text) {
     long value = std::strtol(text.c_str(), &end, 0);
     if (end == nullptr || *end != '\0') return std::nullopt;
     return value;
-}
-
-static bool IsParameterRequest(DWORD code) {
-    return code == IOCTL_SDL_GET_PARAMETERS || code == IOCTL_SDL_SET_PARAMETERS;
-}
-
-static DWORD Le32(const std::vector<BYTE> &b, size_t at) {
-    if (b.size() < at + 4) return 0;
-    return DWORD(b[at]) | DWORD(b[at + 1]) << 8 | DWORD(b[at + 2]) << 16 | DWORD(b[at + 3]) << 24;
-}
-
-// Packed parameter records (number, size, value) as "number = value" items.
-static std::string ParameterRecords(const std::vector<BYTE> &b) {
-    std::string text;
-    size_t at = 0;
-    while (at + SDL_PARAM_RECORD_HEADER <= b.size()) {
-        DWORD number = Le32(b, at);
-        BYTE size = b[at + 4];
-        if (size == 0 || size > 4 || at + SDL_PARAM_RECORD_HEADER + size > b.size()) break;
-        DWORD value = 0;
-        for (BYTE k = 0; k < size; ++k) value |= DWORD(b[at + SDL_PARAM_RECORD_HEADER + k]) << (8 * k);
-        text += (text.empty() ? "" : ", ") + std::to_string(number) + " = " + std::to_string(value);
-        at += SDL_PARAM_RECORD_HEADER + size;
-    }
-    return text;
-}
-
-static std::string Describe(const jqemu::JournalEntry &e) {
-    std::ostringstream s;
-    const char *name = jqemu::RequestName(e.code);
-    s << (name ? name : "request 0x" + Hex(e.code, 6));
-    switch (e.code) {
-    case IOCTL_SDL_GET_SCANNER:
-        if (e.result) s << "  -> scanner 0x" << Hex(Le32(e.output, 0), 8);
-        break;
-    case IOCTL_SDL_CONNECT: {
-        SDL_CONNECT_REQUEST r{};
-        if (e.input.size() >= sizeof(r)) std::memcpy(&r, e.input.data(), sizeof(r));
-        s << "  scanner 0x" << Hex(r.dwScanner, 8) << ", non-frame event " << r.hNonFrameEvent
-          << ", frame-ready event " << r.hFrameReadyEvent;
-        break;
-    }
-    case IOCTL_SDL_SET_PARAMETERS: {
-        s << "  payload " << HexBytes(e.payload);
-        std::string records = ParameterRecords(e.payload);
-        if (!records.empty()) s << "\n                   = " << records;
-        break;
-    }
-    case IOCTL_SDL_SEND_COMMAND:
-        s << "  payload " << HexBytes(e.payload);
-        break;
-    case IOCTL_SDL_GET_PARAMETERS: {
-        std::vector<BYTE> reply(e.output.begin(), e.output.begin() + std::min<size_t>(e.bytesReturned, e.output.size()));
-        s << "  parameter " << Le32(e.payload, 0) << " -> " << HexBytes(reply);
-        std::string records = ParameterRecords(reply);
-        if (!records.empty()) s << "  (" << records << ")";
-        break;
-    }
-    default:
-        if (!e.input.empty()) s << "  in " << HexBytes(e.input);
-        break;
-    }
-    if (!e.result) s << "  FAILED (error " << e.error << (e.note.empty() ? "" : ", " + e.note) << ")";
-    return s.str();
 }
 
 // Prints the journal; runs of parameter reads or of parameter writes (the settings
@@ -229,7 +159,7 @@ void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
         const auto &e = journal[i];
         auto at = std::chrono::duration_cast<std::chrono::milliseconds>(e.time - start).count();
         size_t run = i;
-        while (!all && run < journal.size() && IsParameterRequest(e.code) && journal[run].code == e.code) ++run;
+        while (!all && run < journal.size() && jqemu::IsParameterRequest(e.code) && journal[run].code == e.code) ++run;
         if (run - i > 6) {
             size_t reads = 0, writes = 0, failed = 0;
             for (size_t k = i; k < run; ++k) {
@@ -242,7 +172,7 @@ void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
             i = run;
             continue;
         }
-        Say("  #%-4u +%4lldms  %s\n", e.sequence, (long long)at, Describe(e).c_str());
+        Say("  #%-4u +%4lldms  %s\n", e.sequence, (long long)at, jqemu::DescribeRequest(e).c_str());
         ++i;
     }
 }
