@@ -1233,6 +1233,15 @@ std::vector<JournalEntry> Engine::JournalOf(DWORD code) const {
         return entries;
     });
 }
+std::vector<JournalEntry> Engine::JournalAfter(DWORD sequence) const {
+    return Locked(*impl_, [&] {
+        std::vector<JournalEntry> entries;
+        impl_->journal.ForEach([&](const JournalEntry &e) {
+            if (e.sequence > sequence) entries.push_back(e);
+        });
+        return entries;
+    });
+}
 bool Engine::WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const {
     return jqplat::WaitFor(
         [&] {

@@ -396,6 +396,10 @@ public:
     // -- the journal --
     std::vector<JournalEntry> Journal() const;
     std::vector<JournalEntry> JournalOf(DWORD code) const;
+    // The entries after the one with this sequence number, oldest first (0: all), for a reader
+    // that follows the journal as it grows. Sequences restart at 1 after ClearJournal and Reset: a
+    // newest sequence below the one a reader has seen means the journal was cleared.
+    std::vector<JournalEntry> JournalAfter(DWORD sequence) const;
     // True once 'times' requests with this code have arrived, waiting at most timeoutMs.
     bool WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const;
     void ClearJournal();
