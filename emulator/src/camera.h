@@ -31,13 +31,10 @@ std::vector<BYTE> JpegOf(const Picture &picture, int quality);
 // The grey (luma) of RGB pixels.
 Picture GreyOf(const Picture &rgb);
 
-// The zint symbology that draws a code type (tables.cpp), or nothing: not drawn.
-std::optional<int> ZintSymbologyOf(BYTE codeType);
 // render_zint.cpp: a symbol drawn by zint, grey, at 'scale' (0.5: one pixel per module), with
-// quiet zones round it when asked; nothing (with 'error') when the code type is not drawn, zint
+// quiet zones round it when asked; nothing (with 'error') when its symbology is not drawn, zint
 // refuses the data, or the build has no zint (DrawsSymbols false).
-std::optional<Picture> DrawSymbol(BYTE codeType, const std::vector<BYTE> &data, float scale, bool quietZones,
-                                  std::string *error);
+std::optional<Picture> DrawSymbol(const Symbol &symbol, float scale, bool quietZones, std::string *error);
 bool DrawsSymbols();
 
 } // namespace jqemu::camera

@@ -34,8 +34,15 @@ using Clock = std::chrono::steady_clock;
 // A FaultPlan and how far its countdown has run.
 struct Countdown {
     FaultPlan plan;
+    Clock::time_point setAt = Clock::now();
     DWORD passed = 0;
     DWORD hits = 0;
+
+    // Hits still to come; nothing: every matching request.
+    std::optional<DWORD> Left() const {
+        if (plan.persistent) return std::nullopt;
+        return plan.times > hits ? plan.times - hits : 0;
+    }
 
     // Called once per matching request: true when this one is hit.
     bool Strike() {
@@ -107,16 +114,14 @@ struct Session {
     DWORD decodeMs = 0;
     bool multi = false;
     DWORD target = 0;    // multi-decode: complete after this many (0: after the last symbol)
-    DWORD windowMs = 0;  // multi-decode: same-symbol window
     std::vector<Symbol> symbols;
-    std::vector<Appearance> schedule;  // enabled appearances before the decode time, in time order
+    // Enabled appearances before the decode time, in time order and, at one time, in reading order.
+    std::vector<Appearance> schedule;
     size_t next = 0;
-    struct Reported {
-        BYTE codeType;
-        std::vector<BYTE> data;
-        DWORD atMs;
-    };
-    std::vector<Reported> reported;
+    std::vector<bool> reported;  // multi-decode: by symbol, reported in this session
+    size_t toReport = 0;         // multi-decode: symbols the schedule holds
+    std::optional<size_t> queued;  // single decode of a queue: the scene index it looks at
+    DWORD sceneGeneration = 0;
     // imaging (snapshot, video)
     Clock::duration interval{};
     DWORD frameLimit = 0;
@@ -164,9 +169,12 @@ struct Engine::Impl {
     std::map<DWORD, ResultOverride> overrides;
 
     std::vector<Symbol> scene;
+    DWORD sceneGeneration = 0;  // bumped when the scene is replaced, so that its queue starts again
+    size_t queueNext = 0;       // the queue's symbol the next single decode reads (IsQueue)
     bool manual = false;
     Session session;
     DWORD sessionsStarted = 0;
+    Clock::time_point lastSessionStart;  // of the latest session (while sessionsStarted > 0)
     std::optional<DWORD> lateResetMs;
     std::vector<Clock::time_point> lateResets;  // due times of pending late resets
 
@@ -194,7 +202,8 @@ struct Engine::Impl {
     std::vector<HANDLE> retired;   // release events set since, closed once nobody waits on them
 
     jqplat::BoundedLog<JournalEntry> journal;
-    size_t journalLimit = Engine::kDefaultJournalLimit;  // for the raised flags too
+    jqplat::BoundedLog<FaultRecord> faults;  // numbered with the journal's sequence
+    size_t journalLimit = Engine::kDefaultJournalLimit;  // for the raised flags and faults too
     DWORD nextSequence = 1;
     DWORD journalEpoch = 0;  // bumped by every clear, so that a late request cannot complete a newer entry
 
@@ -234,6 +243,8 @@ struct Engine::Impl {
         decodeCount = 0;
         overrides.clear();
         scene.clear();
+        ++sceneGeneration;
+        queueNext = 0;
         manual = false;
         session = Session();
         sessionsStarted = 0;
@@ -278,6 +289,7 @@ struct Engine::Impl {
 
     void ClearJournalLocked() {
         journal.Clear();
+        faults.Clear();
         nextSequence = 1;
         ++journalEpoch;
         frames.clear();
@@ -311,6 +323,37 @@ struct Engine::Impl {
         raised.Add(journalLimit) = FlagRaise{bits, GetTickCount()};
         if (hNonFrame != nullptr) outbox.push_back(hNonFrame);
         changed = true;
+    }
+
+    // A new fault record, numbered among the requests.
+    FaultRecord &AddFaultLocked(FaultRecord::Kind kind, const std::string &source) {
+        FaultRecord &f = faults.Add(journalLimit);
+        f = FaultRecord();
+        f.sequence = nextSequence++;
+        f.tick = GetTickCount();
+        f.time = Clock::now();
+        f.kind = kind;
+        f.source = source;
+        changed = true;
+        return f;
+    }
+
+    // Flags the engine raises because it was told to, not because of what it read.
+    void RaiseInjectedLocked(DWORD bits, const std::string &source) {
+        if (bits == 0) return;
+        RaiseLocked(bits);
+        AddFaultLocked(FaultRecord::FlagsRaised, source).bits = bits;
+    }
+
+    // A fault plan's hit on a request.
+    void RecordHitLocked(FaultRecord::Kind kind, const Countdown &c, DWORD code, DWORD request, DWORD parameter = 0) {
+        FaultRecord &f = AddFaultLocked(kind, c.plan.source);
+        f.code = code;
+        f.request = request;
+        f.parameter = parameter;
+        f.error = kind == FaultRecord::Hung ? 0 : c.plan.error;
+        f.left = c.Left();
+        if (kind == FaultRecord::Hung) f.releaseAtMs = c.plan.releaseAtMs;
     }
 
     // Closes the release events that were set and that no hung request uses any more, with the
@@ -378,6 +421,7 @@ struct Engine::Impl {
         session.mode = scanMode;
         session.start = now;
         ++sessionsStarted;
+        lastSessionStart = now;
         results.clear();
         decodeCount = 0;
         changed = true;
@@ -399,19 +443,31 @@ struct Engine::Impl {
         }
         session.multi = parameters[901] != 0;
         session.target = parameters[900];
-        session.windowMs = parameters[137] * 100;
         session.symbols = scene;
+        session.sceneGeneration = sceneGeneration;
+        // Single decode of a queue looks at one symbol of it; everything else sees the whole view.
+        if (!session.multi && IsQueue(scene)) session.queued = queueNext % scene.size();
+        std::vector<size_t> rank(scene.size());
+        const std::vector<size_t> order = ReadingOrder(scene);
+        for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
+        session.reported.assign(scene.size(), false);
         for (size_t i = 0; i < session.symbols.size(); ++i) {
+            if (session.queued && *session.queued != i) continue;
             const Symbol &s = session.symbols[i];
             std::optional<DWORD> gate = EnableParameterOf(s.codeType);
             if (gate && parameters[*gate] == 0) continue;  // switched off: never decoded
+            bool seen = false;
             for (DWORD k = 0; k < s.appearances; ++k) {
-                DWORD at = s.appearAtMs + k * s.everyMs;
-                if (at < session.decodeMs) session.schedule.push_back({at, i});
+                DWORD at = s.FirstAppearanceMs() + k * s.everyMs;
+                if (at >= session.decodeMs) break;
+                session.schedule.push_back({at, i});
+                seen = true;
             }
+            session.toReport += seen;
         }
-        std::stable_sort(session.schedule.begin(), session.schedule.end(),
-                         [](const Appearance &a, const Appearance &b) { return a.atMs < b.atMs; });
+        std::stable_sort(session.schedule.begin(), session.schedule.end(), [&](const Appearance &a, const Appearance &b) {
+            return a.atMs != b.atMs ? a.atMs < b.atMs : rank[a.symbol] < rank[b.symbol];
+        });
         EnsureTimerLocked();
     }
 
@@ -422,23 +478,11 @@ struct Engine::Impl {
         decodeCount = DWORD(results.size());
     }
 
-    // Multi-decode: has this symbol been reported within the same-symbol window before 'atMs'?
-    bool SuppressedLocked(const Symbol &s, DWORD atMs) {
-        for (Session::Reported &r : session.reported)
-            if (r.codeType == s.codeType && r.data == s.data) {
-                if (atMs - r.atMs < session.windowMs) return true;
-                r.atMs = atMs;
-                return false;
-            }
-        session.reported.push_back({s.codeType, s.data, atMs});
-        return false;
-    }
-
     // Plays the session and the late resets up to 'now'.
     void AdvanceLocked(Clock::time_point now) {
         for (auto it = lateResets.begin(); it != lateResets.end();) {
             if (now >= *it) {
-                RaiseLocked(SDL_DRV_EVENT_SCANNER_RESET);
+                RaiseInjectedLocked(SDL_DRV_EVENT_SCANNER_RESET, "late reset");
                 it = lateResets.erase(it);
             } else {
                 ++it;
@@ -452,30 +496,27 @@ struct Engine::Impl {
         if (!s.active || s.mode != SDL_SCAN_MODE_DECODE || manual) return;
         DWORD elapsed = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now - s.start).count());
         while (s.next < s.schedule.size() && s.schedule[s.next].atMs <= elapsed) {
-            if (!s.multi) {
-                // Single decode: every symbol that appears first, at the same time, is read at once.
-                DWORD at = s.schedule[s.next].atMs;
-                while (s.next < s.schedule.size() && s.schedule[s.next].atMs == at)
-                    StoreResultLocked(s.symbols[s.schedule[s.next++].symbol]);
-                EndSessionLocked();
-                RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
-                return;
-            }
             const Appearance a = s.schedule[s.next++];
             const Symbol &sym = s.symbols[a.symbol];
-            if (SuppressedLocked(sym, a.atMs)) continue;
-            StoreResultLocked(sym);
-            RaiseLocked(SDL_DRV_EVENT_MULTISCAN);
-            if (s.target != 0 && decodeCount >= s.target) {
+            if (!s.multi) {
+                // Single decode reads one symbol, the first to appear (the schedule is in reading
+                // order at each time), and a queue moves on to its next.
+                StoreResultLocked(sym);
+                if (s.queued && s.sceneGeneration == sceneGeneration) queueNext = *s.queued + 1;
                 EndSessionLocked();
                 RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
                 return;
             }
-        }
-        if (s.multi && s.next == s.schedule.size() && decodeCount > 0) {
-            EndSessionLocked();
-            RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
-            return;
+            if (s.reported[a.symbol]) continue;  // each symbol once per session
+            s.reported[a.symbol] = true;
+            StoreResultLocked(sym);
+            RaiseLocked(SDL_DRV_EVENT_MULTISCAN);
+            const bool counted = s.target != 0 && decodeCount >= s.target;
+            if (counted || decodeCount >= s.toReport) {
+                EndSessionLocked();
+                RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
+                return;
+            }
         }
         if (elapsed >= s.decodeMs) {
             EndSessionLocked();
@@ -488,7 +529,8 @@ struct Engine::Impl {
     void AdvanceImagingLocked(Clock::time_point now) {
         Session &s = session;
         DWORD elapsed = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now - s.start).count());
-        while (s.nextFlag < s.flags.size() && s.flags[s.nextFlag].atMs <= elapsed) RaiseLocked(s.flags[s.nextFlag++].bits);
+        while (s.nextFlag < s.flags.size() && s.flags[s.nextFlag].atMs <= elapsed)
+            RaiseInjectedLocked(s.flags[s.nextFlag++].bits, "imaging flags");
         while (s.framesWritten < s.frameLimit && now >= s.start + s.interval * (s.framesDue + 1)) {
             if (heldFrame || imageBuffer.first == nullptr) {
                 ++s.framesDue;
@@ -665,10 +707,12 @@ struct Engine::Impl {
 
     // ---- the requests ----
 
-    Reply DispatchLocked(DWORD code, const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
+    Reply DispatchLocked(DWORD sequence, DWORD code, const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
         auto fault = requestFaults.find(code);
-        if (fault != requestFaults.end() && fault->second.Strike())
+        if (fault != requestFaults.end() && fault->second.Strike()) {
+            RecordHitLocked(FaultRecord::RequestRefused, fault->second, code, sequence);
             return Failure(fault->second.plan.error, "fault injected");
+        }
 
         if (code == IOCTL_SDL_GET_SCANNER) {
             if (out == nullptr || outLen < 4) return Failure(ERROR_INSUFFICIENT_BUFFER);
@@ -720,7 +764,7 @@ struct Engine::Impl {
             changed = true;
             return Reply();
         case IOCTL_SDL_GET_PARAMETERS:
-            return GetParametersLocked(in, inLen, out, outLen);
+            return GetParametersLocked(sequence, in, inLen, out, outLen);
         case IOCTL_SDL_GET_PROPERTIES: {
             SDL_PROPERTY_REQUEST r;
             if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
@@ -734,7 +778,7 @@ struct Engine::Impl {
             return reply;
         }
         case IOCTL_SDL_READ_DECODE_DATA:
-            return ReadDecodeDataLocked(out, outLen);
+            return ReadDecodeDataLocked(sequence, out, outLen);
         case IOCTL_SDL_READ_ERROR_CODE:
             return DwordReply(out, outLen, errorCode);
         case IOCTL_SDL_READ_EVENT_FLAGS:
@@ -781,7 +825,7 @@ struct Engine::Impl {
             return Reply();
         }
         case IOCTL_SDL_SET_PARAMETERS:
-            return SetParametersLocked(in, inLen);
+            return SetParametersLocked(sequence, in, inLen);
         case IOCTL_SDL_SET_SCAN_MODE: {
             SDL_SCAN_MODE_REQUEST r;
             if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
@@ -824,7 +868,7 @@ struct Engine::Impl {
         return r;
     }
 
-    Reply GetParametersLocked(const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
+    Reply GetParametersLocked(DWORD sequence, const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
         SDL_PARAM_READ_REQUEST r;
         if (!ReadRecord(in, inLen, r) || (r.pParamIds == nullptr && r.dwCount != 0) || r.dwCount > kMaxPayload / 4)
             return Failure(ERROR_INVALID_PARAMETER, "bad id list");
@@ -834,8 +878,10 @@ struct Engine::Impl {
             const ParameterInfo *info = FindParameter(number);
             if (info == nullptr) return Failure(ERROR_INVALID_PARAMETER, "unknown parameter " + std::to_string(number));
             auto refusal = readFaults.find(number);
-            if (refusal != readFaults.end() && refusal->second.Strike())
+            if (refusal != readFaults.end() && refusal->second.Strike()) {
+                RecordHitLocked(FaultRecord::ReadRefused, refusal->second, IOCTL_SDL_GET_PARAMETERS, sequence, number);
                 return Failure(refusal->second.plan.error, "read of parameter " + std::to_string(number) + " refused");
+            }
             BYTE record[SDL_PARAM_RECORD_HEADER + 2];
             PutDword(record, number);
             record[4] = info->size;
@@ -850,7 +896,7 @@ struct Engine::Impl {
         return ok;
     }
 
-    Reply SetParametersLocked(const BYTE *in, DWORD inLen) {
+    Reply SetParametersLocked(DWORD sequence, const BYTE *in, DWORD inLen) {
         SDL_PARAM_WRITE_REQUEST r;
         if (!ReadRecord(in, inLen, r) || (r.pRecords == nullptr && r.dwByteCount != 0) || r.dwByteCount > kMaxPayload)
             return Failure(ERROR_INVALID_PARAMETER, "bad record list");
@@ -875,15 +921,17 @@ struct Engine::Impl {
         }
         for (const auto &w : writes) {
             auto refusal = writeFaults.find(w.first);
-            if (refusal != writeFaults.end() && refusal->second.Strike())
+            if (refusal != writeFaults.end() && refusal->second.Strike()) {
+                RecordHitLocked(FaultRecord::WriteRefused, refusal->second, IOCTL_SDL_SET_PARAMETERS, sequence, w.first);
                 return Failure(refusal->second.plan.error, "write of parameter " + std::to_string(w.first) + " refused");
+            }
         }
         for (const auto &w : writes) parameters[w.first] = w.second;
         changed = true;
         return Reply();
     }
 
-    Reply ReadDecodeDataLocked(BYTE *out, DWORD outLen) {
+    Reply ReadDecodeDataLocked(DWORD sequence, BYTE *out, DWORD outLen) {
         SDL_DECODE_DATA rec;
         if (!ReadRecord(out, outLen, rec)) return Failure(ERROR_INSUFFICIENT_BUFFER);
         Reply reply;
@@ -915,6 +963,11 @@ struct Engine::Impl {
             if (o->second.status) rec.lStatus = *o->second.status;
             if (o->second.size) rec.dwSize = *o->second.size;
             if (o->second.clearPointer) rec.pData = nullptr;
+            FaultRecord &f = AddFaultLocked(FaultRecord::ResultAltered, std::string());
+            f.code = IOCTL_SDL_READ_DECODE_DATA;
+            f.request = sequence;
+            f.parameter = index;
+            f.altered = o->second;
         }
         std::memcpy(out, &rec, sizeof rec);
         reply.bytes = sizeof rec;
@@ -931,6 +984,17 @@ struct Engine::Impl {
         DWORD epoch = journalEpoch;
         auto hang = hangs.find(code);
         if (hang != hangs.end() && hang->second.Strike()) {
+            RecordHitLocked(FaultRecord::Hung, hang->second, code, sequence);
+            // A release time counts from the start of the session the request hangs in.
+            DWORD waitMs = INFINITE;
+            if (hang->second.plan.releaseAtMs) {
+                const Clock::time_point from = sessionsStarted > 0 ? lastSessionStart : hang->second.setAt;
+                const auto due = from + std::chrono::milliseconds(*hang->second.plan.releaseAtMs);
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+                waitMs = DWORD(std::max<long long>(0, left));
+            }
+            const Clock::time_point hungAt = Clock::now();
+            const std::string source = hang->second.plan.source;
             // The release event is counted while this request may use it, also when the thread
             // is terminated inside the wait (the guard runs as the thread unwinds).
             struct HungRequest {
@@ -947,11 +1011,17 @@ struct Engine::Impl {
             Flush(lock);  // the journal shows the request before it blocks
             {
                 HungRequest hung{*this, event};
-                WaitForSingleObject(event, INFINITE);
+                WaitForSingleObject(event, waitMs);
             }
             lock.lock();
+            if (epoch == journalEpoch) {
+                FaultRecord &f = AddFaultLocked(FaultRecord::Released, source);
+                f.code = code;
+                f.request = sequence;
+                f.heldMs = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - hungAt).count());
+            }
         }
-        Reply reply = DispatchLocked(code, in, inLen, out, outLen);
+        Reply reply = DispatchLocked(sequence, code, in, inLen, out, outLen);
         if (epoch == journalEpoch) CompleteLocked(sequence, out, outLen, reply);
         Flush(lock);
         if (actual != nullptr) *actual = reply.bytes;
@@ -1046,6 +1116,8 @@ bool Engine::SetParameter(DWORD number, DWORD value) {
 void Engine::SetScene(std::vector<Symbol> symbols) {
     Locked(*impl_, [&] {
         impl_->scene = std::move(symbols);
+        ++impl_->sceneGeneration;
+        impl_->queueNext = 0;
         impl_->LookChangedLocked();
     });
 }
@@ -1058,8 +1130,14 @@ void Engine::AddSymbol(Symbol symbol) {
 void Engine::ClearScene() {
     Locked(*impl_, [&] {
         impl_->scene.clear();
+        ++impl_->sceneGeneration;
+        impl_->queueNext = 0;
         impl_->LookChangedLocked();
     });
+}
+std::vector<Symbol> Engine::Scene() const { return Locked(*impl_, [&] { return impl_->scene; }); }
+size_t Engine::QueueNext() const {
+    return Locked(*impl_, [&] { return impl_->scene.empty() ? 0 : impl_->queueNext % impl_->scene.size(); });
 }
 void Engine::SetManualSessions(bool manual) {
     Locked(*impl_, [&] {
@@ -1087,8 +1165,8 @@ DWORD Engine::OpenHandles() const { return Locked(*impl_, [&] { return impl_->op
 bool Engine::Powered() const { return Locked(*impl_, [&] { return impl_->powered; }); }
 bool Engine::Initialised() const { return Locked(*impl_, [&] { return impl_->initialised; }); }
 
-void Engine::RaiseFlags(DWORD bits) {
-    Locked(*impl_, [&] { impl_->RaiseLocked(bits); });
+void Engine::RaiseFlags(DWORD bits, std::string source) {
+    Locked(*impl_, [&] { impl_->RaiseInjectedLocked(bits, source); });
 }
 DWORD Engine::PendingFlags() const { return Locked(*impl_, [&] { return impl_->pending; }); }
 std::vector<FlagRaise> Engine::RaisedFlags() const { return Locked(*impl_, [&] { return impl_->raised.Snapshot(); }); }
@@ -1240,6 +1318,28 @@ std::vector<JournalEntry> Engine::JournalAfter(DWORD sequence) const {
             if (e.sequence > sequence) entries.push_back(e);
         });
         return entries;
+    });
+}
+std::vector<FaultRecord> Engine::Faults() const { return Locked(*impl_, [&] { return impl_->faults.Snapshot(); }); }
+std::vector<FaultRecord> Engine::FaultsAfter(DWORD sequence) const {
+    return Locked(*impl_, [&] {
+        std::vector<FaultRecord> records;
+        impl_->faults.ForEach([&](const FaultRecord &f) {
+            if (f.sequence > sequence) records.push_back(f);
+        });
+        return records;
+    });
+}
+Engine::Records Engine::RecordsAfter(DWORD sequence) const {
+    return Locked(*impl_, [&] {
+        Records records;
+        impl_->journal.ForEach([&](const JournalEntry &e) {
+            if (e.sequence > sequence) records.requests.push_back(e);
+        });
+        impl_->faults.ForEach([&](const FaultRecord &f) {
+            if (f.sequence > sequence) records.faults.push_back(f);
+        });
+        return records;
     });
 }
 bool Engine::WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const {
