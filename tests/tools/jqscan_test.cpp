@@ -597,6 +597,53 @@ TEST_F(JqscanTest, RunScansEachSymbolOfASceneFileThroughItsFaults) {
     EXPECT_NE(run.out.find("Scene line 6: resume at +200 ms"), std::string::npos) << run.out;
 }
 
+// Each fault of the scene shows in the scan it fired in, in order, naming its line: the refused
+// starts of the first scan, the hang and release of the second (released 300 ms into its session,
+// as the file says); the JSON report has the same records.
+TEST_F(JqscanTest, RunShowsEachFaultAsItFires) {
+    const fs::path scene = root_ / "faults.scene";
+    std::ofstream(scene) << "symbol code128 ONE at 20\n"
+                            "symbol qr TWO at 20\n"
+                            "fail START_SESSION times 2\n"
+                            "hang READ_DECODE_DATA after 1\n"
+                            "release at 300\n";
+    Outcome run = Jqscan({"run", scene.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"Scene line 3: IOCTL_SDL_START_SESSION fails 2 time(s)",
+                                  "Scene line 4: IOCTL_SDL_READ_DECODE_DATA hangs 1 time(s) after 1 passing, released 300 ms",
+                                  "Scan 1: code128 \"ONE\"",
+                                  "Fault at +", " ms: scene line 3: START_SESSION refused (1 left)\n",
+                                  "Fault at +", " ms: scene line 3: START_SESSION refused (0 left)\n",
+                                  "Callback: symbology 9, text \"ONE\"",
+                                  "Scan 2: qr \"TWO\"",
+                                  "Fault at +", " ms: scene line 4: READ_DECODE_DATA hangs until 300 ms into its session (0 left)\n",
+                                  "Fault at +", " ms: scene line 4: READ_DECODE_DATA released after ",
+                                  "Callback: symbology 37, text \"TWO\"", "2 of 2 symbols delivered"}));
+
+    Outcome json = Jqscan({"run", "--json", scene.string()});
+    EXPECT_EQ(json.exitCode, 0) << json.out;
+    std::optional<Json> doc = JsonReader::Read(json.out);
+    ASSERT_TRUE(doc) << json.out;
+    const struct {
+        size_t scan;
+        std::vector<std::string> kinds;
+    } scans[] = {{0, {"request-refused", "request-refused"}}, {1, {"hung", "released"}}};
+    for (const auto &expected : scans) {
+        SCOPED_TRACE(expected.scan);
+        const Json &faults = (*doc)["scans"][expected.scan]["faults"];
+        ASSERT_EQ(faults.items.size(), expected.kinds.size()) << json.out;
+        for (size_t i = 0; i < faults.items.size(); ++i) {
+            EXPECT_EQ(faults[i]["kind"].text, expected.kinds[i]);
+            EXPECT_EQ(faults[i]["source"].text, expected.scan == 0 ? "scene line 3" : "scene line 4");
+            EXPECT_EQ(faults[i]["request"].text,
+                      expected.scan == 0 ? "IOCTL_SDL_START_SESSION" : "IOCTL_SDL_READ_DECODE_DATA");
+            EXPECT_EQ(faults[i]["text"].text.rfind(faults[i]["source"].text + ": ", 0), 0u);
+        }
+    }
+    EXPECT_EQ((*doc)["scans"][0]["faults"][1]["text"].text, "scene line 3: START_SESSION refused (0 left)");
+    EXPECT_GE((*doc)["scans"][1]["faults"][1]["atMs"].number, 250);  // released 300 ms into the session
+}
+
 TEST_F(JqscanTest, RunRefusesASceneFileWithABadLineNamingIt) {
     const fs::path scene = root_ / "bad.scene";
     std::ofstream(scene) << "# two symbols\nsymbol code128 A\nsymbol code128 B at soon\n";
@@ -655,6 +702,39 @@ TEST_F(JqscanTest, RenderedSymbolsReachTheOtherDeliveryModes) {
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_TRUE(InOrder(run.out, {c.received, "1 of 1 symbols delivered"}));
     }
+}
+
+// A picture with a QR Code in the middle and a Code 128 near its edge: a scan reads the QR Code,
+// as an aimer picks it; multi-decode reads both.
+TEST_F(JqscanTest, APictureOfTwoSymbolsGivesTheMiddleOneOrWithMultiDecodeBoth) {
+    jqemu::Picture qr, code128;
+    std::string why;
+    ASSERT_TRUE(jqemu::RenderSymbol(0x1C, jqemu::Bytes("MIDDLE"), qr, &why)) << why;
+    ASSERT_TRUE(jqemu::RenderSymbol(0x03, jqemu::Bytes("EDGE"), code128, &why)) << why;
+    jqemu::Picture both;
+    both.width = 900;
+    both.height = 600;
+    both.pixels.assign(900 * 600, 0xFF);
+    auto paste = [&](const jqemu::Picture &p, LONG left, LONG top) {
+        for (LONG y = 0; y < p.height; ++y)
+            for (LONG x = 0; x < p.width; ++x)
+                both.pixels[size_t(top + y) * 900 + size_t(left + x)] = p.pixels[size_t(y) * size_t(p.width) + size_t(x)];
+    };
+    paste(qr, 450 - qr.width / 2, 300 - qr.height / 2);
+    paste(code128, 10, 600 - code128.height - 10);
+    bmptest::WriteBmp(root_ / "both.bmp", both);
+
+    Outcome single = Jqscan({"scan", "--image", (root_ / "both.bmp").string()});
+    EXPECT_EQ(single.exitCode, 0) << single.out;
+    EXPECT_TRUE(InOrder(single.out, {"Scan 1: 2 symbols in view from image", "qr \"MIDDLE\"", "code128 \"EDGE\"",
+                                     "Single decode reads the one nearest the centre: qr \"MIDDLE\"",
+                                     "Callback: symbology 37, text \"MIDDLE\"", "1 of 1 symbols delivered"}));
+    EXPECT_EQ(single.out.find("text \"EDGE\""), std::string::npos) << single.out;
+
+    Outcome multi = Jqscan({"scan", "--multi", "--image", (root_ / "both.bmp").string()});
+    EXPECT_EQ(multi.exitCode, 0) << multi.out;
+    EXPECT_TRUE(InOrder(multi.out, {"JQImagerSetMultiscan(2) = 1", "Callback: symbology 37, text \"MIDDLE\"",
+                                    "Callback: symbology 9, text \"EDGE\"", "2 of 2 symbols delivered"}));
 }
 
 TEST_F(JqscanTest, PictureFilesAreDecodedAndOneWithoutABarcodeLeavesTheSceneEmpty) {

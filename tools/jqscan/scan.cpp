@@ -724,11 +724,12 @@ private:
         // What the engine raised and the faults it injected, in the order they came.
         outcome.start = start;
         outcome.faults = NewFaults();
+        // (Within one tick a raise goes first: the faults of a read come after the raise that led to it.)
         std::vector<std::pair<DWORD, std::string>> events;
-        for (const jqemu::FaultRecord &f : outcome.faults) events.push_back({f.tick, FaultLine(f, start)});
         for (const jqemu::FlagRaise &f : flags)
             events.push_back({f.tick, "Engine: " + jqemu::DescribeFlags(f.bits) + " " + Tick(sessionOf(f.tick), f.tick) +
                                           " after START_SESSION"});
+        for (const jqemu::FaultRecord &f : outcome.faults) events.push_back({f.tick, FaultLine(f, start)});
         std::stable_sort(events.begin(), events.end(),
                          [&](const auto &a, const auto &b) { return Since(start, a.first) < Since(start, b.first); });
         for (const auto &e : events) Say("  %s\n", e.second.c_str());
