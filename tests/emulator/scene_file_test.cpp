@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "bmp_file.h"
+#include "emulator/journal_text.h"
 #include "emulator/scene_file.h"
 #include "sdl_client.h"
 
@@ -254,6 +255,13 @@ TEST_F(ScenePlayerTest, FaultsTakeEffectOnTheirCountdownAndStopReleasesHungReque
     player.Stop();
     reader.join();
     EXPECT_TRUE(engine.JournalOf(IOCTL_SDL_READ_EVENT_FLAGS).back().completed);
+    // The engine's records of them name the lines that set them.
+    std::vector<std::string> records;
+    for (const jqemu::FaultRecord &f : engine.Faults()) records.push_back(jqemu::DescribeFault(f));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], "scene line 1: START_SESSION refused (0 left)");
+    EXPECT_EQ(records[1], "scene line 2: READ_EVENT_FLAGS hangs until released (0 left)");
+    EXPECT_EQ(records[2].rfind("scene line 2: READ_EVENT_FLAGS released after ", 0), 0u) << records[2];
 }
 
 // The driver key's "Scene" value may name a scene file: activation plays it, and a file with a bad

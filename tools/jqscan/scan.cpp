@@ -1243,7 +1243,9 @@ int RunScan(const std::vector<std::string> &args) {
     }
     if (!ApplyOptions(o)) report.CallFailed();
     if (o.suspendAfterMs && !PowerCycle(o)) report.CallFailed();
-    report.AddFaults(NewFaults(), openedAt);
+    const std::vector<jqemu::FaultRecord> openFaults = NewFaults();
+    PrintFaults(openFaults, openedAt);
+    report.AddFaults(openFaults, openedAt);
 
     jqemu::Engine &engine = jqemu::engine();
     Scanner scanner(o, desktop);
@@ -1292,7 +1294,9 @@ int RunScan(const std::vector<std::string> &args) {
     int closed = JQImagerClose();
     Say("\nJQImagerClose() = %d\n", closed);
     if (closed != JQIMAGER_OK) report.CallFailed();
-    report.AddFaults(NewFaults(), closedAt);
+    const std::vector<jqemu::FaultRecord> lastFaults = NewFaults();
+    PrintFaults(lastFaults, closedAt);
+    report.AddFaults(lastFaults, closedAt);
     desktop.Stop();
     return report.Finish();
 }
