@@ -4,7 +4,6 @@
 #include "gs1.h"
 
 #include <cctype>
-#include <cstring>
 
 namespace jqemu::gs1 {
 

@@ -311,7 +311,12 @@ TEST_F(JqscanTest, TypesNamesTheSymbologiesScanAccepts) {
     Outcome run = Jqscan({"types"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     std::smatch row;
-    ASSERT_TRUE(std::regex_search(run.out, row, std::regex("\n  (ean13) +0x0B +([0-9]+) +drawn and read\n"))) << run.out;
+#if defined(JQ_EMULATOR_IMAGES)
+    const std::string pictures = "drawn and read";
+#else
+    const std::string pictures = "not drawn";  // a build without zint and zxing-cpp
+#endif
+    ASSERT_TRUE(std::regex_search(run.out, row, std::regex("\n  (ean13) +0x0B +([0-9]+) +" + pictures + "\n"))) << run.out;
     Outcome scan = Jqscan({"scan", "ean13:4006381333931"});
     EXPECT_EQ(scan.exitCode, 0) << scan.out;
 }
