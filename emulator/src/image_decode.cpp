@@ -23,7 +23,7 @@ const struct {
     {ZXing::BarcodeFormat::UPCE, 0x09},       {ZXing::BarcodeFormat::EAN8, 0x0A},
     {ZXing::BarcodeFormat::EAN13, 0x0B},      {ZXing::BarcodeFormat::PDF417, 0x11},
     {ZXing::BarcodeFormat::DataMatrix, 0x1B}, {ZXing::BarcodeFormat::QRCode, 0x1C},
-    {ZXing::BarcodeFormat::MaxiCode, 0x1D},   {ZXing::BarcodeFormat::Aztec, 0x2D},
+    {ZXing::BarcodeFormat::MaxiCode, 0x25},   {ZXing::BarcodeFormat::Aztec, 0x2D},
 };
 
 } // namespace

@@ -82,7 +82,7 @@ const CodeTypeInfo kCodeTypes[] = {
     {0x0B, "ean13", 3},         {0x0C, "code11", 10},       {0x0E, "msi", 11},
     {0x0F, "gs1-128", 14},      {0x10, "upce1", 12},        {0x11, "pdf417", 15},
     {0x1A, "micropdf417", 227}, {0x1B, "datamatrix", 292},  {0x1C, "qr", 293},
-    {0x1D, "maxicode", 294},    {0x2D, "aztec", 574},
+    {0x25, "maxicode", 294},    {0x2D, "aztec", 574},
 };
 
 #if defined(JQEMU_HAVE_ZINT)
@@ -99,7 +99,7 @@ const ZintSymbology kZintSymbologies[] = {
     {0x0B, BARCODE_EANX},     {0x0C, BARCODE_CODE11},      {0x0E, BARCODE_MSI_PLESSEY},
     {0x0F, BARCODE_GS1_128},  {0x10, BARCODE_UPCE},        {0x11, BARCODE_PDF417},
     {0x1A, BARCODE_MICROPDF417}, {0x1B, BARCODE_DATAMATRIX}, {0x1C, BARCODE_QRCODE},
-    {0x1D, BARCODE_MAXICODE}, {0x2D, BARCODE_AZTEC},
+    {0x25, BARCODE_MAXICODE}, {0x2D, BARCODE_AZTEC},
 };
 #endif
 
