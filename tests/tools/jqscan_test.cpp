@@ -2,6 +2,7 @@
 // each run bounded by `timeout` — and checked by what it prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,39 @@ TEST_F(JqscanTest, DefaultRunOpensReportsTheDriverTrafficAndCloses) {
                                       "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02", "JQImagerClose() = 1",
                                       "IOCTL_SDL_DISCONNECT", "Driver handles still open: 0"}));
     }
+}
+
+// The quick start's first command, on a fresh root and again on the next run (whose open pushes the
+// stored settings, reads and writes alternating): a summary that fits a screen, the settings
+// traffic folded into one line, every request behind --verbose.
+TEST_F(JqscanTest, DefaultRunIsASummaryOnAFreshRootAndOnTheNextRunAndVerboseShowsEveryRequest) {
+    auto lines = [](const std::string &text) { return std::count(text.begin(), text.end(), '\n'); };
+    const std::regex folded("\n  #4 +\\+ *[0-9]+ms  ([0-9]+) reads( and ([0-9]+) writes)? of single parameters "
+                            "\\(symbology settings\\)\n");
+    std::smatch counts;
+    Outcome fresh = Jqscan({});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.out;
+    EXPECT_LT(lines(fresh.out), 40) << fresh.out;
+    ASSERT_TRUE(std::regex_search(fresh.out, counts, folded)) << fresh.out;
+    EXPECT_EQ(counts[1], "111");  // every slot of both blocks read once, nothing written
+    EXPECT_FALSE(counts[2].matched);
+
+    Outcome second = Jqscan({});
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_LT(lines(second.out), 40) << second.out;
+    ASSERT_TRUE(std::regex_search(second.out, counts, folded)) << second.out;
+    EXPECT_TRUE(counts[2].matched) << "the push writes the stored values";
+    EXPECT_TRUE(InOrder(second.out, {"JQImagerOpen(NULL) = 1", "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02",
+                                     "IOCTL_SDL_SEND_COMMAND", "JQImagerClose() = 1", "IOCTL_SDL_DISCONNECT"}));
+
+    Outcome verbose = Jqscan({"--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.out;
+    EXPECT_EQ(verbose.out.find("of single parameters"), std::string::npos) << verbose.out;
+    // Each request on a line of its own, numbered: as many as the summary counted, and the rest.
+    const long requests = std::stol(counts[1]) + std::stol(counts[3]);
+    EXPECT_TRUE(InOrder(verbose.out, {"#3 ", "#4 ", "IOCTL_SDL_GET_PARAMETERS  parameter ",
+                                      "#" + std::to_string(requests + 3) + " ", "IOCTL_SDL_SEND_COMMAND"}))
+        << verbose.out;
 }
 
 TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
@@ -338,7 +372,10 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         {{"capture"}, "capture needs the file to write"},
         {{"capture", "x.img", "--format", "gif"}, "unknown frame format 'gif'"},
         {{"preview", "--frames", "2"}, "preview needs the folder for the pictures (--out DIR)"},
-        {{"preview", "--out", "pv", "--frames", "0"}, "preview option '--frames'"},
+        {{"preview", "--out", "pv", "--frames", "0"}, "preview --frames: '0' is not a number of 1 or more"},
+        {{"preview", "--out", "pv", "--width", "4097"}, "preview --width: '4097' is not a number from 1 to 4096"},
+        {{"version", "extra"}, "jqscan version: takes no arguments, 'extra' given"},
+        {{"types", "--json"}, "jqscan types: takes no arguments, '--json' given"},
         {{"capture", "x.img", "nosuch:1"}, "cannot read the symbol 'nosuch:1'"},
         {{"capture", "x.img", "--image", "no-such.png"}, "--image 'no-such.png'"},
         {{"scan", "--prefix1", "300", "code128:A"}, "--prefix1: '300' is not a number from 0 to 255"},
@@ -371,6 +408,10 @@ TEST_F(JqscanTest, EveryCommandExplainsItselfWithHelp) {
         EXPECT_TRUE(InOrder(run.out, {"Exit status: 0 success; 1 ", "2 bad usage"}));
         EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
     }
+    // run lists its options as scan does.
+    Outcome run = Jqscan({"run", "--help"});
+    EXPECT_TRUE(InOrder(run.out, {"usage: jqscan run", "--mode callback|message|keys|paste", "--suspend-after MS",
+                                  "--json", "--progress", "Exit status"}));
     Outcome all = Jqscan({"help"});
     EXPECT_EQ(all.exitCode, 0) << all.out;
     EXPECT_TRUE(InOrder(all.out, {"usage: jqscan ", "jqscan scan", "--json", "jqscan run", "jqscan capture",
