@@ -21,6 +21,13 @@ JQEMU_API std::string DescribeRequest(const JournalEntry &entry);
 // long runs of them).
 JQEMU_API bool IsParameterRequest(DWORD code);
 
+// The driver's event flags by name: "decode complete, multi-decode result (0x240)".
+JQEMU_API std::string FlagNames(DWORD bits);
+// A virtual key as a keyboard labels it ("Shift", "A", "Enter", "key 0x7B").
+JQEMU_API std::string KeyName(BYTE vk);
+// PlaySoundW's flags by name ("SND_FILENAME | SND_ASYNC").
+JQEMU_API std::string SoundFlagNames(DWORD flags);
+
 } // namespace jqemu
 
 #endif
