@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,15 +92,17 @@ Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args) {
     return {exitCode, out};
 }
 #else
-// Through the shell, as a user types it, bounded by timeout(1).
-Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args) {
+// Through the shell, as a user types it, bounded by timeout(1); 'environment' is put before the
+// command as the shell takes it ("JQ_TRACE=-").
+Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args, const std::string &program = JQSCAN_PATH,
+                   const std::string &environment = "") {
     auto quote = [](const std::string &word) {
         std::string q = "'";
         for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     };
-    std::string command = "JQ_DEVICE_ROOT=" + quote(root.string()) + " timeout " + std::to_string(kRunLimitSeconds) +
-                          " " + quote(JQSCAN_PATH);
+    std::string command = "JQ_DEVICE_ROOT=" + quote(root.string()) + " " + environment + " timeout " +
+                          std::to_string(kRunLimitSeconds) + " " + quote(program);
     for (const std::string &a : args) command += " " + quote(a);
     command += " 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
@@ -203,6 +206,46 @@ TEST_F(JqscanTest, DefaultRunIsASummaryOnAFreshRootAndOnTheNextRunAndVerboseShow
                                       "#" + std::to_string(requests + 3) + " ", "IOCTL_SDL_SEND_COMMAND"}))
         << verbose.out;
 }
+
+#if !defined(_WIN32)
+// JQ_TRACE on any program over the emulator: the C example knows nothing of it, and its trace still
+// shows the session's requests, the delivery the library logged, and the feedback; without it,
+// nothing of the trace appears.
+TEST_F(JqscanTest, TheTraceOfTheCExampleShowsItsRequestsTheDeliveryAndTheFeedback) {
+    Outcome traced = RunProgram(root_, {}, SCAN_C_PATH, "JQ_TRACE=-");
+    EXPECT_EQ(traced.exitCode, 0) << traced.out;
+    EXPECT_TRUE(InOrder(traced.out, {"driver #1    IOCTL_SDL_GET_SCANNER  -> scanner 0x00010001", "IOCTL_SDL_CONNECT",
+                                     "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02", "IOCTL_SDL_START_SESSION",
+                                     "IOCTL_SDL_READ_DECODE_DATA", "IOCTL_SDL_DISCONNECT"}));
+    for (const char *piece : {"engine    raises decode complete (0x040)",
+                              "library   [ProcDecodeMessage] symbology 9, 6 bytes, callback: ABC123\n",
+                              "feedback  sound \"\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav\" (SND_FILENAME | SND_ASYNC)",
+                              "feedback  LED 3 on"})
+        EXPECT_NE(traced.out.find(piece), std::string::npos) << piece << " missing in:\n" << traced.out;
+
+    Outcome plain = RunProgram(root_, {}, SCAN_C_PATH);
+    EXPECT_EQ(plain.exitCode, 0) << plain.out;
+    EXPECT_TRUE(InOrder(plain.out, {"decoded: symbology id 9, 6 bytes: ABC123", "scan done"}));
+    EXPECT_EQ(plain.out.find("driver #"), std::string::npos) << plain.out;
+}
+
+// A scene's faults as the trace file shows them: the refused request, the engine's error flag,
+// the system's suspend.
+TEST_F(JqscanTest, TheTraceFileShowsTheFaultsAScenePlays) {
+    const fs::path trace = root_ / "trace.txt";
+    Outcome run = RunProgram(root_, {"run", JQ_EXAMPLE_SCENES "/faults.scene"}, JQSCAN_PATH,
+                             "JQ_TRACE='" + trace.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(InOrder(text.str(), {"IOCTL_SDL_START_SESSION  in 01 00 01 00  FAILED (error 1, fault injected)",
+                                     "engine    raises fatal error (0x008)"}))
+        << text.str();
+    EXPECT_NE(text.str().find("power     transition to \"suspend\""), std::string::npos) << text.str();
+    EXPECT_EQ(run.out.find("driver #"), std::string::npos) << "the trace went to the file only";
+}
+#endif
 
 TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
     struct Case {
