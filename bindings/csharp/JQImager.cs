@@ -16,6 +16,9 @@ using System;
 using System.Runtime.InteropServices;
 using System.Text;
 
+// The assembly is signed (JQImager.snk), so that Mono's global assembly cache can hold it.
+[assembly: System.Reflection.AssemblyVersion("1.0.0.0")]
+
 namespace JQ.Barcode2D
 {
     // The records are blittable: fixed buffers at the header's byte offsets, passed to the library
