@@ -19,10 +19,70 @@
  * Files and registry: the symbology settings are kept in two files, "BarcodeSE4500Enable.dat"
  * (the #ModuleSetting block) and "BarcodeSE4500DetailSetting.dat" (the #ModuleDetailSetting block),
  * in the storage folder: the "BarcodePath" value under "HKEY_LOCAL_MACHINE\Quillmark\Barcode"
- * when its "UseLocalSetting" is 1, else the folder of the program. A file is replaced whole
- * (written as "<name>.new", then moved over it). The general settings (receive type, prefix, suffix, key
+ * when its "UseLocalSetting" is 1, else the folder of the program (a "BarcodePath" that does not
+ * fit 255 UTF-16 units, terminator included, is ignored; so is the program's folder when the
+ * program's whole path does not fit 255 units). A file is replaced whole (written as "<name>.new",
+ * then moved over it), so that a write that fails or loses power keeps the previous block; a file
+ * shorter than its block counts as missing. The general settings (receive type, prefix, suffix, key
  * delay, timeout, feedback) live in memory only. Loading the library writes the driver's debug
  * settings under "HKEY_LOCAL_MACHINE\Software\Motorola Scanner\Software Decode".
+ */
+/**
+ * @mainpage JQ_Barcode2D_SE4500
+ *
+ * A barcode-reader library for Windows Mobile / Windows CE handhelds with a built-in SE4500 2D
+ * imager. An application opens the engine, starts a scan and receives each barcode by callback,
+ * window message, typed keystrokes or clipboard paste; it sets timeouts, aimer, light, multi-decode
+ * and feedback, and reads and changes the engine's symbology parameters, which the library keeps in
+ * two settings files. The library reaches the engine only through the driver "SDL0:". The whole
+ * interface is this header: flat C functions, grouped in the pages listed under Modules.
+ *
+ * @par Calling order
+ * JQImagerOpen() first: it attaches the engine, resets the general settings (receive type, prefix,
+ * suffix, key delay, decode timeout, feedback) to their defaults and pushes the stored symbology
+ * settings to the engine. Then the settings, then scans (JQImagerScanStart(), one at a time), the
+ * preview or still captures. JQImagerClose() last, or before handing the engine to another program.
+ * Setting calls also work while closed (and are reset by the next open); calls that need the engine
+ * fail while closed, without engine traffic.
+ *
+ * @par Threads
+ * Every function runs on the thread that calls it; the library does not serialise calls against
+ * each other, so make configuration calls from one thread at a time. JQImagerScanStop() and
+ * JQImagerClose() may come from any thread, JQImagerClose() even from inside the delivery callback.
+ * The library runs threads of its own: the decode thread of a scan (it calls the delivery callback,
+ * types the keystrokes, pastes, and posts the window message), the preview thread while a preview
+ * runs, the power and camera threads while open, and short-lived feedback threads.
+ *
+ * @par Delivery modes
+ * A scan started with a callback (JQImagerScanStart() with the callback's address) delivers every
+ * decode of that scan to it, on the decode thread. A scan started with 0 or 1 delivers by the
+ * receive type of JQImagerSetReceiveType(): 0 posts #WM_IMAGER_DECODE (wParam the symbology id of
+ * @ref symbologies, lParam the text) to the window of JQImagerOpen() or JQImagerSetWindow(); 1 types
+ * prefix, text and suffix into the focused window; 2 pastes the text from the clipboard between
+ * prefix and suffix. The text is UTF-16, converted from the engine's bytes through the code page
+ * "CodePage" (REG_DWORD under "HKEY_LOCAL_MACHINE\VRAE\JQ_BarcodeAPI"; UTF-8 when absent, or when it
+ * is not a 32-bit number naming an installed code page).
+ *
+ * @par Return codes
+ * Every function returns a signed 32-bit status:
+ * | Code | Name | Meaning |
+ * |---:|---|---|
+ * | 1 | #JQIMAGER_OK | success |
+ * | -1 | #JQIMAGER_FAIL | not open, refused by the engine, a bad argument, or not started |
+ * | -5 | #JQIMAGER_PREVIEW_RUNNING | a preview is running |
+ * | -7 | #JQIMAGER_NOT_OPEN | not open (preview and capture calls) |
+ * | -13 | #JQIMAGER_NOT_SUPPORTED | not supported (the OCR setup calls) |
+ * | -50 | #JQIMAGER_NO_DRIVER | JQImagerOpen(): the driver device "SDL0:" cannot be opened |
+ * | -51 | #JQIMAGER_NO_ENGINE | JQImagerOpen(): the driver reports no scan engine |
+ * | -52 | #JQIMAGER_ATTACH_FAILED | JQImagerOpen(): attaching to the scan engine failed |
+ * | -54 | #JQIMAGER_CAPTURE_BUSY | a still capture is in progress |
+ *
+ * Every call that writes its answer through a pointer returns #JQIMAGER_FAIL for a NULL pointer and
+ * touches nothing.
+ *
+ * @par Names kept as they are
+ * Log texts, registry and file names and the library's own names keep the spellings they have
+ * always had ("DECORDING", "POSTMESSAE", ...) on purpose: applications and tools match them.
  */
 #ifndef JQ_BARCODE2D_SE4500_H
 #define JQ_BARCODE2D_SE4500_H
@@ -50,6 +110,8 @@ extern "C" {
 
 /**
  * @defgroup codes Return codes
+ * The statuses the functions return; the main page has them in one table. Each function's page
+ * names the codes it returns and when.
  * @{
  */
 #define JQIMAGER_OK 1                 /**< success */
@@ -65,6 +127,9 @@ extern "C" {
 
 /**
  * @defgroup records Records and delivery
+ * The records the functions take and fill, laid out byte for byte as the device's library has them
+ * (the sizes are fixed: 1288, 168, 276 and 544 bytes), the delivery callback, and the window message
+ * of receive type 0.
  * @{
  */
 
@@ -335,16 +400,37 @@ typedef int(JQIMAGER_CALL *JQIMAGER_DECODE_CALLBACK)(int nSymbology, const WCHAR
 
 /**
  * @defgroup session Session
+ * Attaching and detaching the engine, and what the open library follows meanwhile.
+ *
+ * Suspend and wake-up: while open, the library listens for the system's power notifications. From
+ * a suspend to the wake-up every call that needs the engine returns its failure code
+ * (JQImagerScanStart() #JQIMAGER_FAIL); on the wake-up the library sends the engine its
+ * initialisation packet and is ready again. A scan that was running when the system suspended
+ * ended with the engine's session: the wake-up ends it as JQImagerScanStop() does (failed-read
+ * feedback once), so the next start is accepted. With a preview running, the wake-up instead stops
+ * the preview after 1 s and starts it again 0.5 s later with the same settings, without the
+ * initialisation; meanwhile the preview and scan calls still answer as while suspended. The
+ * settings are not written again: what the engine lost in the suspend (its parameters, the decode
+ * timeout among them) stays at the engine's power-up values until the application sets it. A scan
+ * or settings call under way when the system wakes up finishes before the re-initialisation
+ * starts.
+ *
+ * The camera application: while open, "BarcodeCheck" (under "HKEY_LOCAL_MACHINE\VRAE\Camera",
+ * when that key exists) is 1, telling the camera application that the barcode engine is in use; it
+ * is 0 after every JQImagerClose(), and as soon as the camera application sends an announcement
+ * other than open (0) or close (1) on "_EVENT_CAMERA_COMMAND_".
  * @{
  */
 
 /**
  * Attaches the scan engine through the driver "SDL0:" and makes it ready: the general settings go
  * back to their defaults (receive type 0, no prefix, suffix Enter, decode timeout 3000 ms, wave
- * file
- * after a good read, nothing after a failed one, no key delay), the stored symbology settings are
- * pushed to the engine, and the decode timeout is written. While already open, nothing changes but
- * the message window: the running session keeps its settings and its scan.
+ * file after a good read, nothing after a failed one, no key delay), the stored symbology settings
+ * are pushed to the engine, and the decode timeout is written. While already open, nothing changes
+ * but the message window: the running session keeps its settings and its scan.
+ *
+ * It blocks for the engine's settle time after the attach (200 ms) and the settings' transfer,
+ * one parameter at a time.
  *
  * @param hWnd  window that receives #WM_IMAGER_DECODE in receive type 0; NULL keeps the current one.
  * @retval JQIMAGER_OK             opened, or already open.
@@ -352,20 +438,54 @@ typedef int(JQIMAGER_CALL *JQIMAGER_DECODE_CALLBACK)(int nSymbology, const WCHAR
  * @retval JQIMAGER_NO_ENGINE      the driver reports no scan engine.
  * @retval JQIMAGER_ATTACH_FAILED  attaching to the scan engine failed.
  * @par Thread
- *   The caller's.
+ *   The caller's. When the library cannot start its power and camera threads (both), the open
+ *   still succeeds: the session works without noticing suspends, and the thread that did start is
+ *   stopped again. The imaging factory lives with the open engine: COM is initialised
+ *   (multithreaded) for the thread that calls JQImagerOpen().
  * @par Files and registry
- *   Reads the storage folder's registry values. Without a readable settings file it reads the
- *   engine's values and writes them as the file; a stored value the engine refuses is stored as
- *   the engine has it.
+ *   Reads the storage folder's registry values. Without a readable settings file (a file shorter
+ *   than its block counts as missing) it reads the engine's values and writes them as the file; a
+ *   pull from the engine that fails part-way stores nothing, and the next open pulls again. A stored
+ *   value the engine refuses is logged and stored as the engine has it. Sets "BarcodeCheck" to 1
+ *   (see @ref session).
  */
 JQIMAGER_API int JQIMAGER_CALL JQImagerOpen(HWND hWnd);
 /**
- * Ends a running scan and detaches the engine (powered off). Harmless when closed. Once it has
- * returned on another thread, no delivery callback runs any more.
+ * Ends a running scan and a running preview and detaches the engine (powered off). Harmless when
+ * closed. No callback starts after it has returned; the next open starts idle.
+ *
+ * It blocks only for what it must wait for, and never ends a thread of the library inside the
+ * application's code:
+ * - Called on another thread while a delivery callback runs, it waits up to 1 s for the callback;
+ *   a callback still running then finishes after JQImagerClose() has returned, and the library
+ *   frees what that scan held when it does. Called from inside the callback, the scan ends when the
+ *   callback returns, and the library gives no feedback for that decode.
+ * - It does not wait out the library's timed waits: a scan waiting for the engine, or in the 25 ms
+ *   after a pass in which an engine may report a late reset, ends at once, as do the tries to start
+ *   an imaging session; an LED still lit after a read (the 400 ms front-LED flash, the 300 ms LED 0
+ *   pulse) is switched off then, not at the end of its time. A read with no close after it lights
+ *   its LEDs for their whole time.
+ * - During a wake-up (see @ref session) it waits for the re-initialisation: as long as the engine
+ *   takes to answer it, then up to 0.5 s for the library's power thread to end; during a preview's
+ *   restart up to its 1.5 s of pauses, and the preview is not restarted. It never ends that thread
+ *   by force.
+ *
+ * Unloading the library while it is open closes it first (scan ended, engine detached, feedback
+ * threads finished). During a scan the library holds a reference to itself only while it runs the
+ * application's callback, so the application's last FreeLibrary() (or dlclose()) unloads it then
+ * and there: that call returns within 2 s with the library gone (an LED still lit is switched off
+ * and its thread ended at once, a feedback thread that does not finish gets up to 1 s; only a driver
+ * request that does not return costs more, 1 s before its thread is ended), and no callback starts
+ * after it. A FreeLibrary() while the callback runs, inside it or on another thread, returns at
+ * once; the library then unloads within the same 2 s of the callback's return.
  *
  * @return Always #JQIMAGER_OK.
  * @par Thread
- *   The caller's; it may be called from inside the delivery callback.
+ *   The caller's; it may be called from inside the delivery callback. On the thread that opened,
+ *   it uninitialises the COM it initialised; a close on another thread releases the imaging factory
+ *   but cannot undo the opening thread's COM.
+ * @par Files and registry
+ *   Sets "BarcodeCheck" to 0 (see @ref session).
  */
 JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
 
@@ -373,6 +493,25 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
 
 /**
  * @defgroup scanning Scanning and output
+ * One scan at a time, and how its decodes reach the application.
+ *
+ * How a scan ends: with a decode (or, in multi-decode, the symbols asked for), with the engine's
+ * decode timeout (JQImagerSetTimeOut()), or with JQImagerScanStop() or JQImagerClose().
+ * - Decode completion ends the scan even with nothing left to read (in multi-decode the engine
+ *   usually reports every symbol first and then completes): silently, as a decode timeout, when
+ *   nothing was delivered. A completion reads at most 255 results, as many as multi-decode can
+ *   count (parameter 900 is one byte); a larger count from the driver is cut to that. A stop or
+ *   JQImagerClose() ends the reads between any two results.
+ * - A read of the event flags, the decode count or a result that the driver refuses is sent again,
+ *   three times in all; one that keeps failing ends the scan as a decode timeout does.
+ * - A scan whose session the engine keeps refusing to start, or that keeps failing, gives up after
+ *   a bounded number of tries, silently, as a decode timeout does.
+ * - A driver error reported after a result of the session was delivered (in the same flag word or
+ *   later in a multi-decode session) ends the scan with that delivery; restarting the session would
+ *   deliver the same symbol again.
+ * - Action bits (completion, multi-decode result, timeout, driver errors) that the library reads
+ *   while acknowledging a flag word (the re-read at the end of a pass, the reset branch's re-read,
+ *   the 25 ms wait for a late reset) are acted on in the next pass, not cleared unseen.
  * @{
  */
 
@@ -394,7 +533,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
 JQIMAGER_API int JQIMAGER_CALL JQImagerScanStart(UINT_PTR uCallback);
 /**
  * Stops a running scan; the failed-read feedback is given. The scan always ends, even when the
- * engine refuses the stop request.
+ * engine refuses the stop request. A stop that ends the scan gives the failed-read feedback exactly
+ * once, wherever the scan was (waiting, starting or restarting a session, reading results).
  *
  * @retval JQIMAGER_OK    a running scan was told to stop.
  * @retval JQIMAGER_FAIL  not open, no scan was running, or the engine refused the stop request.
@@ -417,7 +557,9 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetWindow(HWND hWnd);
  *
  * @param nType  0: #WM_IMAGER_DECODE to the window; 1: prefix, the text as keystrokes and suffix
  *               into the focused window; 2: prefix, the text pasted from the clipboard (Ctrl+V)
- *               and suffix.
+ *               and suffix. In receive type 1 the characters of the US keyboard are typed as keys,
+ *               every other character as itself (PostKeybdMessage(), the Windows CE way; on desktop
+ *               Windows SendInput() with KEYEVENTF_UNICODE), so that multi-byte data arrives whole.
  * @retval JQIMAGER_OK    stored (until the next JQImagerOpen()).
  * @retval JQIMAGER_FAIL  another value; the previous receive type stays.
  * @par Thread
@@ -609,7 +751,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetSoundPath(int nSelect, LPWSTR pszPath)
 /**
  * Sets the decode timeout: how long a scan looks for a symbol. While open it is written to the
  * engine (parameter 136, in steps of 100 ms, truncated) within what that parameter holds: 0 to
- * 25599 ms on the SE4500, which keeps it in one byte. While closed the value is only kept:
+ * 25599 ms on the SE4500, which keeps it in one byte (0 to 6553599 ms on an engine that keeps it in
+ * two). While closed the value is only kept:
  * JQImagerOpen() puts the default of 3000 ms back and writes that.
  *
  * @param nMilliseconds  the timeout in milliseconds.
@@ -712,7 +855,16 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetVersion(IMAGER_VERSION_INFO *pInfo);
 /**
  * @defgroup imaging Preview and still capture
  * The engine's camera: a live preview drawn into a window of the application, and single still
- * images written to files. A preview, a capture and a scan exclude one another.
+ * images written to files. A preview, a capture and a scan exclude one another, as all three wait
+ * on the engine's events: JQImagerScanStart() refuses while a preview runs (also one that ended by
+ * itself, until JQImagerPreviewStop()) or a capture is in progress; JQImagerPreviewStart() and
+ * JQImagerCaptureImage() return #JQIMAGER_FAIL while a scan runs. A scan, preview or capture started
+ * right after the stop of another waits (up to 2 s) for that one to finish ending.
+ *
+ * The engine sends its pictures into the library's image buffer of 361,984 bytes: a frame whose
+ * byte count does not fit is never read (a preview skips it, a capture counts it as a failed frame).
+ * When the engine keeps refusing to start the imaging session, the preview or capture gives up after
+ * 1000 tries a millisecond apart; JQImagerPreviewStop() and JQImagerClose() end the tries at once.
  * @{
  */
 
@@ -739,7 +891,13 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewSetCameraHandle(HWND hWnd);
 /**
  * Starts the live preview into the window of JQImagerPreviewSetCameraHandle(). The preview ends by
  * itself after 3 s without a frame or event from the engine, and still counts as running until
- * JQImagerPreviewStop().
+ * JQImagerPreviewStop(). The library only keeps the settings record; it never reads its fields.
+ * Of two threads that start a preview at the same moment, one starts it; the other gets
+ * #JQIMAGER_PREVIEW_RUNNING.
+ *
+ * It blocks only while the scan, preview or capture stopped just before it finishes ending (up to
+ * 2 s); the preview's frames are then read and drawn by the library's preview thread, and the call
+ * returns without waiting for the first one.
  *
  * @param pSettings  a #JQIMAGER_PREVIEW_SETTINGS record (#JQIMAGER_PREVIEW_SETTINGS_SIZE bytes),
  *                   copied by the library; NULL for zeros.
@@ -747,7 +905,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewSetCameraHandle(HWND hWnd);
  * @retval JQIMAGER_PREVIEW_RUNNING  a preview already runs.
  * @retval JQIMAGER_CAPTURE_BUSY     a still capture is in progress.
  * @retval JQIMAGER_NOT_OPEN         not open.
- * @retval JQIMAGER_FAIL             a scan runs, or the preview could not be started.
+ * @retval JQIMAGER_FAIL             a scan runs, or the preview thread could not be started (the
+ *                                   state stays idle).
  * @par Thread
  *   The caller's; the frames are read and drawn by the library's preview thread.
  */
@@ -766,8 +925,15 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewStart(const void *pSettings);
 JQIMAGER_API int JQIMAGER_CALL JQImagerPreviewStop(void);
 /**
  * Takes one still image and writes the engine's bytes unchanged to a file, when they are a JPEG,
- * BMP or big-endian TIFF picture. Blocks the caller until the file is written or the capture
- * fails.
+ * BMP or big-endian TIFF picture. A picture of another type hands the buffer back to the engine
+ * and waits for the next frame. Of two threads that capture at the same moment, one captures; the
+ * other gets #JQIMAGER_FAIL.
+ *
+ * It blocks the caller until the file is written or the capture fails: about a second (the engine
+ * settles, sends one frame, and the file is written), up to 3 s when no picture comes, plus up to
+ * 2 s while the scan, preview or capture stopped just before it finishes ending, and about a second
+ * more when the engine keeps refusing the imaging session (1000 tries a millisecond apart). Call it
+ * from a worker thread, not from a window procedure.
  *
  * @param pszPath  the file to write (UTF-16).
  * @retval JQIMAGER_OK               the whole file is written.
@@ -863,9 +1029,12 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetSymboleAllDisable(void);
  * the first refusal, and stores the values the engine took in their slots of the stored blocks
  * (E: #ModuleSetting in "BarcodeSE4500Enable.dat", D: #ModuleDetailSetting in
  * "BarcodeSE4500DetailSetting.dat"); the other slots keep their stored values. A stored block that
- * cannot be read is first filled from the engine. #JQIMAGER_FAIL while closed, for a value that
- * does not fit, for any refusal, or when a block cannot be read or written (the engine then goes
- * back to the stored values).
+ * cannot be read is first filled from the engine; when the engine cannot report it either, the
+ * call writes nothing. #JQIMAGER_FAIL while closed, for a value that does not fit, for any refusal,
+ * or when a block cannot be read or written (the engine then goes back to the stored values).
+ *
+ * Each value's page names its engine parameter, its slot and what it is, as @ref slots gives them
+ * (#JQIMAGER_ENABLE_CODE128 and so on); the values each parameter takes are the engine's.
  *
  * Every call runs on the caller's thread.
  * @{

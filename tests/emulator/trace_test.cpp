@@ -41,7 +41,7 @@ TEST_F(Trace, RequestsInjectedFaultsAndTheLogAreWrittenInOrder) {
     EXPECT_FALSE(Plain(IOCTL_SDL_START_SESSION).ok);
     PFN_JQ_LOG_SINK sink = JqGetLogSink();
     ASSERT_NE(sink, nullptr) << "the trace listens to the library's log";
-    sink(u"[ProcDecodeMessage] symbology 9, 6 bytes, callback: ABC123\r\n");
+    sink(TEXT("[ProcDecodeMessage] symbology 9, 6 bytes, callback: ABC123\r\n"));
     EXPECT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
 
     // Requests in their order; the log by its time, which the trace keeps to the millisecond only.
