@@ -218,6 +218,8 @@ TEST_F(JqscanTest, TheTraceOfTheCExampleShowsItsRequestsTheDeliveryAndTheFeedbac
                                      "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02", "IOCTL_SDL_START_SESSION",
                                      "IOCTL_SDL_READ_DECODE_DATA", "IOCTL_SDL_DISCONNECT"}));
     for (const char *piece : {"engine    raises decode complete (0x040)",
+                              "library   [ProcDecodeMessage] symbology 9, 6 bytes, message: ABC123\n",
+                              "message   1124 (WM_IMAGER_DECODE, symbology 9) posted to window ",
                               "library   [ProcDecodeMessage] symbology 9, 6 bytes, callback: ABC123\n",
                               "feedback  sound \"\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav\" (SND_FILENAME | SND_ASYNC)",
                               "feedback  LED 3 on"})
@@ -225,7 +227,7 @@ TEST_F(JqscanTest, TheTraceOfTheCExampleShowsItsRequestsTheDeliveryAndTheFeedbac
 
     Outcome plain = RunProgram(root_, {}, SCAN_C_PATH);
     EXPECT_EQ(plain.exitCode, 0) << plain.out;
-    EXPECT_TRUE(InOrder(plain.out, {"decoded: symbology id 9, 6 bytes: ABC123", "scan done"}));
+    EXPECT_TRUE(InOrder(plain.out, {"decoded by callback: symbology id 9, 6 bytes: ABC123", "scan done"}));
     EXPECT_EQ(plain.out.find("driver #"), std::string::npos) << plain.out;
 }
 
