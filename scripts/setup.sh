@@ -40,7 +40,7 @@ jq_install_packages() {
 
 jq_linux_packages() {
   jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest \
-    mcs:mono-mcs mono:mono-runtime /usr/include/stb/stb_image.h:libstb-dev /usr/include/zint.h:libzint-dev \
+    mcs:mono-mcs mono:mono-runtime gacutil:mono-gac pkg-config:pkgconf /usr/include/stb/stb_image.h:libstb-dev /usr/include/zint.h:libzint-dev \
     /usr/include/ZXing/ReadBarcode.h:libzxing-dev
 }
 

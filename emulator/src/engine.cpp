@@ -10,6 +10,7 @@
 #include "emulator/sdl_emulator.h"
 #include "camera.h"
 #include "scene_text.h"
+#include "trace.h"
 
 #include <algorithm>
 #include <deque>
@@ -1383,6 +1384,7 @@ JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
         // library may close the device under the loader lock.)
         impl.EnsureTimerLocked();
     }
+    if (first) jqemu::StartTraceIfAsked();
     if (!jqemu::SetUpSceneAtInit(pContext)) {
         SDL_Deinit(reinterpret_cast<DWORD_PTR>(&impl));
         return 0;
@@ -1404,6 +1406,7 @@ JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext) {
     lock.unlock();
     if (id != 0) jqplat::RemovePowerHandler(id);
     jqemu::EndSceneAtDeinit();
+    jqemu::StopTrace();
     return TRUE;
 }
 
@@ -1416,9 +1419,14 @@ JQEMU_API DWORD_PTR SDL_Open(DWORD_PTR hDeviceContext, DWORD AccessCode, DWORD S
 
 JQEMU_API BOOL SDL_Close(DWORD_PTR hOpenContext) {
     jqemu::Engine::Impl &impl = jqemu::DriverState();
-    std::lock_guard<std::mutex> lock(impl.m);
-    if (impl.openHandles == 0) return FALSE;
-    --impl.openHandles;
+    {
+        std::lock_guard<std::mutex> lock(impl.m);
+        if (impl.openHandles == 0) return FALSE;
+        --impl.openHandles;
+    }
+    // An application that closes the driver may end its process next: the trace is written up
+    // to here now.
+    jqemu::FlushTrace();
     return TRUE;
 }
 

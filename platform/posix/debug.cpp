@@ -1,6 +1,7 @@
 // debug.cpp: NKDbgPrintfW / OutputDebugStringW and the debug-output journal of the emulation.
 #include "internal.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -52,12 +53,19 @@ void ClearDebugJournal() {
 
 } // namespace detail
 
+namespace {
+std::atomic<PFN_JQ_LOG_SINK> g_logSink{nullptr};
+}
+void SetLogSink(PFN_JQ_LOG_SINK sink) { g_logSink.store(sink); }
+
 std::vector<DebugLine> DebugOutput() {
     std::lock_guard<std::mutex> lock(detail::JournalMutex());
     return detail::Journal().Snapshot();
 }
 
 } // namespace jqplat
+
+PLATFORM_API PFN_JQ_LOG_SINK WINAPI JqGetLogSink(void) { return jqplat::g_logSink.load(std::memory_order_acquire); }
 
 PLATFORM_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
     jqplat::detail::Append(jqplat::detail::Wide(lpOutputString));

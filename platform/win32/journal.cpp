@@ -88,6 +88,13 @@ JQ_EXPORT std::u16string FromUtf8(std::string_view text) {
     return std::u16string(reinterpret_cast<const char16_t *>(w.data()), w.size());
 }
 
+namespace {
+PFN_JQ_LOG_SINK volatile g_logSink = NULL;
+}
+JQ_EXPORT void SetLogSink(PFN_JQ_LOG_SINK sink) {
+    InterlockedExchangePointer(reinterpret_cast<PVOID volatile *>(&g_logSink), reinterpret_cast<PVOID>(sink));
+}
+
 JQ_EXPORT std::vector<DebugLine> DebugOutput() {
     Hold hold(g_debugLock);
     return g_debug.Snapshot();
@@ -150,6 +157,11 @@ void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...) {
     buffer[n < 0 ? 1023 : n] = L'\0';
     OutputDebugStringW(buffer);
     AppendDebug(buffer);
+}
+
+PFN_JQ_LOG_SINK WINAPI JqGetLogSink(void) {
+    return reinterpret_cast<PFN_JQ_LOG_SINK>(InterlockedCompareExchangePointer(
+        reinterpret_cast<PVOID volatile *>(&jqplat::g_logSink), NULL, NULL));
 }
 
 void WINAPI JqCeOutputDebugStringW(LPCWSTR lpOutputString) {

@@ -2,6 +2,7 @@
 // each run bounded by `timeout` — and checked by what it prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,15 +92,17 @@ Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args) {
     return {exitCode, out};
 }
 #else
-// Through the shell, as a user types it, bounded by timeout(1).
-Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args) {
+// Through the shell, as a user types it, bounded by timeout(1); 'environment' is put before the
+// command as the shell takes it ("JQ_TRACE=-").
+Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args, const std::string &program = JQSCAN_PATH,
+                   const std::string &environment = "") {
     auto quote = [](const std::string &word) {
         std::string q = "'";
         for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     };
-    std::string command = "JQ_DEVICE_ROOT=" + quote(root.string()) + " timeout " + std::to_string(kRunLimitSeconds) +
-                          " " + quote(JQSCAN_PATH);
+    std::string command = "JQ_DEVICE_ROOT=" + quote(root.string()) + " " + environment + " timeout " +
+                          std::to_string(kRunLimitSeconds) + " " + quote(program);
     for (const std::string &a : args) command += " " + quote(a);
     command += " 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
@@ -169,6 +173,81 @@ TEST_F(JqscanTest, DefaultRunOpensReportsTheDriverTrafficAndCloses) {
                                       "IOCTL_SDL_DISCONNECT", "Driver handles still open: 0"}));
     }
 }
+
+// The quick start's first command, on a fresh root and again on the next run (whose open pushes the
+// stored settings, reads and writes alternating): a summary that fits a screen, the settings
+// traffic folded into one line, every request behind --verbose.
+TEST_F(JqscanTest, DefaultRunIsASummaryOnAFreshRootAndOnTheNextRunAndVerboseShowsEveryRequest) {
+    auto lines = [](const std::string &text) { return std::count(text.begin(), text.end(), '\n'); };
+    const std::regex folded("\n  #4 +\\+ *[0-9]+ms  ([0-9]+) reads( and ([0-9]+) writes)? of single parameters "
+                            "\\(symbology settings\\)\n");
+    std::smatch counts;
+    Outcome fresh = Jqscan({});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.out;
+    EXPECT_LT(lines(fresh.out), 40) << fresh.out;
+    ASSERT_TRUE(std::regex_search(fresh.out, counts, folded)) << fresh.out;
+    EXPECT_EQ(counts[1], "111");  // every slot of both blocks read once, nothing written
+    EXPECT_FALSE(counts[2].matched);
+
+    Outcome second = Jqscan({});
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_LT(lines(second.out), 40) << second.out;
+    ASSERT_TRUE(std::regex_search(second.out, counts, folded)) << second.out;
+    EXPECT_TRUE(counts[2].matched) << "the push writes the stored values";
+    EXPECT_TRUE(InOrder(second.out, {"JQImagerOpen(NULL) = 1", "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02",
+                                     "IOCTL_SDL_SEND_COMMAND", "JQImagerClose() = 1", "IOCTL_SDL_DISCONNECT"}));
+
+    Outcome verbose = Jqscan({"--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.out;
+    EXPECT_EQ(verbose.out.find("of single parameters"), std::string::npos) << verbose.out;
+    // Each request on a line of its own, numbered: as many as the summary counted, and the rest.
+    const long requests = std::stol(counts[1]) + std::stol(counts[3]);
+    EXPECT_TRUE(InOrder(verbose.out, {"#3 ", "#4 ", "IOCTL_SDL_GET_PARAMETERS  parameter ",
+                                      "#" + std::to_string(requests + 3) + " ", "IOCTL_SDL_SEND_COMMAND"}))
+        << verbose.out;
+}
+
+#if !defined(_WIN32)
+// JQ_TRACE on any program over the emulator: the C example knows nothing of it, and its trace still
+// shows the session's requests, the delivery the library logged, and the feedback; without it,
+// nothing of the trace appears.
+TEST_F(JqscanTest, TheTraceOfTheCExampleShowsItsRequestsTheDeliveryAndTheFeedback) {
+    Outcome traced = RunProgram(root_, {}, SCAN_C_PATH, "JQ_TRACE=-");
+    EXPECT_EQ(traced.exitCode, 0) << traced.out;
+    EXPECT_TRUE(InOrder(traced.out, {"driver #1    IOCTL_SDL_GET_SCANNER  -> scanner 0x00010001", "IOCTL_SDL_CONNECT",
+                                     "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02", "IOCTL_SDL_START_SESSION",
+                                     "IOCTL_SDL_READ_DECODE_DATA", "IOCTL_SDL_DISCONNECT"}));
+    for (const char *piece : {"engine    raises decode complete (0x040)",
+                              "library   [ProcDecodeMessage] symbology 9, 6 bytes, message: ABC123\n",
+                              "message   1124 (WM_IMAGER_DECODE, symbology 9) posted to window ",
+                              "library   [ProcDecodeMessage] symbology 9, 6 bytes, callback: ABC123\n",
+                              "feedback  sound \"\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav\" (SND_FILENAME | SND_ASYNC)",
+                              "feedback  LED 3 on"})
+        EXPECT_NE(traced.out.find(piece), std::string::npos) << piece << " missing in:\n" << traced.out;
+
+    Outcome plain = RunProgram(root_, {}, SCAN_C_PATH);
+    EXPECT_EQ(plain.exitCode, 0) << plain.out;
+    EXPECT_TRUE(InOrder(plain.out, {"decoded by callback: symbology id 9, 6 bytes: ABC123", "scan done"}));
+    EXPECT_EQ(plain.out.find("driver #"), std::string::npos) << plain.out;
+}
+
+// A scene's faults as the trace file shows them: the refused request, the engine's error flag,
+// the system's suspend.
+TEST_F(JqscanTest, TheTraceFileShowsTheFaultsAScenePlays) {
+    const fs::path trace = root_ / "trace.txt";
+    Outcome run = RunProgram(root_, {"run", JQ_EXAMPLE_SCENES "/faults.scene"}, JQSCAN_PATH,
+                             "JQ_TRACE='" + trace.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(InOrder(text.str(), {"IOCTL_SDL_START_SESSION  in 01 00 01 00  FAILED (error 1, fault injected)",
+                                     "engine    raises fatal error (0x008)"}))
+        << text.str();
+    EXPECT_NE(text.str().find("power     transition to \"suspend\""), std::string::npos) << text.str();
+    EXPECT_EQ(run.out.find("driver #"), std::string::npos) << "the trace went to the file only";
+}
+#endif
 
 TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
     struct Case {
@@ -343,7 +422,10 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         {{"capture"}, "capture needs the file to write"},
         {{"capture", "x.img", "--format", "gif"}, "unknown frame format 'gif'"},
         {{"preview", "--frames", "2"}, "preview needs the folder for the pictures (--out DIR)"},
-        {{"preview", "--out", "pv", "--frames", "0"}, "preview option '--frames'"},
+        {{"preview", "--out", "pv", "--frames", "0"}, "preview --frames: '0' is not a number of 1 or more"},
+        {{"preview", "--out", "pv", "--width", "4097"}, "preview --width: '4097' is not a number from 1 to 4096"},
+        {{"version", "extra"}, "jqscan version: takes no arguments, 'extra' given"},
+        {{"types", "--json"}, "jqscan types: takes no arguments, '--json' given"},
         {{"capture", "x.img", "nosuch:1"}, "cannot read the symbol 'nosuch:1'"},
         {{"capture", "x.img", "--image", "no-such.png"}, "--image 'no-such.png'"},
         {{"scan", "--prefix1", "300", "code128:A"}, "--prefix1: '300' is not a number from 0 to 255"},
@@ -376,6 +458,10 @@ TEST_F(JqscanTest, EveryCommandExplainsItselfWithHelp) {
         EXPECT_TRUE(InOrder(run.out, {"Exit status: 0 success; 1 ", "2 bad usage"}));
         EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
     }
+    // run lists its options as scan does.
+    Outcome run = Jqscan({"run", "--help"});
+    EXPECT_TRUE(InOrder(run.out, {"usage: jqscan run", "--mode callback|message|keys|paste", "--suspend-after MS",
+                                  "--json", "--progress", "Exit status"}));
     Outcome all = Jqscan({"help"});
     EXPECT_EQ(all.exitCode, 0) << all.out;
     EXPECT_TRUE(InOrder(all.out, {"usage: jqscan ", "jqscan scan", "--json", "jqscan run", "jqscan capture",

@@ -28,13 +28,26 @@ namespace jqscan {
 
 // ---- help ----------------------------------------------------------------------------------------
 
+// The options of a scanning session, which scan and run share.
+#define JQSCAN_SESSION_OPTIONS \
+    "    --mode callback|message|keys|paste   how the application receives (default callback)\n" \
+    "    --prefix1 N --prefix2 N --suffix1 N --suffix2 N   framing characters (decimal or 0xNN)\n" \
+    "    --delay MS                           pause after each keystroke\n" \
+    "    --multi                              one multi-decode session for all symbols\n" \
+    "    --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n" \
+    "    --suspend-after MS [--resume-after MS]   suspend the system MS after opening, wake it up\n" \
+    "                                         the second MS later (default 1000), then scan\n" \
+    "    --json                               one JSON report on standard output instead of the text\n"
+
 // Each command's usage, as 'jqscan help' and 'jqscan COMMAND --help' print it.
 struct CommandHelp {
     const char *command;
     const char *usage;
 };
 const CommandHelp kHelp[] = {
-    {"", "jqscan                       open the emulated engine, report what happened, close\n"},
+    {"",
+     "jqscan [--verbose]           open the emulated engine, report what happened, close; the settings\n"
+     "                             traffic of the open as a summary, every request with --verbose\n"},
     {"scan",
      "jqscan scan [options] SYMBOL|--image FILE|--render SYMBOL...\n"
      "    each symbol in front of the engine, one scan each; what the application received\n"
@@ -42,21 +55,16 @@ const CommandHelp kHelp[] = {
      "             or an engine code type (0x03); TEXT the data, \\xNN for a byte, \\\\ a backslash\n"
      "    --image FILE                         a picture (PNG, JPEG, BMP), decoded by the emulator\n"
      "    --render TYPE:TEXT                   TEXT drawn with zint, then decoded back\n"
-     "    --mode callback|message|keys|paste   how the application receives (default callback)\n"
-     "    --prefix1 N --prefix2 N --suffix1 N --suffix2 N   framing characters (decimal or 0xNN)\n"
-     "    --delay MS                           pause after each keystroke\n"
-     "    --multi                              one multi-decode session for all symbols\n"
-     "    --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n"
-     "    --suspend-after MS [--resume-after MS]   suspend the system MS after opening, wake it up\n"
-     "                                         the second MS later (default 1000), then scan\n"
-     "    --json                               one JSON report on standard output instead of the text\n"
+     JQSCAN_SESSION_OPTIONS
      "    --progress                           a progress line on standard error (by default only on\n"
      "                                         a terminal, for 10 symbols or more)\n"
      "    A symbol counts as delivered when the text the application received is its data (UTF-8).\n"},
     {"run",
      "jqscan run [options] SCENE\n"
-     "    each symbol of a scene file scanned in turn, with the file's faults and events\n"
-     "    options as for scan (no SYMBOLs); docs/emulator.md describes the file\n"},
+     "    each symbol of a scene file scanned in turn, with the file's faults and events;\n"
+     "    docs/emulator.md describes the file\n"
+     JQSCAN_SESSION_OPTIONS
+     "    --progress                           a progress line on standard error\n"},
     {"types", "jqscan types                 the symbology names jqscan knows\n"},
     {"version", "jqscan version               the engine identity record\n"},
     {"settings",
@@ -146,9 +154,17 @@ std::optional<long> ParseNumber(const std::string &text) {
     return value;
 }
 
-// Prints the journal; runs of parameter reads or of parameter writes (the settings
-// synchronisation) fold into one line unless 'all' is set, so that a lone write among reads stays
-// visible.
+// Whether the request carries one parameter: a read of one, or a write of one record. The library's
+// settings synchronisation sends one such request per slot; attach-time writes carry several.
+static bool IsSingleParameterRequest(const jqemu::JournalEntry &e) {
+    if (e.code == IOCTL_SDL_GET_PARAMETERS) return true;
+    return e.code == IOCTL_SDL_SET_PARAMETERS && e.payload.size() > SDL_PARAM_RECORD_HEADER &&
+           e.payload.size() == size_t(SDL_PARAM_RECORD_HEADER) + e.payload[4];
+}
+
+// Prints the journal. Unless 'all' is set, a run of more than six single-parameter requests (the
+// settings synchronisation: a push at open reads each slot's parameter and writes it where the
+// engine differs, so reads and writes alternate) folds into one line with its counts.
 void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
     if (journal.empty()) {
         SayLine("  (none)");
@@ -159,16 +175,19 @@ void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
         const auto &e = journal[i];
         auto at = std::chrono::duration_cast<std::chrono::milliseconds>(e.time - start).count();
         size_t run = i;
-        while (!all && run < journal.size() && jqemu::IsParameterRequest(e.code) && journal[run].code == e.code) ++run;
+        while (!all && run < journal.size() && IsSingleParameterRequest(journal[run])) ++run;
         if (run - i > 6) {
             size_t reads = 0, writes = 0, failed = 0;
             for (size_t k = i; k < run; ++k) {
                 (journal[k].code == IOCTL_SDL_GET_PARAMETERS ? reads : writes)++;
                 if (!journal[k].result) ++failed;
             }
-            Say("  #%-4u +%4lldms  %zu parameter %s%s (symbology settings)\n", e.sequence, (long long)at,
-                        reads + writes, reads ? "reads" : "writes",
-                        failed ? (", " + std::to_string(failed) + " refused").c_str() : "");
+            std::string counts = reads && writes ? std::to_string(reads) + " reads and " + std::to_string(writes) +
+                                                       " writes"
+                                 : reads ? std::to_string(reads) + " reads"
+                                         : std::to_string(writes) + " writes";
+            Say("  #%-4u +%4lldms  %s of single parameters (symbology settings)%s\n", e.sequence, (long long)at,
+                counts.c_str(), failed ? (", " + std::to_string(failed) + " refused").c_str() : "");
             i = run;
             continue;
         }
@@ -254,7 +273,7 @@ int OpenOrReport(HWND window) {
     return result;
 }
 
-static int RunDefault() {
+static int RunDefault(bool verbose) {
     std::printf("Device root: %s\n", jqplat::DeviceRoot().c_str());
     PrintDebugSettings();
     if (!ActivateEngine()) return 1;
@@ -263,14 +282,14 @@ static int RunDefault() {
     int result = JQImagerOpen(nullptr);
     std::printf("\nJQImagerOpen(NULL) = %d: %s\n", result, OpenMeaning(result));
     std::puts("Driver requests sent:");
-    PrintRequests(jqemu::engine().Journal(), false);
+    PrintRequests(jqemu::engine().Journal(), verbose);
     if (result != JQIMAGER_OK) return 1;
 
     jqemu::engine().ClearJournal();
     int closed = JQImagerClose();
     std::printf("\nJQImagerClose() = %d\n", closed);
     std::puts("Driver requests sent:");
-    PrintRequests(jqemu::engine().Journal(), false);
+    PrintRequests(jqemu::engine().Journal(), verbose);
     std::printf("Driver handles still open: %u\n", jqemu::engine().OpenHandles());
     return 0;
 }
@@ -297,7 +316,8 @@ static int RunVersion() {
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return jqscan::RunDefault();
+    if (args.empty()) return jqscan::RunDefault(false);
+    if (args.size() == 1 && (args[0] == "--verbose" || args[0] == "-v")) return jqscan::RunDefault(true);
     const std::string &command = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "-h" || command == "--help" || (command == "help" && rest.empty())) {
@@ -308,6 +328,10 @@ int main(int argc, char **argv) {
         const std::string &which = command == "help" ? rest[0] : command;
         if (jqscan::CommandUsage(which)) return 0;
         std::fprintf(stderr, "jqscan: no help for '%s': unknown command\n", which.c_str());
+        return 2;
+    }
+    if ((command == "version" || command == "types") && !rest.empty()) {
+        std::fprintf(stderr, "jqscan %s: takes no arguments, '%s' given\n", command.c_str(), rest[0].c_str());
         return 2;
     }
     if (command == "version") return jqscan::RunVersion();

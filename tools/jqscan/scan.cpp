@@ -117,46 +117,9 @@ std::optional<std::vector<BYTE>> Unescape(const std::string &text) {
     return bytes;
 }
 
-std::string KeyName(BYTE vk) {
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
-    switch (vk) {
-    case VK_SHIFT: return "Shift";
-    case VK_CONTROL: return "Ctrl";
-    case VK_MENU: return "Alt";
-    case VK_RETURN: return "Enter";
-    case VK_BACK: return "Backspace";
-    case VK_TAB: return "Tab";
-    case VK_SPACE: return "Space";
-    case VK_ESCAPE: return "Esc";
-    case 0xBA: return ";";
-    case 0xBB: return "=";
-    case 0xBC: return ",";
-    case 0xBD: return "-";
-    case 0xBE: return ".";
-    case 0xBF: return "/";
-    case 0xC0: return "`";
-    case 0xDB: return "[";
-    case 0xDC: return "\\";
-    case 0xDD: return "]";
-    case 0xDE: return "'";
-    default: return "key 0x" + Hex(vk, 2);
-    }
-}
-
-std::string SoundFlagNames(DWORD flags) {
-    std::string names;
-    auto add = [&](DWORD bit, const char *name) {
-        if (flags & bit) names += (names.empty() ? "" : " | ") + std::string(name);
-    };
-    add(SND_FILENAME, "SND_FILENAME");
-    add(SND_ALIAS, "SND_ALIAS");
-    add(SND_ASYNC, "SND_ASYNC");
-    add(SND_NODEFAULT, "SND_NODEFAULT");
-    add(SND_MEMORY, "SND_MEMORY");
-    add(SND_LOOP, "SND_LOOP");
-    add(SND_NOSTOP, "SND_NOSTOP");
-    return names.empty() ? "SND_SYNC" : names;
-}
+// The words every tool that shows the device uses (emulator/journal_text.h).
+using jqemu::KeyName;
+using jqemu::SoundFlagNames;
 
 long long Since(DWORD from, DWORD to) { return (long long)(LONG)(to - from); }
 

@@ -30,6 +30,11 @@ JQEMU_API const char *FaultKindName(FaultRecord::Kind kind);
 // long runs of them).
 JQEMU_API bool IsParameterRequest(DWORD code);
 
+// A virtual key as a keyboard labels it ("Shift", "A", "Enter", "key 0x7B").
+JQEMU_API std::string KeyName(BYTE vk);
+// PlaySoundW's flags by name ("SND_FILENAME | SND_ASYNC").
+JQEMU_API std::string SoundFlagNames(DWORD flags);
+
 } // namespace jqemu
 
 #endif

@@ -202,6 +202,11 @@ constexpr size_t kDefaultJournalLimit = 20000;
 void SetJournalLimit(size_t records);
 size_t JournalLimit();
 
+// The receiver of the library's diagnostic log (DllLog, in its emulated builds): every message, as
+// it is logged, on the logging thread; nullptr: none (the default), and DllLog formats nothing.
+// The receiver must not log and must return quickly. Installed by the trace (JQ_TRACE).
+void SetLogSink(PFN_JQ_LOG_SINK sink);
+
 // ---- what windows show ---------------------------------------------------------------------------
 struct Pixels {
     LONG width = 0;
