@@ -123,6 +123,7 @@ public:
         std::vector<Line> lines;
         TakeRequests(lines);
         TakeFlags(lines);
+        TakeFaults(lines);
         TakeLog(lines);
         TakeDesktop(lines);
         std::stable_sort(lines.begin(), lines.end(),
@@ -230,6 +231,14 @@ private:
             lines.push_back(Line{f.tick, "engine    raises " + jqemu::DescribeFlags(f.bits)});
     }
 
+    // What the engine injected, in the words jqscan shows them with.
+    void TakeFaults(std::vector<Line> &lines) {
+        for (const FaultRecord &f : faults_.Take(jqemu::engine().Faults(), [](const FaultRecord &a, const FaultRecord &b) {
+                 return a.sequence == b.sequence && a.time == b.time;
+             }))
+            lines.push_back(Line{f.tick, "fault     " + jqemu::DescribeFault(f)});
+    }
+
     void TakeLog(std::vector<Line> &lines) {
         std::lock_guard<std::mutex> lock(logMutex_);
         if (logDropped_) {
@@ -325,6 +334,7 @@ private:
     DWORD sequence_ = 0;
     std::chrono::steady_clock::time_point lastTime_{};
     Cursor<FlagRaise> flags_;
+    Cursor<FaultRecord> faults_;
     Cursor<jqplat::DebugLine> debug_;
     Cursor<jqplat::PostedMessage> posted_;
     Cursor<jqplat::KeyEvent> keys_;

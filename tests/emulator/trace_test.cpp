@@ -49,9 +49,11 @@ TEST_F(Trace, RequestsInjectedFaultsAndTheLogAreWrittenInOrder) {
     size_t read = trace.find("IOCTL_SDL_GET_PARAMETERS  parameter 136 -> 88 00 00 00 01 1E  (136 = 30)");
     size_t refused = trace.find("IOCTL_SDL_START_SESSION  in 01 00 01 00  FAILED (error 1, fault injected)", read);
     size_t started = trace.find("IOCTL_SDL_START_SESSION  in 01 00 01 00\n", refused);
+    size_t fault = trace.find("fault     START_SESSION refused (0 left)", read);
     size_t logged = trace.find("library   [ProcDecodeMessage] symbology 9, 6 bytes, callback: ABC123\n", read);
     EXPECT_NE(read, std::string::npos) << trace;
     EXPECT_NE(refused, std::string::npos) << trace;
+    EXPECT_NE(fault, std::string::npos) << trace;
     EXPECT_NE(logged, std::string::npos) << trace;
     EXPECT_NE(started, std::string::npos) << trace;
 }
