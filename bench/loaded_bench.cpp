@@ -253,14 +253,27 @@ struct Round {
     std::vector<double> us[kFigures];
     std::vector<double> anchorUs[kFigures]; // each figure's own futex anchor, on its thread
     std::vector<double> perResultUs[2];     // 16 and 255 results
+    std::vector<double> partsUs[3];         // signal_to_callback: wake-up, requests, hold and text
     double Ratio(int f) const { return Median(us[f]) / Median(anchorUs[f]); }
 };
 const int kMultiResults[2] = {16, 255};
 
+// The engine's journal up to here: the requests a delivery makes are those after it.
+DWORD LastSequence() {
+    static DWORD last = 0;
+    for (const jqemu::JournalEntry &e : jqemu::engine().JournalAfter(last)) last = e.sequence;
+    return last;
+}
+long long SinceEpochNs(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
 bool SampleCallback(Round *round, bool keep) {
     ArmDelivery();
     g_anchorInCallback.store(true);
-    if (!StartScan(kDecodeCallback, 1)) return false;
+    if (!StartScan(kDecodeCallback, 1, false)) return false;
+    DWORD before = LastSequence();
+    IdleGap();
     long long t0 = NowNs();
     jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
     AwaitNonZero(g_entered);
@@ -270,6 +283,18 @@ bool SampleCallback(Round *round, bool keep) {
     if (keep) {
         round->us[kCallback].push_back(delivery);
         round->anchorUs[kCallback].push_back(anchor);
+        // Where the time went: the worker's wake-up to its first request, its requests up to the
+        // result's read, and the read's end to the callback (the module hold, the text).
+        long long first = 0, read = 0;
+        for (const jqemu::JournalEntry &e : jqemu::engine().JournalAfter(before)) {
+            if (!first) first = SinceEpochNs(e.time);
+            if (e.code == IOCTL_SDL_READ_DECODE_DATA && !read) read = SinceEpochNs(e.time);
+        }
+        if (first && read) {
+            round->partsUs[0].push_back(double(first - t0) / 1000.0);
+            round->partsUs[1].push_back(double(read - first) / 1000.0);
+            round->partsUs[2].push_back(double(g_entered.load() - read) / 1000.0);
+        }
     }
     return ScanEnded();
 }
@@ -496,6 +521,8 @@ int main(int argc, char **argv) {
             std::printf("round %zu %s_us median %.1f p90 %.1f anchor_futex_us median %.1f p90 %.1f\n", r,
                         kFigureNames[f], Median(round.us[f]), Percentile(round.us[f], 0.9),
                         Median(round.anchorUs[f]), Percentile(round.anchorUs[f], 0.9));
+        std::printf("round %zu signal_to_callback_parts_us to_first_request %.1f to_result_read %.1f to_entry %.1f\n", r,
+                    Median(round.partsUs[0]), Median(round.partsUs[1]), Median(round.partsUs[2]));
         for (int m = 0; m < 2; ++m)
             std::printf("round %zu per_further_result_us results %d median %.1f (%zu completions)\n", r,
                         kMultiResults[m], Median(round.perResultUs[m]), round.perResultUs[m].size());
