@@ -96,6 +96,8 @@ constexpr int kMaxResults = 255;
 std::atomic<long long> g_entered{0};                 // first entry of the current delivery
 long long g_entries[kMaxResults];                    // every entry of a multi-result completion
 std::atomic<int> g_entryCount{0};
+std::atomic<int> g_entriesExpected{1};
+HANDLE g_allEntered = NULL;                          // set by the entry that brings the count there
 std::atomic<bool> g_anchorInCallback{false};
 std::atomic<int> g_calleeWord{0};
 std::atomic<bool> g_calleeWaiting{false};
@@ -108,6 +110,7 @@ int JQIMAGER_CALL OnDecode(int, const WCHAR *, int) {
     if (n < kMaxResults) g_entries[n] = now;
     g_entryCount.store(n + 1);
     if (n == 0) g_entered.store(now);
+    if (n + 1 == g_entriesExpected.load()) SetEvent(g_allEntered);
     if (g_anchorInCallback.load()) {
         g_calleeWaiting.store(true);
         FutexAwaitSet(&g_calleeWord);
@@ -161,9 +164,13 @@ bool StartScan(UINT_PTR callback, int results, bool idle = true) {
 // The scan has stopped its session (its worker ends next; the next start waits for it).
 bool ScanEnded() { return jqplat::WaitFor([] { return !jqemu::engine().SessionActive(); }, 3000, 1); }
 
-void ArmDelivery() {
+// Before each scan; 'results' callbacks are awaited (through g_allEntered, so that no WaitFor of
+// this thread wakes at each of the worker's driver requests).
+void ArmDelivery(int results = 1) {
     g_entered.store(0);
     g_entryCount.store(0);
+    g_entriesExpected.store(results);
+    ResetEvent(g_allEntered);
     g_calleeWaiting.store(false);
     g_calleeWoke.store(0);
 }
@@ -318,10 +325,10 @@ bool SampleMessage(Receiver *receiver, Round *round, bool keep) {
 
 // One completion with 'results' results: the time per result after the first.
 bool SampleMultiResult(int results, double *us) {
-    ArmDelivery();
+    ArmDelivery(results);
     if (!StartScan(kDecodeCallback, results)) return false;
     jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
-    if (!jqplat::WaitFor([&] { return g_entryCount.load() >= results; }, 10000, 1)) {
+    if (WaitForSingleObject(g_allEntered, 10000) != WAIT_OBJECT_0) {
         std::printf("error multi_results %d of %d\n", g_entryCount.load(), results);
         return false;
     }
@@ -447,8 +454,8 @@ size_t ResidentKb() {
     return size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) / 1024;
 }
 
-// What the journals of the emulation and of the engine emulator may hold at their default caps.
-size_t JournalCapsBytes() { return 0; }
+// What the journals of the emulation and of the engine emulator may hold at their caps.
+size_t JournalCapsBytes() { return jqplat::JournalsByteBound() + jqemu::engine().JournalsByteBound(); }
 
 bool MemorySoak(long scans) {
     jqemu::Engine &engine = jqemu::engine();
@@ -464,7 +471,7 @@ bool MemorySoak(long scans) {
         ArmDelivery();
         if (!StartScan(kDecodeCallback, 1, false)) return false;
         engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
-        if (!jqplat::WaitFor([] { return g_entryCount.load() > 0; }, 3000, 1) || !ScanEnded()) {
+        if (WaitForSingleObject(g_allEntered, 3000) != WAIT_OBJECT_0 || !ScanEnded()) {
             std::printf("error memory_scan %ld\n", i);
             return false;
         }
@@ -499,6 +506,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     jqemu::engine().SetManualSessions(true);
+    g_allEntered = CreateEventW(NULL, TRUE, FALSE, NULL);
 
     Anchor anchor;
     HANDLE anchorThread = CreateThread(NULL, 0, AnchorWaiter, &anchor, 0, NULL);
