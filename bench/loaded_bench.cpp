@@ -20,9 +20,9 @@
 // (c) Heap allocations from the engine's signal to the callback's entry, by origin: the library,
 //     the platform emulation, the engine emulator (its request journal is its own bookkeeping, not
 //     a device's), other.
-// (d) Resident memory over SCANS scans (default 100,000) with every setting at its default:
-//     sampled every tenth of the run, with the growth over the last half, against the bound the
-//     journals' caps set.
+// (d) Resident memory over SCANS scans (default 100,000) with every setting at its default, the
+//     engine sending a reset after each session: sampled every tenth of the run, with the growth
+//     over the last half, against the bound the journals' caps set.
 //
 // loaded_bench [ROUNDS [SAMPLES [SCANS [dlopen|loadlibrary]]]]; SCANS 0 leaves (d) out. Prints
 // plain "name value" lines. Not part of ctest.
@@ -471,15 +471,20 @@ bool MemorySoak(long scans) {
         ArmDelivery();
         if (!StartScan(kDecodeCallback, 1, false)) return false;
         engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
-        if (WaitForSingleObject(g_allEntered, 3000) != WAIT_OBJECT_0 || !ScanEnded()) {
+        bool delivered = WaitForSingleObject(g_allEntered, 3000) == WAIT_OBJECT_0;
+        // The reset an engine may send after a session, which the worker watches for a while
+        // after each pass: it ends that watch, and the next scan follows at once.
+        engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
+        if (!delivered || !ScanEnded()) {
             std::printf("error memory_scan %ld\n", i);
             return false;
         }
         if (i % step == 0) {
             size_t kb = ResidentKb();
             if (i == scans / 2) halfKb = kb;
-            std::printf("memory after %ld resident_kb %zu heap_in_use_kb %zu elapsed_s %.0f\n", i, kb,
-                        size_t(mallinfo2().uordblks / 1024),
+            struct mallinfo2 heap = mallinfo2();
+            std::printf("memory after %ld resident_kb %zu heap_in_use_kb %zu heap_free_kb %zu elapsed_s %.0f\n", i, kb,
+                        size_t(heap.uordblks / 1024), size_t(heap.fordblks / 1024),
                         std::chrono::duration<double>(Clock::now() - began).count());
             std::fflush(stdout);
         }
