@@ -22,7 +22,10 @@
 //     a device's), other.
 // (d) Resident memory over SCANS scans (default 100,000) with every setting at its default, the
 //     engine sending a reset after each session: sampled every tenth of the run, with the growth
-//     over the last half, against the bound the journals' caps set.
+//     over the last half, against the bound the journals' caps set. The heap in use is shown
+//     beside it, and the free heap: glibc's per-thread arenas, fragmented by the threads each scan
+//     starts, hold a little more free memory for a long while (with MALLOC_ARENA_MAX=1 the
+//     resident figure is as flat as the heap in use).
 //
 // loaded_bench [ROUNDS [SAMPLES [SCANS [dlopen|loadlibrary]]]]; SCANS 0 leaves (d) out. Prints
 // plain "name value" lines. Not part of ctest.
