@@ -65,7 +65,9 @@ struct Reply {
     DWORD error = 0;
     DWORD bytes = 0;
     std::string note;
-    std::vector<BYTE> stored;  // READ_DECODE_DATA: the bytes written to the caller's buffer
+    // READ_DECODE_DATA: the bytes written to the caller's buffer (there until the call returns).
+    const BYTE *stored = nullptr;
+    DWORD storedBytes = 0;
     std::optional<std::pair<const void *, DWORD>> frame;  // READ_IMAGE_DATA: the record's frame
 };
 
@@ -102,6 +104,23 @@ std::string Hex(DWORD v) {
 
 // Longest id list or packet the journal copies; a larger count is refused as a bad record.
 constexpr DWORD kMaxPayload = 1u << 20;
+
+// The heap a journal entry holds, as the journal's byte cap counts it.
+struct EntryHeap {
+    size_t operator()(const JournalEntry &e) const {
+        return jqplat::HeapBytes(e.input) + jqplat::HeapBytes(e.output) + jqplat::HeapBytes(e.payload) +
+               jqplat::HeapBytes(e.note);
+    }
+};
+struct FaultHeap {
+    size_t operator()(const FaultRecord &f) const { return jqplat::HeapBytes(f.source); }
+};
+// The room each buffer of a journal entry gets when its place is new: the records of every request
+// but the largest replies fit (24 bytes at most with 8-byte pointers). A place keeps buffers up to
+// the size of the largest a request brings in use (a decode buffer's result); larger ones go as
+// the place is taken again, so that a few large requests do not stay counted in every place.
+constexpr size_t kEntryRoom = 32;
+constexpr size_t kEntryRoomKept = SDL_DECODE_BUFFER_SIZE;
 
 struct Appearance {
     DWORD atMs;
@@ -161,7 +180,7 @@ struct Engine::Impl {
     int powerHandler = 0;     // the power manager's handler id while a device instance exists
 
     DWORD pending = 0;
-    jqplat::BoundedLog<FlagRaise> raised;
+    jqplat::BoundedLog<FlagRaise, jqplat::NoHeap> raised;
     DWORD errorCode = 0;
 
     std::vector<DecodeResult> results;
@@ -202,9 +221,10 @@ struct Engine::Impl {
     std::map<HANDLE, int> hungOn;  // requests still hung on (or entering their wait on) each event
     std::vector<HANDLE> retired;   // release events set since, closed once nobody waits on them
 
-    jqplat::BoundedLog<JournalEntry> journal;
-    jqplat::BoundedLog<FaultRecord> faults;  // numbered with the journal's sequence
+    jqplat::BoundedLog<JournalEntry, EntryHeap> journal;
+    jqplat::BoundedLog<FaultRecord, FaultHeap> faults;  // numbered with the journal's sequence
     size_t journalLimit = Engine::kDefaultJournalLimit;  // for the raised flags and faults too
+    size_t journalBytes = Engine::kDefaultJournalBytes;  // each of them
     DWORD nextSequence = 1;
     DWORD journalEpoch = 0;  // bumped by every clear, so that a late request cannot complete a newer entry
 
@@ -321,14 +341,14 @@ struct Engine::Impl {
     void RaiseLocked(DWORD bits) {
         if (bits == 0) return;
         pending |= bits;
-        raised.Add(journalLimit) = FlagRaise{bits, GetTickCount()};
+        raised.Add(JournalCapsLocked()) = FlagRaise{bits, GetTickCount()};
         if (hNonFrame != nullptr) outbox.push_back(hNonFrame);
         changed = true;
     }
 
     // A new fault record, numbered among the requests.
     FaultRecord &AddFaultLocked(FaultRecord::Kind kind, const std::string &source) {
-        FaultRecord &f = faults.Add(journalLimit);
+        FaultRecord &f = faults.Add(JournalCapsLocked());
         f = FaultRecord();
         f.sequence = nextSequence++;
         f.tick = GetTickCount();
@@ -381,14 +401,22 @@ struct Engine::Impl {
         CloseRetired(lock);
     }
 
-    // Signals what the locked section collected, with the lock released.
+    // Signals what the locked section collected, with the lock released. The outbox keeps its
+    // storage: a request or a raise allocates nothing for it.
     void Flush(std::unique_lock<std::mutex> &lock) {
-        std::vector<HANDLE> events;
-        events.swap(outbox);
+        constexpr size_t kFew = 8;
+        HANDLE few[kFew];
+        std::vector<HANDLE> many;
+        const size_t count = outbox.size();
+        if (count <= kFew)
+            std::copy(outbox.begin(), outbox.end(), few);
+        else
+            many = outbox;
+        outbox.clear();
         bool notify = changed;
         changed = false;
         lock.unlock();
-        for (HANDLE h : events) SetEvent(h);
+        for (size_t i = 0; i < count; ++i) SetEvent(count <= kFew ? few[i] : many[i]);
         if (notify) jqplat::NotifyChange();
     }
 
@@ -620,10 +648,12 @@ struct Engine::Impl {
 
     // ---- the journal ----
 
+    jqplat::JournalCaps JournalCapsLocked() const { return jqplat::JournalCaps{journalLimit, journalBytes}; }
+
     DWORD BeginLocked(DWORD code, const BYTE *in, DWORD inLen, const BYTE *out, DWORD outLen, DWORD tick,
                       DWORD threadId, Clock::time_point at) {
         // Once the journal is full the new entry takes the oldest one's place, and its buffers.
-        JournalEntry &e = journal.Add(journalLimit);
+        JournalEntry &e = journal.Add(JournalCapsLocked());
         {
             JournalEntry fresh;
             fresh.input.swap(e.input);
@@ -634,6 +664,12 @@ struct Engine::Impl {
             fresh.output.clear();
             fresh.payload.clear();
             fresh.note.clear();
+            // A new place gets room for the records of most requests at once, so that it does not
+            // grow again for the next entry that takes it.
+            for (std::vector<BYTE> *bytes : {&fresh.input, &fresh.output, &fresh.payload}) {
+                if (bytes->capacity() > kEntryRoomKept) std::vector<BYTE>().swap(*bytes);
+                if (bytes->capacity() < kEntryRoom) bytes->reserve(kEntryRoom);
+            }
             e = std::move(fresh);
         }
         e.sequence = nextSequence++;
@@ -697,7 +733,7 @@ struct Engine::Impl {
         it->result = r.ok;
         it->error = r.ok ? 0 : r.error;
         it->note = r.note;
-        if (!r.stored.empty()) it->payload = r.stored;
+        if (r.stored != nullptr) it->payload.assign(r.stored, r.stored + r.storedBytes);
         if (r.frame) {
             it->pointer = r.frame->first;
             it->pointerSize = r.frame->second;
@@ -954,7 +990,8 @@ struct Engine::Impl {
                 rec.pData[0] = res.codeType;
                 rec.pData[1] = res.prefix;
                 if (!res.data.empty()) std::memcpy(rec.pData + 2, res.data.data(), res.data.size());
-                reply.stored.assign(rec.pData, rec.pData + need);
+                reply.stored = rec.pData;
+                reply.storedBytes = need;
                 rec.lStatus = SDL_STAT_SUCCESS;
                 rec.dwSize = need;
             }
@@ -1303,6 +1340,19 @@ void Engine::SetJournalLimit(size_t entries) {
     Locked(*impl_, [&] { impl_->journalLimit = entries; });
 }
 size_t Engine::JournalLimit() const { return Locked(*impl_, [&] { return impl_->journalLimit; }); }
+void Engine::SetJournalByteLimit(size_t bytes) {
+    Locked(*impl_, [&] { impl_->journalBytes = bytes; });
+}
+size_t Engine::JournalByteLimit() const { return Locked(*impl_, [&] { return impl_->journalBytes; }); }
+size_t Engine::JournalsByteBound() const {
+    return Locked(*impl_, [&] {
+        if (impl_->journalBytes == jqplat::kKeepEveryRecord || impl_->journalLimit == jqplat::kKeepEveryRecord)
+            return size_t(0);
+        // Each log: its byte cap, and the bare places of its entry cap.
+        return 3 * impl_->journalBytes +
+               impl_->journalLimit * (sizeof(JournalEntry) + sizeof(FlagRaise) + sizeof(FaultRecord));
+    });
+}
 std::vector<JournalEntry> Engine::JournalOf(DWORD code) const {
     return Locked(*impl_, [&] {
         std::vector<JournalEntry> entries;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/emulation.h"
+#include "../common/journal_heap.h"
 
 namespace jqplat {
 namespace detail {
@@ -17,10 +18,10 @@ std::mutex &JournalMutex() {
     static std::mutex m;
     return m;
 }
-// The newest lines only (JournalLimit), so a long jqscan session does not grow without bound.
-BoundedLog<DebugLine> &Journal() {
+// The newest lines only (to the journal caps), so a long jqscan session does not grow without bound.
+BoundedLog<DebugLine, JournalHeap> &Journal() {
     // Never destroyed: see ProcessWide state in internal.h.
-    static BoundedLog<DebugLine> *journal = new BoundedLog<DebugLine>;
+    static auto *journal = new BoundedLog<DebugLine, JournalHeap>;
     return *journal;
 }
 
@@ -39,7 +40,7 @@ void Append(std::u16string text) {
     }
     {
         std::lock_guard<std::mutex> lock(JournalMutex());
-        Journal().Add(JournalLimit()) = DebugLine{TickCount(), GetCurrentThreadId(), std::move(text)};
+        Journal().Add(CurrentJournalCaps()) = DebugLine{TickCount(), GetCurrentThreadId(), std::move(text)};
     }
     JournalChanged();
 }

@@ -20,7 +20,7 @@ std::vector<void (*)()> &Clearers() {
 }
 
 SRWLOCK g_debugLock = SRWLOCK_INIT;
-BoundedLog<DebugLine> g_debug;
+BoundedLog<DebugLine, JournalHeap> g_debug;
 
 void ClearDebug() {
     Hold hold(g_debugLock);
@@ -37,7 +37,7 @@ void AppendDebug(const WCHAR *text) {
     if (toStderr) fprintf(stderr, "%s", Utf8(W(line.text)).c_str());
     {
         Hold hold(g_debugLock);
-        g_debug.Add(JournalLimit()) = std::move(line);
+        g_debug.Add(CurrentJournalCaps()) = std::move(line);
     }
     JournalChanged();
 }
@@ -114,9 +114,14 @@ JQ_EXPORT void NotifyChange() { JournalChanged(); }
 
 namespace {
 volatile LONG64 g_journalLimit = kDefaultJournalLimit;
+volatile LONG64 g_journalBytes = kDefaultJournalBytes;
 }
 JQ_EXPORT void SetJournalLimit(size_t records) { InterlockedExchange64(&g_journalLimit, LONG64(records)); }
 JQ_EXPORT size_t JournalLimit() { return size_t(InterlockedCompareExchange64(&g_journalLimit, 0, 0)); }
+JQ_EXPORT void SetJournalByteLimit(size_t bytes) { InterlockedExchange64(&g_journalBytes, LONG64(bytes)); }
+JQ_EXPORT size_t JournalByteLimit() { return size_t(InterlockedCompareExchange64(&g_journalBytes, 0, 0)); }
+JQ_EXPORT JournalCaps CurrentJournalCaps() { return JournalCaps{JournalLimit(), JournalByteLimit()}; }
+JQ_EXPORT size_t JournalsByteBound() { return detail::JournalsBound(CurrentJournalCaps()); }
 
 JQ_EXPORT bool WaitFor(const std::function<bool()> &pred, DWORD timeoutMs, DWORD pollMs) {
     const ULONGLONG start = GetTickCount64();

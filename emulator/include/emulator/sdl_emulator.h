@@ -426,7 +426,7 @@ public:
     // Adds bits and signals the non-frame event; a fault record names 'source' as who raised them.
     void RaiseFlags(DWORD bits, std::string source = std::string());
     DWORD PendingFlags() const;
-    std::vector<FlagRaise> RaisedFlags() const;  // since Reset, the newest JournalLimit() of them
+    std::vector<FlagRaise> RaisedFlags() const;  // since Reset, the newest of them (to the journal's caps)
     void SetResults(std::vector<DecodeResult> results);  // also sets the decode count to their number
     std::vector<DecodeResult> Results() const;
     // Every result the engine's own sessions made readable since Reset or ClearLedger, across
@@ -512,13 +512,19 @@ public:
     // True once 'times' requests with this code have arrived, waiting at most timeoutMs.
     bool WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const;
     void ClearJournal();  // the fault records too
-    // The journal (and the raised flags and fault records) keep the newest entries only, at most this many
-    // (jqplat::kKeepEveryRecord: all), so that a long-running application does not grow; the
-    // default holds far more than any one test reads. Kept by Reset; a test that needs every entry
-    // of a longer run sets a larger limit and puts it back.
+    // The journal (and the raised flags and fault records) keep the newest entries only, at most JournalLimit() of
+    // them in at most JournalByteLimit() bytes (the entries with the bytes they hold;
+    // jqplat::kKeepEveryRecord: no cap of that kind), so that a long-running application does not
+    // grow: together they hold at most JournalsByteBound() (each beside its newest entry). The
+    // defaults hold far more than any one test reads. Kept by Reset; a test that needs every entry
+    // of a longer run sets larger caps and puts them back.
     static constexpr size_t kDefaultJournalLimit = 4096;
+    static constexpr size_t kDefaultJournalBytes = size_t(2) << 20;
     void SetJournalLimit(size_t entries);
     size_t JournalLimit() const;
+    void SetJournalByteLimit(size_t bytes);
+    size_t JournalByteLimit() const;
+    size_t JournalsByteBound() const;  // 0 while a cap is jqplat::kKeepEveryRecord
 
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
