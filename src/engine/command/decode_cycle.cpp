@@ -16,9 +16,6 @@ static const int SESSION_RESTARTS = 5;
 static const DWORD DECODE_RESET_WAIT_MS = 25;
 // How long a new start waits for the previous worker, still ending after a stop.
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
-// A read of the flags, the decode count or a result that the driver refuses is sent this many
-// times in all: one transient failure must not lose an event or a symbol.
-static const int DRIVER_READ_TRIES = 3;
 
 // Bits that call for an action of the decode wait; read by an acknowledgement they are carried
 // into the next pass rather than lost.
@@ -60,6 +57,8 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
     // between this call and the worker's first wait is not lost.
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hDecodeStopEvent);
+    if (m_hSessionLostEvent != INVALID_HANDLE_VALUE)
+        ResetEvent(m_hSessionLostEvent);
     InterlockedExchange(&m_bStopReported, 0);
     m_bHoldModule = bHoldModule;
     m_hModuleHold = NULL;
@@ -95,6 +94,15 @@ BOOL CSE4500_COMMAND::StopDecode()
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         SetEvent(m_hDecodeStopEvent);
     return bOk;
+}
+
+BOOL CSE4500_COMMAND::RestartDecodeSession()
+{
+    if (!IsDecoding() || m_hSessionLostEvent == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DllLog(TEXT("CSE4500_COMMAND::RestartDecodeSession\r\n"));
+    SetEvent(m_hSessionLostEvent);
+    return TRUE;
 }
 
 BOOL CSE4500_COMMAND::IsDecoding() const
@@ -270,6 +278,11 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
             ReportStop();
             break;
         }
+        // Not a failure: the engine forgot the session and its scan mode with its power.
+        if (rc == DECODE_WAIT_SESSION_LOST) {
+            SetScanMode(SDL_SCAN_MODE_DECODE);
+            continue;
+        }
         if (++nRestarts > SESSION_RESTARTS) {
             DllLog(TEXT("SINGLE SCAN GIVE UP : %d\r\n"), rc);
             break;
@@ -297,7 +310,8 @@ DWORD CSE4500_COMMAND::WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD n
 
 int CSE4500_COMMAND::WaitForDecode()
 {
-    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent};
+    HANDLE ahWait[4] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent, m_hSessionLostEvent};
+    const DWORD nWait = m_hSessionLostEvent != INVALID_HANDLE_VALUE ? 4 : 3;
     DECODE_WAIT wait;
     wait.nResult = -1;
     wait.bDelivered = FALSE;
@@ -310,7 +324,7 @@ int CSE4500_COMMAND::WaitForDecode()
         DllLog(TEXT("==================================================\r\n"));
         DllLog(TEXT("\t\tWAIT FOR DECORDING\r\n"));
         // Flags an acknowledgement read in the previous pass are handled before waiting again.
-        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1 : WaitWithoutAbsentFrameEvent(ahWait, 3, INFINITE);
+        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1 : WaitWithoutAbsentFrameEvent(ahWait, nWait, INFINITE);
         DllLog(TEXT("dwStatus : %d\r\n"), (int)dwStatus);
         if (IsClosing())
             return DECODE_WAIT_CLOSED;
@@ -320,6 +334,10 @@ int CSE4500_COMMAND::WaitForDecode()
         } else if (dwStatus == WAIT_OBJECT_0 + 2) {
             DllLog(TEXT("SCAN STOP FOR SIGNAL\r\n"));
             RecordOutcome(wait, DECODE_WAIT_STOPPED);
+        } else if (dwStatus == WAIT_OBJECT_0 + 3) {
+            // What was delivered before the power went ends the scan: a new session would read it again.
+            DllLog(TEXT("SESSION LOST\r\n"));
+            RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_SESSION_LOST);
         } else if (dwStatus == WAIT_FAILED) {
             DllLog(TEXT("Wait for event failed (0x%08X)!\r\n"), GetLastError());
             RecordOutcome(wait, DECODE_WAIT_FAILED);
