@@ -47,8 +47,9 @@ enum PREVIEW_STATE {
 #define IMAGING_NOT_OPEN (-2)
 
 // How long a call that finds the engine not ready after the system woke waits for the wake-up's
-// handling: longer than the handling takes with a preview running (its pauses, 1.5 s).
-#define WAKE_UP_WAIT_MS 3000
+// handling: longer than the handling takes with a preview running (its pauses, 1.5 s, and the
+// restore of the settings, about 300 driver requests).
+#define WAKE_UP_WAIT_MS 5000
 
 // The engine controls an application sets besides the settings blocks and the decode time-out,
 // kept once the engine took them so that a wake-up writes them again.

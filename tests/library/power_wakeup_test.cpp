@@ -412,7 +412,7 @@ TEST_F(PowerWakeUpTest, AResumingWithoutASuspendLeavesARunningScanAlone) {
 }
 
 TEST_F(PowerWakeUpTest, AStartWaitsForAWakeUpWithinItsBoundAndThenFailsAsWhileSuspended) {
-    constexpr long long kStatedBoundMs = 3000; // as the README states it
+    constexpr long long kStatedBoundMs = 5000; // as the README states it
     OpenListening();
     Suspend();
     // The system is on again, but nothing announces the wake-up the library would handle.
