@@ -68,12 +68,13 @@ CSE4500_SW::~CSE4500_SW()
     DeleteCriticalSection(&m_csWorkers);
     if (m_hFeedbackStarted != NULL)
         CloseHandle(m_hFeedbackStarted);
-    if (m_hWakeUpHandled != NULL)
-        CloseHandle(m_hWakeUpHandled);
     DeleteCriticalSection(&m_csEngineUse);
     // A power thread that outlived Close's wait may still reach the controller: then kept.
-    if (!m_PowerMonitor.IsPowerThreadAlive())
+    if (!m_PowerMonitor.IsPowerThreadAlive()) {
         DeleteCriticalSection(&m_csEngine);
+        if (m_hWakeUpHandled != NULL)
+            CloseHandle(m_hWakeUpHandled);
+    }
     if (theSW == this)
         theSW = NULL;
 }
