@@ -50,7 +50,7 @@ struct Figures {
     long faults = 0, closes = 0, slowCalls = 0, powerFailures = 0;
     // Scans around a suspend: how many, the symbols they delivered, lost (read by the engine, not
     // delivered, without a stop) and delivered twice; settings the wake-up did not give back.
-    long powerScans = 0, powerDelivered = 0, powerLost = 0, powerDoubled = 0, settingsLost = 0;
+    long powerScans = 0, powerDelivered = 0, powerLost = 0, powerDoubled = 0, settingsLost = 0, cutBySuspend = 0;
     double worstCallMs = 0;
     const char *worstCall = "none";
 };
@@ -260,7 +260,11 @@ int main(int argc, char **argv) {
         if (late.bits) helper = CreateThread(NULL, 0, RaiseLate, &late, 0, NULL);
         if (started != JQIMAGER_OK) {
             ++f.refusedStarts;
-            std::printf("refused start scan %ld (%s)\n", scan, kFaultNames[fault]);
+            CSE4500_COMMAND *command = Controller()->Command();
+            std::printf("refused start scan %ld (%s): %d, open %d, decoding %d, worker %d, preview state %ld\n", scan,
+                        kFaultNames[fault], started, int(Controller()->IsOpened()),
+                        command ? int(command->IsDecoding()) : -1, command ? int(command->IsWorkerRunning()) : -1,
+                        long(Controller()->PreviewState()));
             if (helper) WaitForSingleObject(helper, 1000), CloseHandle(helper);
             engine.ClearFaults();
             continue;
@@ -318,7 +322,11 @@ int main(int argc, char **argv) {
         (multi ? f.multi : f.single) += 1;
         f.empty += empty;
         f.stopped += stopped;
-        stopped = stopped || closed || Lossy(fault, multi);
+        // A suspend after the first of several symbols ends a multi-decode cycle with what it
+        // delivered (a new session would read those again): a symbol the engine had read but lost
+        // with its power before the library could read it is not asked for again.
+        const bool cutBySuspend = fault == kSuspendRace && multi && !delivered.empty();
+        stopped = stopped || closed || Lossy(fault, multi) || cutBySuspend;
         f.seen += long(seen.size());
         f.delivered += long(delivered.size());
         for (const std::string &d : delivered) {
@@ -340,7 +348,11 @@ int main(int argc, char **argv) {
         if (AroundASuspend(fault)) {
             ++f.powerScans;
             f.powerDelivered += long(delivered.size());
-            if (!stopped) f.powerLost += long(seen.size() - std::min(seen.size(), delivered.size()));
+            const long missing = long(seen.size() - std::min(seen.size(), delivered.size()));
+            if (!stopped)
+                f.powerLost += missing;
+            else if (cutBySuspend)
+                f.cutBySuspend += missing;
         }
         if (!prefix || (!stopped && delivered.size() != seen.size())) {
             ++f.mismatches;
@@ -375,6 +387,7 @@ int main(int argc, char **argv) {
         std::printf("power_or_preview_failures %ld\n", f.powerFailures);
         std::printf("scans_around_suspends %ld delivered %ld lost %ld doubled %ld settings_lost %ld\n", f.powerScans,
                     f.powerDelivered, f.powerLost, f.powerDoubled, f.settingsLost);
+        std::printf("multi_decode_symbols_cut_by_a_suspend %ld\n", f.cutBySuspend);
     }
     std::printf("worst_call_ms %.1f (%s) bound_ms %.0f slow_calls %ld\n", f.worstCallMs, f.worstCall, kCallBoundMs,
                 f.slowCalls);

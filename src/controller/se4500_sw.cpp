@@ -284,13 +284,13 @@ BOOL CSE4500_SW::WaitForWakeUp()
 
 void CSE4500_SW::SetWakeUpPending(BOOL bPending)
 {
+    // The event is reset before the flag says pending, so that a call that sees the flag never
+    // finds the event still set from the last wake-up.
+    if (bPending && m_hWakeUpHandled != NULL)
+        ResetEvent(m_hWakeUpHandled);
     InterlockedExchange(&m_bWakeUpPending, bPending ? 1 : 0);
-    if (m_hWakeUpHandled != NULL) {
-        if (bPending)
-            ResetEvent(m_hWakeUpHandled);
-        else
-            SetEvent(m_hWakeUpHandled);
-    }
+    if (!bPending && m_hWakeUpHandled != NULL)
+        SetEvent(m_hWakeUpHandled);
 }
 
 void CSE4500_SW::OnPowerEvent(BYTE bAwake)
@@ -304,6 +304,7 @@ void CSE4500_SW::OnPowerEvent(BYTE bAwake)
         // Pending first: a call from here to the wake-up's handling waits for it.
         SetWakeUpPending(TRUE);
         InterlockedExchange(&m_bSuspended, 1);
+        m_pCommand->NotePowerLoss(TRUE);
     }
     InterlockedExchange(&m_bOpened, 0);
     DllLog(TEXT("SUSPEND!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\r\n"));
@@ -355,6 +356,7 @@ BOOL CSE4500_SW::BringEngineBack()
     m_pCommand->SetTimeOut(m_Setting.nTimeOut);
     RestoreEngineControls();
     m_bRestoring = FALSE;
+    m_pCommand->NotePowerLoss(FALSE);
     return TRUE;
 }
 

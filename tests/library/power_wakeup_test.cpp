@@ -352,6 +352,31 @@ TEST_F(PowerWakeUpTest, AScanThatRanIntoTheSuspendGetsANewSessionAtTheWakeUpAndD
     EXPECT_TRUE(ScanDecodes());
 }
 
+TEST_F(PowerWakeUpTest, AResultTheSuspendTookBeforeItWasReadIsReadAgainAfterTheWakeUp) {
+    OpenListening();
+    HearFailedReads();
+    // The engine has decoded and reported; the library is reading the count when the power goes
+    // and takes the results with it.
+    engine.HangRequest(IOCTL_SDL_GET_DECODE_COUNT, jqemu::FaultPlan::Once());
+    ReleaseOnExit release{engine};
+    ASSERT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_GET_DECODE_COUNT, 1, 3000));
+    Suspend();
+    engine.ReleaseHungRequests();
+    ASSERT_TRUE(jqplat::WaitFor([&] { return engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT).at(0).completed; }, 3000));
+    EXPECT_EQ(0u, Le32(engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT).at(0).output, 0)) << "nothing left to read";
+    Sleep(200);
+    EXPECT_FALSE(ScanEnded()) << "the completion with nothing to read does not end the scan";
+    EXPECT_EQ(0u, decodes.Count());
+
+    WakeUp();
+    ASSERT_TRUE(decodes.WaitForCount(1, 3000)) << "read again in the session the wake-up starts";
+    EXPECT_EQ(u"ABC", decodes.Calls()[0].text.substr(0, 3));
+    EXPECT_TRUE(jqplat::WaitFor(ScanEnded, 3000));
+    EXPECT_EQ(1u, decodes.Count());
+    EXPECT_EQ(0u, FailedReadSounds());
+}
+
 TEST_F(PowerWakeUpTest, AScanStartedAtOnceAfterTheResumingReturnsIsAcceptedAndDeliversEveryTime) {
     constexpr int kRounds = 100;
     OpenListening();

@@ -16,6 +16,10 @@ static const int SESSION_RESTARTS = 5;
 static const DWORD DECODE_RESET_WAIT_MS = 25;
 // How long a new start waits for the previous worker, still ending after a stop.
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
+// How long a completion with nothing to read waits for the notice that the engine's power went
+// (the engine loses its results after the system announced the suspend, which the power thread
+// may not have handled yet).
+static const DWORD POWER_LOSS_NOTICE_MS = 50;
 
 // Bits that call for an action of the decode wait; read by an acknowledgement they are carried
 // into the next pass rather than lost.
@@ -103,6 +107,22 @@ BOOL CSE4500_COMMAND::RestartDecodeSession()
     DllLog(TEXT("CSE4500_COMMAND::RestartDecodeSession\r\n"));
     SetEvent(m_hSessionLostEvent);
     return TRUE;
+}
+
+void CSE4500_COMMAND::NotePowerLoss(BOOL bLost)
+{
+    if (m_hPowerLostEvent == INVALID_HANDLE_VALUE)
+        return;
+    if (bLost)
+        SetEvent(m_hPowerLostEvent);
+    else
+        ResetEvent(m_hPowerLostEvent);
+}
+
+BOOL CSE4500_COMMAND::PowerLossNoted()
+{
+    return m_hPowerLostEvent != INVALID_HANDLE_VALUE &&
+           WaitForSingleObject(m_hPowerLostEvent, POWER_LOSS_NOTICE_MS) == WAIT_OBJECT_0;
 }
 
 BOOL CSE4500_COMMAND::IsDecoding() const
@@ -439,6 +459,12 @@ void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
             return;
         }
         DeliverResult(wait, (DWORD)i);
+    }
+    // Nothing to read because the power took the results: the session is lost rather than over,
+    // and the wake-up starts a new one.
+    if (!wait.bAnyDelivered && PowerLossNoted()) {
+        DllLog(TEXT("[WaitForDecode] DECODE COMPLETE unread: power lost\r\n"));
+        return;
     }
     // The session is over whether or not anything was left to read: a completion whose results
     // have all been delivered, or, when none was, an end like the decode time running out.

@@ -29,7 +29,8 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
     : m_bDecoding(0), m_pfnDecodeCallback(NULL), m_hScanner(hScanner), m_hDriver(hDriver),
       m_hFrameReadyEvent(hFrameReadyEvent), m_hNonFrameEvent(hNonFrameEvent), m_nDecodeLength(0),
       m_hSingleScanEvent(INVALID_HANDLE_VALUE), m_hMultiScanEvent(INVALID_HANDLE_VALUE),
-      m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hSessionLostEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
+      m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hSessionLostEvent(INVALID_HANDLE_VALUE),
+      m_hPowerLostEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
       m_hWorkerParkedEvent(NULL), m_hPreviewWnd(NULL), m_bSnapshotBusy(0), m_bPreviewRunning(0), m_bPreviewPowerLost(0),
       m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_hPreviewThread(NULL),
       m_hSnapshotIdleEvent(NULL),
@@ -55,6 +56,7 @@ CSE4500_COMMAND::~CSE4500_COMMAND()
     CloseEvent(&m_hMultiScanEvent);
     CloseEvent(&m_hDecodeStopEvent);
     CloseEvent(&m_hSessionLostEvent);
+    CloseEvent(&m_hPowerLostEvent);
     CloseEvent(&m_hSnapshotEvent);
     CloseEvent(&m_hPreviewStopEvent);
     if (m_hDecodeThread != NULL)
@@ -121,11 +123,12 @@ BOOL CSE4500_COMMAND::CreateScanThread()
     m_hMultiScanEvent = CreateEventW(NULL, FALSE, FALSE, TEXT("EventNameThreadMultiScan"));
     m_hDecodeStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
     m_hSessionLostEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
+    m_hPowerLostEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
     m_hSnapshotEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
     m_hPreviewStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
     // A failed creation leaves the field at -1, as an absent event.
     HANDLE *aphEvents[] = {&m_hSingleScanEvent, &m_hMultiScanEvent, &m_hDecodeStopEvent, &m_hSessionLostEvent,
-                           &m_hSnapshotEvent, &m_hPreviewStopEvent};
+                           &m_hPowerLostEvent, &m_hSnapshotEvent, &m_hPreviewStopEvent};
     for (size_t i = 0; i < sizeof(aphEvents) / sizeof(aphEvents[0]); ++i) {
         if (*aphEvents[i] == NULL)
             *aphEvents[i] = INVALID_HANDLE_VALUE;

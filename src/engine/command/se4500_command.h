@@ -90,6 +90,10 @@ public:
     // decode time counted anew; a cycle that has delivered a result ends with it instead (a new
     // session would read the result again). No routine call for it. FALSE when no cycle runs.
     BOOL RestartDecodeSession();
+    // bLost: the system is suspending, and the engine's power goes. Until the notice is taken
+    // back, a completion of the running session with nothing to read (its results went with the
+    // power) does not end the cycle, which waits for RestartDecodeSession instead.
+    void NotePowerLoss(BOOL bLost);
     BOOL IsDecoding() const;
     // TRUE while a decode worker of this object exists and has not ended (it may still be ending
     // after a stop, when IsDecoding is already FALSE).
@@ -207,6 +211,7 @@ private:
     void CallDecodeRoutine(int bGood);
     void ReportStop();
     BOOL StopRequested();
+    BOOL PowerLossNoted();
     BOOL IsClosing() const;
     HMODULE HoldThisModule();
     void ReleaseModuleHold();
@@ -250,6 +255,7 @@ private:
     HANDLE m_hMultiScanEvent;            // "EventNameThreadMultiScan"
     HANDLE m_hDecodeStopEvent;
     HANDLE m_hSessionLostEvent;          // set by RestartDecodeSession for the decode wait
+    HANDLE m_hPowerLostEvent;            // manual-reset: set while NotePowerLoss holds
     HANDLE m_hDecodeThread;              // the decode worker, kept until the next start or the end
     DWORD m_dwDecodeThreadId;
     HANDLE m_hWorkerParkedEvent;         // the worker has finished with the library while it unloads
