@@ -404,16 +404,33 @@ typedef int(JQIMAGER_CALL *JQIMAGER_DECODE_CALLBACK)(int nSymbology, const WCHAR
  *
  * Suspend and wake-up: while open, the library listens for the system's power notifications. From
  * a suspend to the wake-up every call that needs the engine returns its failure code
- * (JQImagerScanStart() #JQIMAGER_FAIL); on the wake-up the library sends the engine its
- * initialisation packet and is ready again. A scan that was running when the system suspended
- * ended with the engine's session: the wake-up ends it as JQImagerScanStop() does (failed-read
- * feedback once), so the next start is accepted. With a preview running, the wake-up instead stops
- * the preview after 1 s and starts it again 0.5 s later with the same settings, without the
- * initialisation; meanwhile the preview and scan calls still answer as while suspended. The
- * settings are not written again: what the engine lost in the suspend (its parameters, the decode
- * timeout among them) stays at the engine's power-up values until the application sets it. A scan
- * or settings call under way when the system wakes up finishes before the re-initialisation
- * starts.
+ * (JQImagerScanStart() #JQIMAGER_FAIL, the preview and capture calls #JQIMAGER_NOT_OPEN). On the
+ * wake-up the library sends the engine its initialisation packet (three tries in all), then writes
+ * back what the engine lost and the session had set: both settings blocks as JQImagerOpen() pushes
+ * them (a slot the engine refuses is stored as the engine has it), the decode timeout, and the
+ * multi-decode count, aimer, illumination and same-symbol timeout when the application set them
+ * since JQImagerOpen(). Only then is it ready again; all of it runs under the lock that the scan
+ * and settings calls take, so none of them comes in between. An engine that refuses the packet all
+ * three times leaves the library not ready (a preview it had stopped stays stopped):
+ * JQImagerScanStart() then returns #JQIMAGER_FAIL after trying the packet (and the restore) again
+ * itself, and starts the scan once the engine takes it.
+ *
+ * A scan running when the wake-up is handled (started before the suspend, or after the system woke
+ * but before the library heard of it) is not ended: once the engine is initialised and restored,
+ * the scan gets a new session, its decode time counted anew, and delivers what the engine then
+ * reads, also a symbol the engine had reported but lost with its power before the library could
+ * read it (a multi-decode scan that had delivered a symbol before the suspend ends with what it
+ * delivered: a new session would read that again). Only a refused initialisation ends it, as
+ * JQImagerScanStop() does. A call that needs the engine, made after the system woke but before the
+ * library has handled the wake-up (on a device this is the only way to find it not ready), waits
+ * for that handling, at most 5 s, and then proceeds (or fails as while suspended, when no wake-up
+ * came). A wake-up without a suspend before it changes nothing: a running scan or preview goes on.
+ * The same wake-up announced again within 0.5 s is handled once; a suspend right after a wake-up
+ * is handled at once.
+ *
+ * With a preview running, the wake-up stops the preview after 1 s, initialises and restores the
+ * engine 0.5 s later and starts the preview again at once with the same settings (a scan or
+ * preview call meanwhile waits for it, and then finds the preview running).
  *
  * The camera application: while open, "BarcodeCheck" (under "HKEY_LOCAL_MACHINE\VRAE\Camera",
  * when that key exists) is 1, telling the camera application that the barcode engine is in use; it
@@ -465,10 +482,10 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerOpen(HWND hWnd);
  *   an imaging session; an LED still lit after a read (the 400 ms front-LED flash, the 300 ms LED 0
  *   pulse) is switched off then, not at the end of its time. A read with no close after it lights
  *   its LEDs for their whole time.
- * - During a wake-up (see @ref session) it waits for the re-initialisation: as long as the engine
- *   takes to answer it, then up to 0.5 s for the library's power thread to end; during a preview's
- *   restart up to its 1.5 s of pauses, and the preview is not restarted. It never ends that thread
- *   by force.
+ * - During a wake-up (see @ref session) it waits for the initialisation and restore under way (as
+ *   long as the engine takes to answer them); during the preview's 1.5 s of pauses it waits at most
+ *   for the pause under way, and the preview is not restarted. It never ends the power thread by
+ *   force, and it does not wait for a wake-up still to be handled.
  *
  * Unloading the library while it is open closes it first (scan ended, engine detached, feedback
  * threads finished). During a scan the library holds a reference to itself only while it runs the

@@ -297,9 +297,10 @@ TEST_F(JqscanTest, ScanAcrossASuspendShowsTheRefusedStartTheWakeUpsPacketAndTheS
                                   "Engine powered: no, initialised: no", "JQImagerScanStart(callback) = -1 while suspended",
                                   "SetSystemPowerState(\"on\", 0x10000000, POWER_FORCE) = 0",
                                   "Driver requests of the wake-up:", "IOCTL_SDL_SEND_COMMAND  payload ",
+                                  "parameter reads and writes: the settings the engine lost, written back",
                                   "The library is ready again", "JQImagerScanStart(callback) = 1",
                                   "text \"ABC123\"", "1 of 1 symbols delivered"}));
-    // The wake-up sends the initialisation packet and nothing else.
+    // The wake-up sends the initialisation packet first, and then only the settings.
     const size_t from = run.out.find("Driver requests of the wake-up:");
     const size_t to = run.out.find("The library is ready again");
     ASSERT_NE(from, std::string::npos);

@@ -1141,11 +1141,26 @@ bool PowerCycle(const Options &o) {
     const DWORD wakeUp = 0x10000000; // the state a device wakes up into
     result = SetSystemPowerState(TEXT("on"), wakeUp, POWER_FORCE);
     Say("\nSetSystemPowerState(\"on\", 0x%08X, POWER_FORCE) = %u\n", wakeUp, result);
-    const bool initialised = jqplat::WaitFor([&] { return engine.Initialised(); }, 3000);
-    const std::vector<jqemu::JournalEntry> traffic = engine.Journal();
+    // A guarded call made now waits for the library to handle the wake-up; its own read is the
+    // last request then, and not the wake-up's.
+    const bool ready = jqplat::WaitFor(LibraryReady, 3000);
+    std::vector<jqemu::JournalEntry> traffic = engine.Journal();
+    if (ready && !traffic.empty()) traffic.pop_back();
     SayLine("Driver requests of the wake-up:");
-    PrintRequests(traffic, true);
-    if (!initialised || !jqplat::WaitFor(LibraryReady, 3000)) {
+    // The initialisation packet in full; the restore of the settings after it, in one line.
+    auto restore = std::find_if(traffic.begin(), traffic.end(),
+                                [](const jqemu::JournalEntry &e) { return jqemu::IsParameterRequest(e.code); });
+    PrintRequests(std::vector<jqemu::JournalEntry>(traffic.begin(), restore), true);
+    const size_t restored = size_t(std::count_if(restore, traffic.end(), [](const jqemu::JournalEntry &e) {
+        return jqemu::IsParameterRequest(e.code);
+    }));
+    if (restored == size_t(traffic.end() - restore)) {
+        if (restored)
+            Say("  then %zu parameter reads and writes: the settings the engine lost, written back\n", restored);
+    } else {
+        PrintRequests(std::vector<jqemu::JournalEntry>(restore, traffic.end()), false);
+    }
+    if (!ready || !engine.Initialised()) {
         SayLine("  The library did not initialise the engine again");
         return false;
     }

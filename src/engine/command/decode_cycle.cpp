@@ -16,9 +16,10 @@ static const int SESSION_RESTARTS = 5;
 static const DWORD DECODE_RESET_WAIT_MS = 25;
 // How long a new start waits for the previous worker, still ending after a stop.
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
-// A read of the flags, the decode count or a result that the driver refuses is sent this many
-// times in all: one transient failure must not lose an event or a symbol.
-static const int DRIVER_READ_TRIES = 3;
+// How long a completion with nothing to read waits for the notice that the engine's power went
+// (the engine loses its results after the system announced the suspend, which the power thread
+// may not have handled yet).
+static const DWORD POWER_LOSS_NOTICE_MS = 50;
 
 // Bits that call for an action of the decode wait; read by an acknowledgement they are carried
 // into the next pass rather than lost.
@@ -60,6 +61,8 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
     // between this call and the worker's first wait is not lost.
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hDecodeStopEvent);
+    if (m_hSessionLostEvent != INVALID_HANDLE_VALUE)
+        ResetEvent(m_hSessionLostEvent);
     InterlockedExchange(&m_bStopReported, 0);
     m_bHoldModule = bHoldModule;
     m_hModuleHold = NULL;
@@ -95,6 +98,31 @@ BOOL CSE4500_COMMAND::StopDecode()
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         SetEvent(m_hDecodeStopEvent);
     return bOk;
+}
+
+BOOL CSE4500_COMMAND::RestartDecodeSession()
+{
+    if (!IsDecoding() || m_hSessionLostEvent == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DllLog(TEXT("CSE4500_COMMAND::RestartDecodeSession\r\n"));
+    SetEvent(m_hSessionLostEvent);
+    return TRUE;
+}
+
+void CSE4500_COMMAND::NotePowerLoss(BOOL bLost)
+{
+    if (m_hPowerLostEvent == INVALID_HANDLE_VALUE)
+        return;
+    if (bLost)
+        SetEvent(m_hPowerLostEvent);
+    else
+        ResetEvent(m_hPowerLostEvent);
+}
+
+BOOL CSE4500_COMMAND::PowerLossNoted()
+{
+    return m_hPowerLostEvent != INVALID_HANDLE_VALUE &&
+           WaitForSingleObject(m_hPowerLostEvent, POWER_LOSS_NOTICE_MS) == WAIT_OBJECT_0;
 }
 
 BOOL CSE4500_COMMAND::IsDecoding() const
@@ -270,6 +298,11 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
             ReportStop();
             break;
         }
+        // Not a failure: the engine forgot the session and its scan mode with its power.
+        if (rc == DECODE_WAIT_SESSION_LOST) {
+            SetScanMode(SDL_SCAN_MODE_DECODE);
+            continue;
+        }
         if (++nRestarts > SESSION_RESTARTS) {
             DllLog(TEXT("SINGLE SCAN GIVE UP : %d\r\n"), rc);
             break;
@@ -297,7 +330,8 @@ DWORD CSE4500_COMMAND::WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD n
 
 int CSE4500_COMMAND::WaitForDecode()
 {
-    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent};
+    HANDLE ahWait[4] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent, m_hSessionLostEvent};
+    const DWORD nWait = m_hSessionLostEvent != INVALID_HANDLE_VALUE ? 4 : 3;
     DECODE_WAIT wait;
     wait.nResult = -1;
     wait.bDelivered = FALSE;
@@ -310,7 +344,7 @@ int CSE4500_COMMAND::WaitForDecode()
         DllLog(TEXT("==================================================\r\n"));
         DllLog(TEXT("\t\tWAIT FOR DECORDING\r\n"));
         // Flags an acknowledgement read in the previous pass are handled before waiting again.
-        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1 : WaitWithoutAbsentFrameEvent(ahWait, 3, INFINITE);
+        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1 : WaitWithoutAbsentFrameEvent(ahWait, nWait, INFINITE);
         DllLog(TEXT("dwStatus : %d\r\n"), (int)dwStatus);
         if (IsClosing())
             return DECODE_WAIT_CLOSED;
@@ -320,6 +354,10 @@ int CSE4500_COMMAND::WaitForDecode()
         } else if (dwStatus == WAIT_OBJECT_0 + 2) {
             DllLog(TEXT("SCAN STOP FOR SIGNAL\r\n"));
             RecordOutcome(wait, DECODE_WAIT_STOPPED);
+        } else if (dwStatus == WAIT_OBJECT_0 + 3) {
+            // What was delivered before the power went ends the scan: a new session would read it again.
+            DllLog(TEXT("SESSION LOST\r\n"));
+            RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_SESSION_LOST);
         } else if (dwStatus == WAIT_FAILED) {
             DllLog(TEXT("Wait for event failed (0x%08X)!\r\n"), GetLastError());
             RecordOutcome(wait, DECODE_WAIT_FAILED);
@@ -421,6 +459,12 @@ void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
             return;
         }
         DeliverResult(wait, (DWORD)i);
+    }
+    // Nothing to read because the power took the results: the session is lost rather than over,
+    // and the wake-up starts a new one.
+    if (!wait.bAnyDelivered && PowerLossNoted()) {
+        DllLog(TEXT("[WaitForDecode] DECODE COMPLETE unread: power lost\r\n"));
+        return;
     }
     // The session is over whether or not anything was left to read: a completion whose results
     // have all been delivered, or, when none was, an end like the decode time running out.
