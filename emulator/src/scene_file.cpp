@@ -107,23 +107,6 @@ private:
     std::string expected_, found_;
 };
 
-#define SCENE_REQUEST_(name, index) {#name, name},
-const struct {
-    const char *name;
-    DWORD code;
-} kRequests[] = {SDL_REQUEST_TABLE(SCENE_REQUEST_)};
-#undef SCENE_REQUEST_
-
-// A request by its name, any case, with or without "IOCTL_SDL_".
-std::optional<DWORD> RequestByName(const std::string &word) {
-    const std::string prefix = "ioctl_sdl_";
-    std::string name = Lower(word);
-    if (name.rfind(prefix, 0) != 0) name = prefix + name;
-    for (const auto &request : kRequests)
-        if (Lower(request.name) == name) return request.code;
-    return std::nullopt;
-}
-
 // The countdown words after a fault's target: [after N] [times N | always] [error N].
 bool ReadPlan(LineReader &in, FaultPlan &plan, bool withError) {
     while (!in.AtEnd()) {

@@ -18,6 +18,8 @@ std::string HexBytes(const std::vector<BYTE> &bytes);
 std::string Utf8(const WCHAR *text);
 // Decimal, 0x hex or 0 octal; nothing for anything else.
 std::optional<long> ParseNumber(const std::string &text);
+// A SYMBOL argument, TYPE:TEXT (jqemu::ParseSymbol); false with 'why' naming the argument.
+bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why);
 
 // The human-readable report: standard output (printf and puts alike), or nothing once quiet (a
 // command that prints a JSON report instead).

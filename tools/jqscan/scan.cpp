@@ -5,7 +5,6 @@
 // followed by the feedback and the time from the engine's report to the delivery.
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -30,16 +29,19 @@
 
 namespace jqscan {
 
+bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why) {
+    std::optional<jqemu::Symbol> parsed = jqemu::ParseSymbol(arg, &why);
+    if (!parsed) {
+        if (why.find("unknown symbology") != std::string::npos) why += " (see 'jqscan types')";
+        return false;
+    }
+    symbol = *parsed;
+    return true;
+}
+
 namespace {
 
 // ---- symbology names: the engine's own ---------------------------------------------------------
-std::optional<BYTE> CodeTypeOf(const std::string &name) {
-    if (auto named = jqemu::CodeTypeByName(name)) return named;
-    std::optional<long> number = ParseNumber(name);
-    if (number && *number >= 0 && *number <= 0xFF) return BYTE(*number);
-    return std::nullopt;
-}
-
 std::string NameOf(BYTE codeType) {
     for (const jqemu::CodeTypeInfo &t : jqemu::CodeTypes())
         if (t.codeType == codeType) return t.name;
@@ -91,30 +93,6 @@ std::string Quote(const std::string &utf8) {
 }
 
 std::string Quote(const std::vector<BYTE> &bytes) { return Quote(std::string(bytes.begin(), bytes.end())); }
-
-// TEXT with \xNN for a byte and \\ for a backslash.
-std::optional<std::vector<BYTE>> Unescape(const std::string &text) {
-    std::vector<BYTE> bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            bytes.push_back(BYTE(text[i]));
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == '\\') {
-            bytes.push_back('\\');
-            ++i;
-            continue;
-        }
-        if (i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit((unsigned char)text[i + 2]) &&
-            std::isxdigit((unsigned char)text[i + 3])) {
-            bytes.push_back(BYTE(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
-            i += 3;
-            continue;
-        }
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 std::string KeyName(BYTE vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
@@ -360,19 +338,6 @@ struct Options {
 bool Fail(const std::string &message) {
     std::fprintf(stderr, "jqscan scan: %s\n", message.c_str());
     return false;
-}
-
-// TYPE:TEXT into a symbol; false with 'why' naming the argument.
-bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why) {
-    size_t colon = arg.find(':');
-    if (colon == std::string::npos) return why = "'" + arg + "' is not TYPE:TEXT", false;
-    std::optional<BYTE> type = CodeTypeOf(arg.substr(0, colon));
-    if (!type) return why = "'" + arg + "': unknown symbology '" + arg.substr(0, colon) + "' (see 'jqscan types')", false;
-    std::optional<std::vector<BYTE>> data = Unescape(arg.substr(colon + 1));
-    if (!data) return why = "'" + arg + "': a backslash must start \\xNN or \\\\", false;
-    symbol.codeType = *type;
-    symbol.data = *data;
-    return true;
 }
 
 // --image FILE: the picture decoded; --render TYPE:TEXT: the text drawn with zint and decoded back.
