@@ -1061,6 +1061,17 @@ void Engine::ClearScene() {
         impl_->LookChangedLocked();
     });
 }
+std::vector<Symbol> Engine::Scene() const { return Locked(*impl_, [&] { return impl_->scene; }); }
+bool Engine::RemoveSymbol(BYTE codeType, const std::vector<BYTE> &data) {
+    return Locked(*impl_, [&] {
+        auto it = std::find_if(impl_->scene.begin(), impl_->scene.end(),
+                               [&](const Symbol &s) { return s.codeType == codeType && s.data == data; });
+        if (it == impl_->scene.end()) return false;
+        impl_->scene.erase(it);
+        impl_->LookChangedLocked();
+        return true;
+    });
+}
 void Engine::SetManualSessions(bool manual) {
     Locked(*impl_, [&] {
         impl_->manual = manual;

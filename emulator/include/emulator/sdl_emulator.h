@@ -315,6 +315,10 @@ public:
     void SetScene(std::vector<Symbol> symbols);
     void AddSymbol(Symbol symbol);
     void ClearScene();
+    // What is in view now, in the order it was put there.
+    std::vector<Symbol> Scene() const;
+    // Takes the first symbol in view with this code type and data away; false when none is.
+    bool RemoveSymbol(BYTE codeType, const std::vector<BYTE> &data);
     // Manual sessions raise nothing by themselves (no decode, no timeout): the test scripts them
     // with RaiseFlags / SetResults. Default off.
     void SetManualSessions(bool manual);
