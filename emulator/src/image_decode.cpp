@@ -61,6 +61,12 @@ bool DecodeImageFile(const std::string &path, std::optional<Symbol> &symbol, std
     return DecodeImage(*rgb, symbol, error);
 }
 
+bool DecodeImageBytes(const std::vector<BYTE> &file, std::optional<Symbol> &symbol, std::string *error) {
+    symbol.reset();
+    std::optional<Picture> rgb = camera::RgbOfFile(file, error);
+    return rgb && DecodeImage(*rgb, symbol, error);
+}
+
 #else
 
 namespace {
@@ -76,6 +82,11 @@ bool DecodeImage(const Picture &, std::optional<Symbol> &symbol, std::string *er
 }
 
 bool DecodeImageFile(const std::string &, std::optional<Symbol> &symbol, std::string *error) {
+    symbol.reset();
+    return NoDecoder(error);
+}
+
+bool DecodeImageBytes(const std::vector<BYTE> &, std::optional<Symbol> &symbol, std::string *error) {
     symbol.reset();
     return NoDecoder(error);
 }

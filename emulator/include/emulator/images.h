@@ -20,6 +20,8 @@ namespace jqemu {
 JQEMU_API bool DecodeImage(const Picture &image, std::optional<Symbol> &symbol, std::string *error);
 // Reads a picture file and decodes it; false (with 'error' naming the file) when it cannot be read.
 JQEMU_API bool DecodeImageFile(const std::string &path, std::optional<Symbol> &symbol, std::string *error);
+// The same for a picture file's bytes (an upload); false (with 'error') when they are no picture.
+JQEMU_API bool DecodeImageBytes(const std::vector<BYTE> &file, std::optional<Symbol> &symbol, std::string *error);
 // Draws 'data' as the engine's code type, grey, with quiet zones round it; false (with 'error') for
 // a code type zint is not asked to draw or data the symbology cannot hold.
 JQEMU_API bool RenderSymbol(BYTE codeType, const std::vector<BYTE> &data, Picture &image, std::string *error);
