@@ -9,6 +9,7 @@
 // change of what it sees and format, and kept.
 #include "emulator/sdl_emulator.h"
 #include "camera.h"
+#include "control_server.h"
 #include "scene_text.h"
 
 #include <algorithm>
@@ -1299,6 +1300,7 @@ JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
         return 0;
     }
     jqemu::CameraFromDriverKey(pContext, jqemu::engine());
+    jqemu::control::OpenControlPortAtInit(pContext);
     return reinterpret_cast<DWORD_PTR>(&impl);
 }
 
@@ -1315,6 +1317,7 @@ JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext) {
     lock.unlock();
     if (id != 0) jqplat::RemovePowerHandler(id);
     jqemu::EndSceneAtDeinit();
+    jqemu::control::CloseControlPortAtDeinit();
     return TRUE;
 }
 
