@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "emulator/control_port.h"
 #include "emulator/scene_file.h"
 #include "emulator/sdl_emulator.h"
 
@@ -31,7 +32,7 @@ constexpr int kIdleSeconds = 60;
 constexpr size_t kSceneFileLimit = 1024 * 1024;
 
 // The journal stream's path; the server streams it, the handler only checks it.
-constexpr const char *kEventsPath = "/journal/events";
+constexpr const char *kEventsPath = kJournalEvents;
 
 // Sets a request parser up with the port's bounds.
 void LimitParser(http::request_parser<http::string_body> &parser);

@@ -419,7 +419,9 @@ TEST_F(ControlPort, PutsSymbolsInViewAndTakesThemAway) {
     EXPECT_EQ(InView(), (std::vector<std::string>{"ONLY", "THREE"}));
     ASSERT_EQ(Call("DELETE", "/view").status, 200);
     EXPECT_TRUE(engine.Scene().empty());
+}
 
+TEST_F(ControlPort, PutsAPicturesBarcodeInView) {
     // A picture, uploaded and named by its path: its barcode goes in view.
     jqemu::Picture drawn;
     std::string why;

@@ -45,6 +45,9 @@ int RunTypes();
 int RunSettings(const std::vector<std::string> &args);
 int RunCapture(const std::vector<std::string> &args);
 int RunPreview(const std::vector<std::string> &args);
+int RunInject(const std::vector<std::string> &args);
+int RunWatch(const std::vector<std::string> &args);
+int RunPanel(const std::vector<std::string> &args);
 
 } // namespace jqscan
 

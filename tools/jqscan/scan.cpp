@@ -5,6 +5,8 @@
 // followed by the feedback and the time from the engine's report to the delivery.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -19,6 +21,7 @@
 #endif
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "emulator/control_port.h"
 #include "emulator/images.h"
 #include "emulator/scene_file.h"
 #include "emulator/sdl_emulator.h"
@@ -331,6 +334,8 @@ struct Options {
     // Parallel to 'symbols': a picture without a barcode, whose scan has an empty scene.
     std::vector<bool> blank;
     std::vector<std::string> sources;  // the picture each symbol came from, empty for TYPE:TEXT
+    bool wait = false;           // scan what is put in view through the control port, until interrupted
+    std::optional<int> count;    // --wait: end after this many deliveries
     bool json = false;      // a JSON report on standard output instead of the text
     bool progress = false;  // a progress line on standard error even when it is no terminal
 };
@@ -390,6 +395,8 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbols
         else if (a == "--bad-sound") ok = number(i, o.badSound, 0, 3);
         else if (a == "--suspend-after") ok = number(i, o.suspendAfterMs, 0, 60000);
         else if (a == "--resume-after") ok = number(i, o.resumeAfterMs, 0, 60000);
+        else if (a == "--count") ok = number(i, o.count, 1, 1000000);
+        else if (a == "--wait") o.wait = true;
         else if (a == "--multi") o.multi = true;
         else if (a == "--json") o.json = true;
         else if (a == "--progress") o.progress = true;
@@ -410,7 +417,10 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbols
         }
         if (!ok) return false;
     }
-    if (o.symbols.empty() && symbolsWanted) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
+    if (o.wait && !o.symbols.empty()) return Fail("--wait takes no SYMBOL: put them in view with jqscan inject");
+    if (o.wait && o.multi) return Fail("--wait reads one symbol a scan: no --multi");
+    if (o.count && !o.wait) return Fail("--count needs --wait");
+    if (o.symbols.empty() && symbolsWanted && !o.wait) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
     if (o.resumeAfterMs && !o.suspendAfterMs) return Fail("--resume-after needs --suspend-after");
     return true;
 }
@@ -558,11 +568,20 @@ public:
     Scanner(const Options &o, Desktop &desktop) : o_(o), desktop_(desktop) {}
 
     // Runs one session over 'symbols' (already in the scene): what the application received.
-    ScanOutcome Run(const std::vector<jqemu::Symbol> &symbols) {
+    // With 'judgeWhatWasRead' the delivery is judged against what the engine read (the symbols in
+    // view only set the scene's words), and the journal is kept: others may be following it.
+    ScanOutcome Run(const std::vector<jqemu::Symbol> &symbols, bool judgeWhatWasRead = false) {
         jqemu::Engine &engine = jqemu::engine();
         desktop_.ClearField();
         desktop_.Sync(2000);
-        engine.ClearJournal();
+        after_ = 0;
+        if (judgeWhatWasRead) {
+            engine.ClearLedger();
+            const std::vector<jqemu::JournalEntry> journal = engine.Journal();
+            if (!journal.empty()) after_ = journal.back().sequence;
+        } else {
+            engine.ClearJournal();
+        }
         const Marks mark = Mark();
         const DWORD start = GetTickCount();
 
@@ -584,7 +603,7 @@ public:
         bool ended = false;
         const DWORD waitStart = GetTickCount();
         while (!ended && GetTickCount() - waitStart < bound)
-            ended = jqplat::WaitFor([&] { return SessionsSettled(); }, 20);
+            ended = jqplat::WaitFor([&] { return SessionsSettled(after_); }, 20);
 
         const bool deliveredSome = DeliveredSince(mark) > 0;
         // Keystrokes reach the field only when the UI thread has taken them from its queue.
@@ -608,14 +627,18 @@ public:
         jqplat::WaitFor([&] { return LedsSettled(mark.leds); }, 3000);
 
         if (!ended) Say("  The decode worker did not end within %u ms (no STOP_SESSION)\n", bound);
-        return Judge(symbols, Report(symbols, mark, start, decodeMs));
+        ScanOutcome outcome = Report(symbols, mark, start, decodeMs);
+        if (!judgeWhatWasRead) return Judge(symbols, outcome);
+        std::vector<jqemu::Symbol> read;
+        for (const jqemu::DecodeResult &r : engine.Ledger()) read.push_back(jqemu::Symbol{r.codeType, r.data});
+        return Judge(read, outcome);
     }
 
 private:
     // The last session request is a STOP_SESSION, and at least kSettleMs old.
-    static bool SessionsSettled() {
+    static bool SessionsSettled(DWORD after) {
         static const DWORD kSettleMs = 100;
-        std::vector<jqemu::JournalEntry> journal = jqemu::engine().Journal();
+        std::vector<jqemu::JournalEntry> journal = jqemu::engine().JournalAfter(after);
         for (auto e = journal.rbegin(); e != journal.rend(); ++e) {
             if (e->code == IOCTL_SDL_STOP_SESSION) return GetTickCount() - e->tick >= kSettleMs;
             if (e->code == IOCTL_SDL_START_SESSION && e->result) return false;
@@ -822,6 +845,7 @@ private:
 
     const Options &o_;
     Desktop &desktop_;
+    DWORD after_ = 0;  // the scan's requests are the journal's entries after this one
 };
 
 // ---- the run's report ------------------------------------------------------------------------------
@@ -1094,6 +1118,75 @@ bool PowerCycle(const Options &o) {
     return true;
 }
 
+// ---- --wait: what comes through the control port --------------------------------------------------
+
+std::atomic<bool> g_interrupted{false};
+void OnInterrupt(int) { g_interrupted = true; }
+
+// The driver key asks for the control port, unless JQ_EMULATOR_CONTROL says what it wants.
+bool AskForControlPort() {
+    if (std::getenv("JQ_EMULATOR_CONTROL") != nullptr) return true;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Drivers\\BuiltIn\\SDL"), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    const DWORD one = 1;
+    const bool ok = RegSetValueExW(key, TEXT("Control"), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one),
+                                   sizeof one) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool SameSymbols(const std::vector<jqemu::Symbol> &a, const std::vector<jqemu::Symbol> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const jqemu::Symbol &x, const jqemu::Symbol &y) {
+        return x.codeType == y.codeType && x.data == y.data;
+    });
+}
+
+// Scans whenever something is in view that a scan has not already failed to read; what the engine
+// read is taken out of view, as a user moves on to the next item. Until interrupted, or --count
+// symbols were delivered. False when the control port did not open.
+bool ScanWhatComes(const Options &o, Scanner &scanner, RunReport &report) {
+    jqemu::Engine &engine = jqemu::engine();
+    std::optional<jqemu::control::PortInfo> port = jqemu::control::OpenPort();
+    if (!port) {
+        std::fprintf(stderr, "jqscan scan --wait: the emulator's control port did not open (JQ_EMULATOR_CONTROL=%s)\n",
+                     std::getenv("JQ_EMULATOR_CONTROL") ? std::getenv("JQ_EMULATOR_CONTROL") : "");
+        return false;
+    }
+    Say("\nControl port: http://127.0.0.1:%u/ (process %u, discovery file %s)\n", port->port, port->pid,
+        port->file.c_str());
+    Say("Waiting for symbols put in view: jqscan inject code128:HELLO, or the browser: jqscan panel --open\n");
+    if (o.count)
+        Say("(ends after %d delivered)\n", *o.count);
+    else
+        Say("(Ctrl-C ends)\n");
+    std::fflush(stdout);
+    std::signal(SIGINT, OnInterrupt);
+    int delivered = 0, scans = 0;
+    std::vector<jqemu::Symbol> unread;  // in view when a scan read nothing: waited on until it changes
+    while (!g_interrupted && (!o.count || delivered < *o.count)) {
+        std::vector<jqemu::Symbol> view;
+        const bool changed = jqplat::WaitFor([&] {
+            view = engine.Scene();
+            return g_interrupted || (!view.empty() && !SameSymbols(view, unread));
+        }, 250);
+        if (!changed || g_interrupted) continue;
+        std::string words;
+        for (const jqemu::Symbol &s : view) words += " " + NameOf(s.codeType) + " " + Quote(s.data);
+        Say("\nScan %d, in view:%s\n", ++scans, words.c_str());
+        ScanOutcome outcome = scanner.Run(view, true);
+        for (const Verdict &v : outcome.verdicts) {
+            delivered += v.delivered;
+            engine.RemoveSymbol(v.expected.codeType, v.expected.data);
+        }
+        unread = outcome.verdicts.empty() ? view : std::vector<jqemu::Symbol>();
+        report.Add(outcome, "", false);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 } // namespace
 
 int RunTypes() {
@@ -1123,6 +1216,7 @@ int RunScan(const std::vector<std::string> &args) {
     RunReport report("scan", o, o.multi ? 1 : o.symbols.size());
 
     Say("Device root: %s\n", jqplat::DeviceRoot().c_str());
+    if (o.wait && !AskForControlPort()) return report.Abort("the driver key could not be written");
     Desktop desktop;
     if (!StartDevice(desktop)) return report.Abort("the emulated device could not be started");
     Say("Application window %p, focused field %p (multi-line EDIT)\n", (void *)desktop.App(), (void *)desktop.Field());
@@ -1139,7 +1233,9 @@ int RunScan(const std::vector<std::string> &args) {
 
     jqemu::Engine &engine = jqemu::engine();
     Scanner scanner(o, desktop);
-    if (o.multi) {
+    if (o.wait) {
+        if (!ScanWhatComes(o, scanner, report)) report.CallFailed();
+    } else if (o.multi) {
         int n = int(o.symbols.size());
         int set = JQImagerSetMultiscan(n);
         Say("\nMulti-decode: JQImagerSetMultiscan(%d) = %d\n", n, set);

@@ -38,6 +38,9 @@
 
 namespace jqemu::control {
 
+// The path that streams the journal as server-sent events (GET, "?after=N" for the entries after N).
+constexpr const char *kJournalEvents = "/journal/events";
+
 // What a discovery file says.
 struct PortInfo {
     DWORD pid = 0;
