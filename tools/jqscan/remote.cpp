@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <shellapi.h>
-#else
+#if !defined(_WIN32)
 #include <spawn.h>
 #include <sys/wait.h>
 extern char **environ;
@@ -24,6 +22,10 @@ extern char **environ;
 #include "emulator/images.h"
 #include "platform/emulation.h"
 #include "jqscan_common.h"
+
+#if defined(_WIN32)
+#include <shellapi.h>  // after <windows.h>
+#endif
 
 namespace jqscan {
 
