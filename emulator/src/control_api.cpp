@@ -452,7 +452,7 @@ Response Api::Panel(const Request &, const Target &) {
     r.set(http::field::content_type, "text/html; charset=utf-8");
     r.set("Content-Security-Policy", std::string("default-src 'none'; script-src 'nonce-") + nonce +
                                          "'; style-src 'nonce-" + nonce +
-                                         "'; img-src 'self' blob:; connect-src 'self'; base-uri 'none'; "
+                                         "'; img-src 'self' data:; connect-src 'self'; base-uri 'none'; "
                                          "form-action 'none'; frame-ancestors 'none'");
     r.set("Referrer-Policy", "no-referrer");
     r.body() = std::move(page);
@@ -469,6 +469,8 @@ Response Api::State(const Request &, const Target &) {
         std::lock_guard<std::mutex> lock(sceneLock_);
         playing = player_ != nullptr;
     }
+    json symbologies = json::array();
+    for (const CodeTypeInfo &t : CodeTypes()) symbologies.push_back({{"name", t.name}, {"codeType", t.codeType}});
     return Ok({{"pid", GetCurrentProcessId()},
                {"program", ProgramName()},
                {"attached", e.Connected()},
@@ -483,6 +485,7 @@ Response Api::State(const Request &, const Target &) {
                {"inView", ViewJson()},
                {"scenePlaying", playing},
                {"drawsSymbols", Engine::DrawsSymbols()},
+               {"symbologies", symbologies},
                {"parameters", parameters}});
 }
 
