@@ -392,7 +392,8 @@ void Session::WriteNext() {
     std::shared_ptr<const std::string> text = queue_.front();
     asio::async_write(stream_.socket(), asio::buffer(*text),
                       [self = shared_from_this(), text](beast::error_code ec, size_t) {
-                          if (ec) {
+                          // Closed meanwhile: the queue was emptied, this text with it.
+                          if (ec || self->closed_) {
                               self->Close();
                               return;
                           }
