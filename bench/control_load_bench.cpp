@@ -10,8 +10,9 @@
 // median and the 95th percentile, as ratios side by side in this run; the slowest scan is printed
 // too, but one scan's worst moment is the scheduler's as much as the port's).
 //
-// Usage: control_load_bench [SCANS [FOLLOWERS]] (default 1000 and 50). Prints plain "name value"
-// lines; exits 1 when a check failed.
+// Usage: control_load_bench [SCANS [FOLLOWERS [BOUND]]] (default 1000, 50 and 1.10: the ratios'
+// bound). Prints plain "name value" lines; exits 1 when a check failed. The test command runs a
+// short one beside other tests, with a loose bound: the figures are this program's run by itself.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -99,6 +100,7 @@ bool AllHave(std::vector<std::unique_ptr<Follower>> &clients, DWORD sequence) {
 int main(int argc, char **argv) {
     const int scans = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int followers = argc > 2 ? std::atoi(argv[2]) : 50;
+    const double bound = argc > 3 ? std::atof(argv[3]) : 1.10;
     // The port is asked for before the device activates the engine.
     setenv("JQ_EMULATOR_CONTROL", "1", 1);
     BenchDevice *device = new BenchDevice("control_load_bench");
@@ -187,8 +189,8 @@ int main(int argc, char **argv) {
     std::printf("scan_ms_max_alone %.3f\nscan_ms_max_followed %.3f\n", Percentile(without, 1.0), Percentile(with, 1.0));
     std::printf("scans_lost %ld\ndeliveries_extra %ld\nfollowers_missing_requests %ld\nfollower_gaps %ld\n", lost, extra,
                 followersShort, followerGaps);
-    const bool ok = lost == 0 && extra == 0 && followersShort == 0 && followerGaps == 0 && medianRatio <= 1.10 &&
-                    p95Ratio <= 1.10;
+    const bool ok = lost == 0 && extra == 0 && followersShort == 0 && followerGaps == 0 && medianRatio <= bound &&
+                    p95Ratio <= bound;
     std::printf("result %s\n", ok ? "pass" : "FAIL");
     return ok ? 0 : 1;
 }
