@@ -16,10 +16,10 @@
 
 namespace jqemu::camera {
 
-std::optional<Picture> LoadRgb(const std::string &hostPath) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc *rgb = stbi_load(hostPath.c_str(), &w, &h, &channels, 3);
-    if (rgb == nullptr) return std::nullopt;
+namespace {
+
+// stb's RGB pixels as a picture, given back to stb.
+Picture Taken(stbi_uc *rgb, int w, int h) {
     Picture p;
     p.width = w;
     p.height = h;
@@ -27,6 +27,15 @@ std::optional<Picture> LoadRgb(const std::string &hostPath) {
     p.pixels.assign(rgb, rgb + size_t(w) * size_t(h) * 3);
     stbi_image_free(rgb);
     return p;
+}
+
+} // namespace
+
+std::optional<Picture> LoadRgb(const std::string &hostPath) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc *rgb = stbi_load(hostPath.c_str(), &w, &h, &channels, 3);
+    if (rgb == nullptr) return std::nullopt;
+    return Taken(rgb, w, h);
 }
 
 std::optional<Picture> RgbOfFile(const std::vector<BYTE> &file, std::string *why) {
@@ -43,13 +52,7 @@ std::optional<Picture> RgbOfFile(const std::vector<BYTE> &file, std::string *why
                     std::to_string(kMaxFilePixels) + " pixels");
     stbi_uc *rgb = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &channels, 3);
     if (rgb == nullptr) return fail(std::string("the picture does not decode: ") + stbi_failure_reason());
-    Picture p;
-    p.width = w;
-    p.height = h;
-    p.channels = 3;
-    p.pixels.assign(rgb, rgb + size_t(w) * size_t(h) * 3);
-    stbi_image_free(rgb);
-    return p;
+    return Taken(rgb, w, h);
 }
 
 namespace {
