@@ -89,20 +89,30 @@ class JournalCursor {
 public:
     std::vector<Outgoing> Collect() {
         std::vector<Outgoing> out;
-        std::vector<JournalEntry> entries = engine().JournalAfter(cursor_ == 0 ? 0 : cursor_ - 1);
-        if (cursor_ != 0) {
-            // Sequences restart after a clear: the entry at the cursor must still be the one seen.
-            if (entries.empty() || entries.front().sequence != cursor_ || entries.front().time != cursorTime_) {
+        // With the cursor's entry seen, it is read again to tell that it is still the same one.
+        std::vector<JournalEntry> entries = engine().JournalAfter(cursorTime_ ? cursor_ - 1 : cursor_);
+        bool same = true;
+        if (cursorTime_) {
+            same = !entries.empty() && entries.front().sequence == cursor_ && entries.front().time == *cursorTime_;
+            if (same) entries.erase(entries.begin());
+        }
+        for (const JournalEntry &e : entries) {
+            auto it = ahead_.find(e.sequence);
+            if (it != ahead_.end() && it->second.time != e.time) same = false;
+        }
+        if (!same) {
+            // What was seen is gone: the journal was cleared (its sequences start again), or, while
+            // nobody followed, it let its oldest entries go past the cursor.
+            entries = engine().JournalAfter(0);
+            if (entries.empty() || entries.front().sequence <= cursor_ + 1) {
                 Outgoing cleared;
                 cleared.text = std::make_shared<const std::string>(EventText("cleared", "", "{}"));
                 cleared.cleared = true;
                 out.push_back(cleared);
-                cursor_ = 0;
-                ahead_.clear();
-                entries = engine().JournalAfter(0);
-            } else {
-                entries.erase(entries.begin());
             }
+            cursor_ = entries.empty() ? 0 : entries.front().sequence - 1;
+            cursorTime_.reset();
+            ahead_.clear();
         }
         for (const JournalEntry &e : entries) {
             auto it = ahead_.find(e.sequence);
@@ -124,14 +134,13 @@ public:
         return out;
     }
     DWORD Newest() const { return newest_; }
-
 private:
     struct Sent {
         bool complete;
         Clock::time_point time;
     };
     DWORD cursor_ = 0;
-    Clock::time_point cursorTime_{};
+    std::optional<Clock::time_point> cursorTime_;  // nothing: no entry at the cursor seen yet
     std::map<DWORD, Sent> ahead_;
     DWORD newest_ = 0;
 };
@@ -486,6 +495,7 @@ void Server::PumpLoop() {
             continue;
         }
         lock.unlock();
+
         auto batch = std::make_shared<std::vector<Outgoing>>(cursor.Collect());
         newest_ = cursor.Newest();
         if (!batch->empty()) asio::post(io_, [this, batch] { Broadcast(*batch); });

@@ -649,6 +649,38 @@ TEST_F(ControlPort, TheJournalIsFollowedLiveInJqscansWords) {
     rawhttp::CloseSocket(from);
 }
 
+TEST_F(ControlPort, AFollowerFromNowGetsWhatComesAfterAQuietTimeAndNothingBefore) {
+    // A small journal, let go past the point where the last follower left.
+    engine.SetJournalLimit(16);
+    auto follow = [&](rawhttp::Socket &s, std::string &pending) {
+        s = rawhttp::Connect("127.0.0.1", port_);
+        ASSERT_TRUE(rawhttp::SendAll(s, rawhttp::Request("GET", "/journal/events?token=" + token_, port_, "")));
+        pending = ReadHead(s);
+        pending.erase(0, pending.find("\r\n\r\n") + 4);
+    };
+    rawhttp::Socket first;
+    std::string pending;
+    follow(first, pending);
+    ReadDword(IOCTL_SDL_GET_SCANNER);
+    ASSERT_EQ(ReadEvents(first, pending, [](const std::vector<json> &e) { return !e.empty(); }).size(), 1u);
+    rawhttp::CloseSocket(first);
+    for (int i = 0; i < 40; ++i) GetParameter(136);
+
+    rawhttp::Socket second;
+    follow(second, pending);
+    ReadDword(IOCTL_SDL_GET_SCANNER);
+    const DWORD newest = engine.Journal().back().sequence;
+    // Anything else would have come before it.
+    std::vector<json> events = ReadEvents(second, pending, [&](const std::vector<json> &e) {
+        return !e.empty() && e.back().value("sequence", 0u) >= newest;
+    });
+    ASSERT_EQ(events.size(), 1u) << events.size() << " events; the first: " << (events.empty() ? "" : events[0].dump());
+    EXPECT_EQ(events[0]["event"], "request");
+    EXPECT_EQ(events[0]["sequence"], newest);
+    rawhttp::CloseSocket(second);
+    engine.SetJournalLimit(jqemu::Engine::kDefaultJournalLimit);
+}
+
 TEST_F(ControlPort, TheFrameIsTheCamerasPicture) {
     engine.SetScene({jqemu::Symbol{0x03, jqemu::Bytes("FRAMED")}});
     const jqemu::Picture seen = engine.CameraPicture();
