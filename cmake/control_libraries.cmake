@@ -33,8 +33,11 @@ target_include_directories(jq_json SYSTEM INTERFACE ${JQ_CONTROL_HEADERS})
 
 add_library(jq_beast INTERFACE)
 target_include_directories(jq_beast SYSTEM INTERFACE ${JQ_CONTROL_HEADERS})
-# No Boost library is linked: Boost.System is header-only.
-target_compile_definitions(jq_beast INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+# No Boost library is linked: Boost.System is header-only. Asio keeps its per-thread state in
+# thread-specific keys rather than thread_local variables: the emulator is a module loaded at run
+# time, whose thread_local storage LeakSanitizer's exit-time scan of running threads trips over.
+target_compile_definitions(jq_beast INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW
+                                              BOOST_ASIO_DISABLE_THREAD_KEYWORD_EXTENSION)
 if(WIN32)
   # Winsock, and the system's random source for the token.
   target_link_libraries(jq_beast INTERFACE ws2_32 mswsock bcrypt)

@@ -346,7 +346,8 @@ TEST_F(ControlPort, BadInputGetsAClearErrorAndTheDriverGoesOn) {
 
     // Bytes that are no HTTP, and heads and bodies past the bounds: refused and closed.
     const std::string auth = "Authorization: Bearer " + token_ + "\r\n";
-    Answer garbage = rawhttp::Exchange(port_, std::string("\x16\x03\x01\x02\x00 not HTTP at all\r\n\r\n", 29));
+    const char noHttp[] = "\x16\x03\x01\x02\x00 not HTTP at all\r\n\r\n";  // a TLS hello's first bytes, and more
+    Answer garbage = rawhttp::Exchange(port_, std::string(noHttp, sizeof noHttp - 1));
     EXPECT_EQ(garbage.status, 400);
     EXPECT_NE(garbage.body.find("not an HTTP request"), std::string::npos) << garbage.body;
     Answer bigHead = rawhttp::Exchange(port_, rawhttp::Request("GET", "/state", port_, auth + "X-Pad: " +
