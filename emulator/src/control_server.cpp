@@ -539,12 +539,23 @@ PortInfo g_info;
 // away before the handler runs.
 char g_discoveryPath[4096];
 
-void RemoveDiscoveryAtExit() {
+void RemoveDiscovery() {
     if (g_discoveryPath[0] != '\0') {
         std::error_code ec;
         fs::remove(fs::u8path(g_discoveryPath), ec);
         g_discoveryPath[0] = '\0';
     }
+}
+
+void CloseAtExit() {
+#if defined(_WIN32)
+    // The system has ended the other threads before a DLL hears the exit: only the file is left.
+    RemoveDiscovery();
+#else
+    // The port's threads are joined before the statics they read go (the tables of the emulator,
+    // made before this handler was registered, are destroyed after it).
+    CloseControlPortAtDeinit();
+#endif
 }
 
 // The port asked for: nothing when the port stays closed; 0 for one the system picks.
@@ -641,7 +652,9 @@ void OpenControlPortAtInit(LPCWSTR keyPath) {
         server->Stop();
         return;
     }
-    static bool exitHandler = std::atexit(RemoveDiscoveryAtExit) == 0;
+    (void)ParameterTable();
+    (void)CodeTypes();
+    static bool exitHandler = std::atexit(CloseAtExit) == 0;
     (void)exitHandler;
     std::snprintf(g_discoveryPath, sizeof g_discoveryPath, "%s", info.file.c_str());
     g_info = info;
@@ -657,7 +670,7 @@ void CloseControlPortAtDeinit() {
         g_info = PortInfo();
     }
     if (server == nullptr) return;
-    RemoveDiscoveryAtExit();
+    RemoveDiscovery();
     server->Stop();
     delete server;
 }
