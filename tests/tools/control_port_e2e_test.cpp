@@ -177,8 +177,11 @@ protected:
 
 TEST_P(ControlPortEndToEnd, AnApplicationReceivesWhatJqscanPutsInView) {
     const DWORD startBound = GetParam() == "wine" ? 60000 : 15000;
-    std::unique_ptr<Process> app =
-        StartApp({"--until", "PANEL-1", "--until", "IMAGE-2", "--until", "AFTER-ABUSE", "--until", "END", "--seconds", "90"});
+    std::vector<std::string> waitsFor = {"--until", "PANEL-1", "--until", "AFTER-ABUSE", "--until", "END", "--seconds", "90"};
+#if defined(JQ_EMULATOR_IMAGES)
+    waitsFor.insert(waitsFor.end(), {"--until", "IMAGE-2"});
+#endif
+    std::unique_ptr<Process> app = StartApp(waitsFor);
     ASSERT_TRUE(app->Started());
     ASSERT_TRUE(app->WaitForOutput("ready\n", startBound)) << app->Output();
     std::vector<jqemu::control::PortInfo> ports = jqemu::control::DiscoveryFiles(root_.string());
