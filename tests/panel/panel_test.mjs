@@ -59,7 +59,7 @@ try {
 
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // root cannot use the sandbox
+  if (process.geteuid && process.geteuid() === 0) args.push("--no-sandbox");  // root cannot use the sandbox
   browser = await puppeteer.launch({ executablePath: options.browser, ignoreDefaultArgs: true, args, pipe: true });
   const page = await browser.newPage();
   const elsewhere = [];
