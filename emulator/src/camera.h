@@ -24,9 +24,14 @@ struct Look {
 Picture Render(const Look &look);
 std::vector<BYTE> Encode(const Picture &picture, FrameFormat format);
 // stb_codecs.cpp: a picture file's pixels as RGB (nothing when the file cannot be read or
-// decoded), and a picture as a JFIF file.
+// decoded), and a picture as a JFIF or PNG file.
 std::optional<Picture> LoadRgb(const std::string &hostPath);
+// The same for a picture file's bytes, at most kMaxFilePixels of them (a small file may claim a huge
+// picture): nothing, with 'why', otherwise.
+constexpr unsigned long kMaxFilePixels = 1ul << 24;
+std::optional<Picture> RgbOfFile(const std::vector<BYTE> &file, std::string *why);
 std::vector<BYTE> JpegOf(const Picture &picture, int quality);
+std::vector<BYTE> PngOf(const Picture &picture);
 
 // The grey (luma) of RGB pixels.
 Picture GreyOf(const Picture &rgb);

@@ -9,6 +9,7 @@
 // change of what it sees and format, and kept.
 #include "emulator/sdl_emulator.h"
 #include "camera.h"
+#include "control_server.h"
 #include "scene_text.h"
 #include "trace.h"
 
@@ -1177,6 +1178,16 @@ std::vector<Symbol> Engine::Scene() const { return Locked(*impl_, [&] { return i
 size_t Engine::QueueNext() const {
     return Locked(*impl_, [&] { return impl_->scene.empty() ? 0 : impl_->queueNext % impl_->scene.size(); });
 }
+bool Engine::RemoveSymbol(BYTE codeType, const std::vector<BYTE> &data) {
+    return Locked(*impl_, [&] {
+        auto it = std::find_if(impl_->scene.begin(), impl_->scene.end(),
+                               [&](const Symbol &s) { return s.codeType == codeType && s.data == data; });
+        if (it == impl_->scene.end()) return false;
+        impl_->scene.erase(it);
+        impl_->LookChangedLocked();
+        return true;
+    });
+}
 void Engine::SetManualSessions(bool manual) {
     Locked(*impl_, [&] {
         impl_->manual = manual;
@@ -1440,6 +1451,7 @@ JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
         return 0;
     }
     jqemu::CameraFromDriverKey(pContext, jqemu::engine());
+    jqemu::control::OpenControlPortAtInit(pContext);
     return reinterpret_cast<DWORD_PTR>(&impl);
 }
 
@@ -1457,6 +1469,7 @@ JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext) {
     if (id != 0) jqplat::RemovePowerHandler(id);
     jqemu::EndSceneAtDeinit();
     jqemu::StopTrace();
+    jqemu::control::CloseControlPortAtDeinit();
     return TRUE;
 }
 

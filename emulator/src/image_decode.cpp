@@ -190,6 +190,12 @@ bool DecodeImageFile(const std::string &path, std::vector<Symbol> &symbols, std:
     return DecodeImage(*rgb, symbols, error, options);
 }
 
+bool DecodeImageBytes(const std::vector<BYTE> &file, std::optional<Symbol> &symbol, std::string *error) {
+    symbol.reset();
+    std::optional<Picture> rgb = camera::RgbOfFile(file, error);
+    return rgb && DecodeImage(*rgb, symbol, error);
+}
+
 #else
 
 namespace {
@@ -206,6 +212,11 @@ bool DecodeImage(const Picture &, std::vector<Symbol> &symbols, std::string *err
 
 bool DecodeImageFile(const std::string &, std::vector<Symbol> &symbols, std::string *error, const DecodeOptions &) {
     symbols.clear();
+    return NoDecoder(error);
+}
+
+bool DecodeImageBytes(const std::vector<BYTE> &, std::optional<Symbol> &symbol, std::string *error) {
+    symbol.reset();
     return NoDecoder(error);
 }
 

@@ -13,6 +13,7 @@
 #include "emulator/images.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
+#include "device_events.h"
 #include "scene_text.h"
 
 namespace jqemu {
@@ -156,23 +157,6 @@ private:
     size_t next_ = 0;
     std::string expected_, found_;
 };
-
-#define SCENE_REQUEST_(name, index) {#name, name},
-const struct {
-    const char *name;
-    DWORD code;
-} kRequests[] = {SDL_REQUEST_TABLE(SCENE_REQUEST_)};
-#undef SCENE_REQUEST_
-
-// A request by its name, any case, with or without "IOCTL_SDL_".
-std::optional<DWORD> RequestByName(const std::string &word) {
-    const std::string prefix = "ioctl_sdl_";
-    std::string name = Lower(word);
-    if (name.rfind(prefix, 0) != 0) name = prefix + name;
-    for (const auto &request : kRequests)
-        if (Lower(request.name) == name) return request.code;
-    return std::nullopt;
-}
 
 // The countdown words after a fault's target: [after N] [times N | always] [error N].
 bool ReadPlan(LineReader &in, FaultPlan &plan, bool withError) {
@@ -500,32 +484,10 @@ void ScenePlayer::Play(const SceneEvent &event, DWORD startTick) {
         e.RaiseFlags(event.bits, SourceOf(event.line));
         what = "flags raised";
         break;
-    case SceneEvent::Suspend:
-    case SceneEvent::Resume: {
-        // Through the platform's power manager, as the device's own does it: every registered
-        // application hears the transition, and the engine loses its state in the suspend.
-        const bool suspend = event.kind == SceneEvent::Suspend;
-        const DWORD result = suspend ? SetSystemPowerState(TEXT("suspend"), POWER_STATE_SUSPEND, POWER_FORCE)
-                                     : SetSystemPowerState(TEXT("resuming"), POWER_STATE_PASSWORD, POWER_FORCE);
-        what = result != ERROR_SUCCESS ? "refused by the power manager (" + std::to_string(result) + ")"
-               : suspend             ? "the device suspends"
-                                     : "the device wakes up";
-        break;
-    }
-    case SceneEvent::CameraOpen:
-    case SceneEvent::CameraClose: {
-        // The camera application's announcement: the named event, its data 0 opening, 1 closing.
-        HANDLE h = CreateEventW(nullptr, FALSE, FALSE, TEXT("_EVENT_CAMERA_COMMAND_"));
-        if (h == nullptr) {
-            what = "the event could not be made";
-            break;
-        }
-        SetEventData(h, event.kind == SceneEvent::CameraOpen ? 0 : 1);
-        SetEvent(h);
-        CloseHandle(h);
-        what = "announced";
-        break;
-    }
+    case SceneEvent::Suspend: what = SuspendDevice(); break;
+    case SceneEvent::Resume: what = ResumeDevice(); break;
+    case SceneEvent::CameraOpen: what = AnnounceCamera(true); break;
+    case SceneEvent::CameraClose: what = AnnounceCamera(false); break;
     }
     if (onEvent_) onEvent_(event, what, context_);
 }

@@ -70,6 +70,9 @@ std::optional<DWORD> NumberValue(LPCWSTR keyPath, LPCWSTR name) {
 
 } // namespace
 
+std::optional<std::string> DriverKeyText(LPCWSTR keyPath, LPCWSTR name) { return TextValue(keyPath, name); }
+std::optional<DWORD> DriverKeyNumber(LPCWSTR keyPath, LPCWSTR name) { return NumberValue(keyPath, name); }
+
 std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath) { return TextValue(keyPath, TEXT("Scene")); }
 
 void CameraFromDriverKey(LPCWSTR keyPath, Engine &engine) {

@@ -25,6 +25,28 @@ const char *RequestName(DWORD code) {
     }
 }
 
+std::optional<DWORD> RequestByName(std::string_view name) {
+    static const struct {
+        const char *name;
+        DWORD code;
+    } kRequests[] = {
+#define JQEMU_REQUEST_(name, function) {#name, name},
+        SDL_REQUEST_TABLE(JQEMU_REQUEST_)
+#undef JQEMU_REQUEST_
+    };
+    auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    const std::string_view prefix = "IOCTL_SDL_";
+    for (const auto &request : kRequests) {
+        std::string_view known(request.name);
+        if (same(known, name) || same(known.substr(prefix.size()), name)) return request.code;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // The one parameter table: number, size in bytes, power-up value, enable parameter or not.

@@ -58,6 +58,9 @@ const CommandHelp kHelp[] = {
      JQSCAN_SESSION_OPTIONS
      "    --progress                           a progress line on standard error (by default only on\n"
      "                                         a terminal, for 10 symbols or more)\n"
+     "    --wait [--count N]                   no SYMBOL: opens the control port and scans whatever is\n"
+     "                                         put in view (jqscan inject, jqscan panel), each symbol\n"
+     "                                         read once, until Ctrl-C or N symbols were delivered\n"
      "    A symbol counts as delivered when the text the application received is its data (UTF-8).\n"},
     {"run",
      "jqscan run [options] SCENE\n"
@@ -77,6 +80,22 @@ const CommandHelp kHelp[] = {
      "    one still image, saved to OUT as the engine sent it\n"
      "    --format jpeg|bmp|tiff-be|tiff-le|garbage   how the camera encodes (default jpeg)\n"
      "    --image FILE             a picture file in front of the camera instead of SYMBOLs\n"},
+    {"inject",
+     "jqscan inject [--pid N] [--replace | --clear] SYMBOL... [--image FILE]...\n"
+     "jqscan inject [--pid N] --scene FILE\n"
+     "    symbols put in view of the engine emulator inside a running application, through its\n"
+     "    control port: the only one open under the device root, or that of process N\n"
+     "    --replace    they replace what is in view      --clear   takes everything away first\n"
+     "    --image FILE a picture's barcode              --scene FILE   plays a scene file there\n"},
+    {"watch",
+     "jqscan watch [--pid N] [--json] [--all] [--count N]\n"
+     "    the running application's driver requests as they come, until Ctrl-C\n"
+     "    --json  each as the control port's JSON    --all  those made before too\n"
+     "    --count N  ends after N requests\n"},
+    {"panel",
+     "jqscan panel [--pid N] [--open]\n"
+     "    the address of the running application's scanner panel, a page for the browser;\n"
+     "    --open opens it (xdg-open)\n"},
     {"preview",
      "jqscan preview --out DIR [--frames N] [--width W] [--height H] [SYMBOL...] [--format F] [--image FILE]\n"
      "    the live preview into a W x H window (default 240 x 320): a PNG of the window after each\n"
@@ -341,6 +360,9 @@ int main(int argc, char **argv) {
     if (command == "settings") return jqscan::RunSettings(rest);
     if (command == "capture") return jqscan::RunCapture(rest);
     if (command == "preview") return jqscan::RunPreview(rest);
+    if (command == "inject") return jqscan::RunInject(rest);
+    if (command == "watch") return jqscan::RunWatch(rest);
+    if (command == "panel") return jqscan::RunPanel(rest);
     std::fprintf(stderr, "jqscan: unknown command '%s' (jqscan help lists them)\n", command.c_str());
     return 2;
 }

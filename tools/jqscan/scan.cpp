@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -20,6 +22,7 @@
 #endif
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "emulator/control_port.h"
 #include "emulator/images.h"
 #include "emulator/journal_text.h"
 #include "emulator/scene_file.h"
@@ -30,6 +33,16 @@
 #include "jqscan_common.h"
 
 namespace jqscan {
+
+bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why) {
+    std::optional<jqemu::Symbol> parsed = jqemu::ParseSymbol(arg, &why);
+    if (!parsed) {
+        if (why.find("unknown symbology") != std::string::npos) why += " (see 'jqscan types')";
+        return false;
+    }
+    symbol = *parsed;
+    return true;
+}
 
 namespace {
 
@@ -92,30 +105,6 @@ std::string Quote(const std::string &utf8) {
 }
 
 std::string Quote(const std::vector<BYTE> &bytes) { return Quote(std::string(bytes.begin(), bytes.end())); }
-
-// TEXT with \xNN for a byte and \\ for a backslash.
-std::optional<std::vector<BYTE>> Unescape(const std::string &text) {
-    std::vector<BYTE> bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            bytes.push_back(BYTE(text[i]));
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == '\\') {
-            bytes.push_back('\\');
-            ++i;
-            continue;
-        }
-        if (i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit((unsigned char)text[i + 2]) &&
-            std::isxdigit((unsigned char)text[i + 3])) {
-            bytes.push_back(BYTE(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
-            i += 3;
-            continue;
-        }
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 // The words every tool that shows the device uses (emulator/journal_text.h).
 using jqemu::KeyName;
@@ -304,6 +293,8 @@ struct Options {
     // A system suspend this long after the options are applied, and the wake-up this long after it.
     std::optional<int> suspendAfterMs, resumeAfterMs;
     std::vector<ScanItem> items;
+    bool wait = false;           // scan what is put in view through the control port, until interrupted
+    std::optional<int> count;    // --wait: end after this many deliveries
     bool json = false;      // a JSON report on standard output instead of the text
     bool progress = false;  // a progress line on standard error even when it is no terminal
 };
@@ -311,19 +302,6 @@ struct Options {
 bool Fail(const std::string &message) {
     std::fprintf(stderr, "jqscan scan: %s\n", message.c_str());
     return false;
-}
-
-// TYPE:TEXT into a symbol; false with 'why' naming the argument.
-bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why) {
-    size_t colon = arg.find(':');
-    if (colon == std::string::npos) return why = "'" + arg + "' is not TYPE:TEXT", false;
-    std::optional<jqemu::Symbol> typed = jqemu::SymbolOfType(arg.substr(0, colon));
-    if (!typed) return why = "'" + arg + "': unknown symbology '" + arg.substr(0, colon) + "' (see 'jqscan types')", false;
-    std::optional<std::vector<BYTE>> data = Unescape(arg.substr(colon + 1));
-    if (!data) return why = "'" + arg + "': a backslash must start \\xNN or \\\\", false;
-    symbol = *typed;
-    symbol.data = *data;
-    return true;
 }
 
 // --image FILE: the picture decoded; --render TYPE:TEXT: the text drawn with zint and decoded back.
@@ -375,6 +353,8 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbols
         else if (a == "--bad-sound") ok = number(i, o.badSound, 0, 3);
         else if (a == "--suspend-after") ok = number(i, o.suspendAfterMs, 0, 60000);
         else if (a == "--resume-after") ok = number(i, o.resumeAfterMs, 0, 60000);
+        else if (a == "--count") ok = number(i, o.count, 1, 1000000);
+        else if (a == "--wait") o.wait = true;
         else if (a == "--multi") o.multi = true;
         else if (a == "--json") o.json = true;
         else if (a == "--progress") o.progress = true;
@@ -394,7 +374,10 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbols
         }
         if (!ok) return false;
     }
-    if (o.items.empty() && symbolsWanted) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
+    if (o.wait && !o.items.empty()) return Fail("--wait takes no SYMBOL: put them in view with jqscan inject");
+    if (o.wait && o.multi) return Fail("--wait reads one symbol a scan: no --multi");
+    if (o.count && !o.wait) return Fail("--count needs --wait");
+    if (o.items.empty() && symbolsWanted && !o.wait) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
     if (o.resumeAfterMs && !o.suspendAfterMs) return Fail("--resume-after needs --suspend-after");
     return true;
 }
@@ -578,9 +561,12 @@ public:
     Scanner(const Options &o, Desktop &desktop) : o_(o), desktop_(desktop) {}
 
     // Runs one session over 'symbols' (already in the scene): what the application received.
-    ScanOutcome Run(const std::vector<jqemu::Symbol> &symbols) {
+    // With 'judgeWhatWasRead' the delivery is judged against what the engine read (the symbols in
+    // view only set the scene's words).
+    ScanOutcome Run(const std::vector<jqemu::Symbol> &symbols, bool judgeWhatWasRead = false) {
         desktop_.ClearField();
         desktop_.Sync(2000);
+        if (judgeWhatWasRead) jqemu::engine().ClearLedger();
         from_ = NewestSequence();
         const Marks mark = Mark();
         const DWORD start = GetTickCount();
@@ -630,7 +616,16 @@ public:
         jqplat::WaitFor([&] { return LedsSettled(mark.leds); }, 3000);
 
         if (!ended) Say("  The decode worker did not end within %u ms (no STOP_SESSION)\n", bound);
-        return Judge(symbols, Report(symbols, mark, start, decodeMs));
+        ScanOutcome outcome = Report(symbols, mark, start, decodeMs);
+        if (!judgeWhatWasRead) return Judge(symbols, outcome);
+        std::vector<jqemu::Symbol> read;
+        for (const jqemu::DecodeResult &r : jqemu::engine().Ledger()) {
+            jqemu::Symbol s;
+            s.codeType = r.codeType;
+            s.data = r.data;
+            read.push_back(s);
+        }
+        return Judge(read, outcome);
     }
 
 private:
@@ -1168,6 +1163,75 @@ bool PowerCycle(const Options &o) {
     return true;
 }
 
+// ---- --wait: what comes through the control port --------------------------------------------------
+
+std::atomic<bool> g_interrupted{false};
+void OnInterrupt(int) { g_interrupted = true; }
+
+// The driver key asks for the control port, unless JQ_EMULATOR_CONTROL says what it wants.
+bool AskForControlPort() {
+    if (std::getenv("JQ_EMULATOR_CONTROL") != nullptr) return true;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Drivers\\BuiltIn\\SDL"), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    const DWORD one = 1;
+    const bool ok = RegSetValueExW(key, TEXT("Control"), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one),
+                                   sizeof one) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool SameSymbols(const std::vector<jqemu::Symbol> &a, const std::vector<jqemu::Symbol> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const jqemu::Symbol &x, const jqemu::Symbol &y) {
+        return x.codeType == y.codeType && x.data == y.data;
+    });
+}
+
+// Scans whenever something is in view that a scan has not already failed to read; what the engine
+// read is taken out of view, as a user moves on to the next item. Until interrupted, or --count
+// symbols were delivered. False when the control port did not open.
+bool ScanWhatComes(const Options &o, Scanner &scanner, RunReport &report) {
+    jqemu::Engine &engine = jqemu::engine();
+    std::optional<jqemu::control::PortInfo> port = jqemu::control::OpenPort();
+    if (!port) {
+        std::fprintf(stderr, "jqscan scan --wait: the emulator's control port did not open (JQ_EMULATOR_CONTROL=%s)\n",
+                     std::getenv("JQ_EMULATOR_CONTROL") ? std::getenv("JQ_EMULATOR_CONTROL") : "");
+        return false;
+    }
+    Say("\nControl port: http://127.0.0.1:%u/ (process %u, discovery file %s)\n", port->port, port->pid,
+        port->file.c_str());
+    Say("Waiting for symbols put in view: jqscan inject code128:HELLO, or the browser: jqscan panel --open\n");
+    if (o.count)
+        Say("(ends after %d delivered)\n", *o.count);
+    else
+        Say("(Ctrl-C ends)\n");
+    std::fflush(stdout);
+    std::signal(SIGINT, OnInterrupt);
+    int delivered = 0, scans = 0;
+    std::vector<jqemu::Symbol> unread;  // in view when a scan read nothing: waited on until it changes
+    while (!g_interrupted && (!o.count || delivered < *o.count)) {
+        std::vector<jqemu::Symbol> view;
+        const bool changed = jqplat::WaitFor([&] {
+            view = engine.Scene();
+            return g_interrupted || (!view.empty() && !SameSymbols(view, unread));
+        }, 250);
+        if (!changed || g_interrupted) continue;
+        std::string words;
+        for (const jqemu::Symbol &s : view) words += " " + NameOf(s) + " " + Quote(s.data);
+        Say("\nScan %d, in view:%s\n", ++scans, words.c_str());
+        ScanOutcome outcome = scanner.Run(view, true);
+        for (const Verdict &v : outcome.verdicts) {
+            delivered += v.delivered;
+            engine.RemoveSymbol(v.expected.codeType, v.expected.data);
+        }
+        unread = outcome.verdicts.empty() ? view : std::vector<jqemu::Symbol>();
+        report.Add(outcome, "", false);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 } // namespace
 
 int RunTypes() {
@@ -1207,6 +1271,7 @@ int RunScan(const std::vector<std::string> &args) {
     RunReport report("scan", o, o.multi ? 1 : o.items.size());
 
     Say("Device root: %s\n", jqplat::DeviceRoot().c_str());
+    if (o.wait && !AskForControlPort()) return report.Abort("the driver key could not be written");
     Desktop desktop;
     if (!StartDevice(desktop)) return report.Abort("the emulated device could not be started");
     Say("Application window %p, focused field %p (multi-line EDIT)\n", (void *)desktop.App(), (void *)desktop.Field());
@@ -1227,7 +1292,9 @@ int RunScan(const std::vector<std::string> &args) {
 
     jqemu::Engine &engine = jqemu::engine();
     Scanner scanner(o, desktop);
-    if (o.multi) {
+    if (o.wait) {
+        if (!ScanWhatComes(o, scanner, report)) report.CallFailed();
+    } else if (o.multi) {
         std::vector<jqemu::Symbol> scene;
         for (const ScanItem &item : o.items) scene.insert(scene.end(), item.symbols.begin(), item.symbols.end());
         int n = int(scene.size());

@@ -35,6 +35,8 @@ JQEMU_API bool DecodeImageFile(const std::string &path, std::vector<Symbol> &sym
 // The first of those symbols (the one single decode reads), or nothing.
 JQEMU_API bool DecodeImage(const Picture &image, std::optional<Symbol> &symbol, std::string *error);
 JQEMU_API bool DecodeImageFile(const std::string &path, std::optional<Symbol> &symbol, std::string *error);
+// The same for a picture file's bytes (an upload); false (with 'error') when they are no picture.
+JQEMU_API bool DecodeImageBytes(const std::vector<BYTE> &file, std::optional<Symbol> &symbol, std::string *error);
 
 // Draws the symbol's data, grey, with quiet zones round it; false (with 'error') for a symbology
 // zint is not asked to draw or data the symbology cannot hold. GS1 symbologies take the element

@@ -107,6 +107,8 @@ namespace jqemu {
 
 // The request's name from SDL_REQUEST_TABLE ("IOCTL_SDL_CONNECT"), or nullptr for other codes.
 JQEMU_API const char *RequestName(DWORD code);
+// The request code of a name, any case, with or without "IOCTL_SDL_" ("start_session"), or nothing.
+JQEMU_API std::optional<DWORD> RequestByName(std::string_view name);
 
 // One row of the parameter table: every parameter number the engine knows.
 struct ParameterInfo {
@@ -198,6 +200,11 @@ JQEMU_API bool IsQueue(const std::vector<Symbol> &scene);
 // sets the scene when the driver is initialised, so that an application in any language can put
 // symbols in front of the engine.
 JQEMU_API std::optional<std::vector<Symbol>> ParseScene(std::string_view text);
+
+// One symbol written TYPE:TEXT, as jqscan and the control port take it: TYPE a symbology name (any
+// case) or an engine code type (0x03, 3); TEXT its data, \xNN for a byte and \\ for a backslash.
+// Nothing when malformed, with 'why' saying what is wrong with 'text'.
+JQEMU_API std::optional<Symbol> ParseSymbol(std::string_view text, std::string *why);
 
 // A stored decode result, readable by READ_DECODE_DATA at its index.
 struct DecodeResult {
@@ -400,8 +407,11 @@ public:
     void SetScene(std::vector<Symbol> symbols);
     void AddSymbol(Symbol symbol);
     void ClearScene();
+    // What is in view now, in the order it was put there.
     std::vector<Symbol> Scene() const;
     size_t QueueNext() const;  // the scene index the next single decode of a queue looks at
+    // Takes the first symbol in view with this code type and data away; false when none is.
+    bool RemoveSymbol(BYTE codeType, const std::vector<BYTE> &data);
     // Manual sessions raise nothing by themselves (no decode, no timeout): the test scripts them
     // with RaiseFlags / SetResults. Default off.
     void SetManualSessions(bool manual);
