@@ -185,7 +185,7 @@ TEST_P(ControlPortEndToEnd, AnApplicationReceivesWhatJqscanPutsInView) {
     ASSERT_TRUE(app->Started());
     ASSERT_TRUE(app->WaitForOutput("ready\n", startBound)) << app->Output();
     std::vector<jqemu::control::PortInfo> ports = jqemu::control::DiscoveryFiles(root_.string());
-    ASSERT_EQ(ports.size(), 1u) << "the running application's discovery file";
+    ASSERT_EQ(ports.size(), 1u) << "the running application's discovery file\n" << app->Output();
 
     std::optional<long> ms = InjectAndTime(*app, {"inject", "code128:PANEL-1"}, "PANEL-1");
     ASSERT_TRUE(ms.has_value()) << app->Output();
