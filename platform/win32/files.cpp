@@ -176,6 +176,11 @@ void ForgetFile(HANDLE h) {
     g_files.erase(h);
 }
 
+size_t OpenFileHandles() {
+    Hold hold(g_filesLock);
+    return g_files.size();
+}
+
 } // namespace detail
 
 using namespace detail;
