@@ -73,11 +73,66 @@ jq_timed() {
   return $rc
 }
 
-# jq_suites_run DIR: runs a Linux build's suites. They wait far more than they compute (the engine's
+# The parts of a test command: each runs even when an earlier one failed, unless it needs that
+# one's build; jq_parts_report prints what each gave and how long it took.
+jq_part_names=()
+jq_part_results=()
+jq_part_seconds=()
+
+# jq_part NAME NEEDS COMMAND...: runs the command as the part NAME, unless the part NEEDS (a name,
+# or - for none) did not pass. Its output goes where the command's goes; its result is kept.
+jq_part() {
+  local name=$1 needs=$2 start=$SECONDS rc=0 i
+  shift 2
+  if [[ $needs != - ]]; then
+    for i in "${!jq_part_names[@]}"; do
+      if [[ ${jq_part_names[$i]} == "$needs" && ${jq_part_results[$i]} != passed ]]; then
+        echo "=== $name: not run, $needs did not pass" >&2
+        jq_part_names+=("$name")
+        jq_part_results+=("not run ($needs did not pass)")
+        jq_part_seconds+=(0)
+        return 1
+      fi
+    done
+  fi
+  echo "=== $name" >&2
+  "$@" || rc=$?
+  jq_part_names+=("$name")
+  if [[ $rc -eq 0 ]]; then jq_part_results+=(passed); else jq_part_results+=("FAILED (exit $rc)"); fi
+  jq_part_seconds+=($((SECONDS - start)))
+  echo "time: $name $((SECONDS - start)) s" >&2
+  return $rc
+}
+
+# jq_parts_report TITLE: the table of every part run so far; fails when any part did not pass.
+jq_parts_report() {
+  local title=$1 i failed=0 width=${#1}
+  for i in "${!jq_part_names[@]}"; do
+    ((${#jq_part_names[$i]} > width)) && width=${#jq_part_names[$i]}
+  done
+  {
+    echo
+    printf '%-*s  %6s  %s\n' "$width" part time result
+    for i in "${!jq_part_names[@]}"; do
+      printf '%-*s  %4d s  %s\n' "$width" "${jq_part_names[$i]}" "${jq_part_seconds[$i]}" "${jq_part_results[$i]}"
+      [[ ${jq_part_results[$i]} == passed ]] || failed=$((failed + 1))
+    done
+    if ((failed == 0)); then
+      printf '%-*s  %4d s  %s\n' "$width" "$title" "$SECONDS" "passed"
+    else
+      printf '%-*s  %4d s  %s\n' "$width" "$title" "$SECONDS" "FAILED: $failed of ${#jq_part_names[@]} parts did not pass"
+    fi
+  } >&2
+  ((failed == 0))
+}
+
+# jq_suites_run DIR [CTEST-ARGS...]: runs a Linux build's suites. They wait far more than they compute (the engine's
 # settle time, LEDs, time-outs), so twice as many run side by side as there are cores; the longest
 # ones start first (their COST).
 jq_suites_run() {
-  ctest --test-dir "$1" --output-on-failure -j "$((2 * $(nproc)))" --timeout 900
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" --output-on-failure -j "$((2 * $(nproc)))" --timeout 900 "$@"
 }
 
 # jq_preset_build TOP PRESET: configures and builds one preset, showing only errors.

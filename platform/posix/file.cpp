@@ -9,6 +9,7 @@
 #include "internal.h"
 #include "../common/device_manager.h"
 #include "../common/write_fault.h"
+#include "medium.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 
 #include "platform/emulation.h"
+#include "platform/posix/faults.h"
 
 #ifndef ERROR_TOO_MANY_OPEN_FILES
 #define ERROR_TOO_MANY_OPEN_FILES 4L
@@ -119,6 +121,7 @@ struct File : KernelObject {
     dev_t dev = 0;
     ino_t ino = 0;
     std::u16string cePath;
+    std::string host;
     std::mutex io; // synchronous handles: one transfer at a time moves the file pointer
 };
 
@@ -286,6 +289,18 @@ void ClearFileFaults() {
     Fault() = FileWriteFault();
 }
 
+void TrackUnflushedWrites(bool on) { medium::Track(on); }
+
+size_t UnflushedChanges() { return medium::CachedChanges(); }
+
+bool CutPower(size_t keep) {
+    // Held throughout, so that no file is opened while the files are put back.
+    std::lock_guard<std::mutex> lock(FilesMutex());
+    if (!OpenFiles().empty()) return false;
+    medium::Cut(keep);
+    return true;
+}
+
 } // namespace jqplat
 
 // ---- the Win32 calls -------------------------------------------------------------------------------
@@ -312,6 +327,7 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
     file->access = dwDesiredAccess;
     file->share = dwShareMode;
     file->cePath = ce;
+    file->host = host;
     bool existed = false;
     {
         // Check, open, share test and registration in one step, so two opens cannot both pass.
@@ -342,6 +358,7 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
         else if (dwDesiredAccess & kWrite) flags |= O_WRONLY;
         else flags |= O_RDONLY;
         if (!existed) flags |= O_CREAT | O_EXCL;
+        if (!existed) medium::BeforeName(host);
         // Non-blocking, in case something other than a file took the name since the check above.
         file->fd = open(host.c_str(), flags | O_NONBLOCK, 0666);
         if (file->fd < 0) {
@@ -349,6 +366,7 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
             SetLastError(e == ENOENT ? NotFound(host) : FromErrno(e));
             return INVALID_HANDLE_VALUE;
         }
+        if (!existed) medium::Created(host, file->fd);
         if (fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE; // closes the descriptor
@@ -364,11 +382,13 @@ PLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
             }
         }
         if (existed && (d == CREATE_ALWAYS || d == TRUNCATE_EXISTING)) {
+            medium::BeforeData(host, file->fd);
             int rc = (dwDesiredAccess & kWrite) ? ftruncate(file->fd, 0) : truncate(host.c_str(), 0);
             if (rc != 0) {
                 SetLastError(FromErrno(errno));
                 return INVALID_HANDLE_VALUE;
             }
+            medium::Truncated(host, file->fd, 0);
         }
         OpenFiles().push_back(file.get());
     }
@@ -431,7 +451,19 @@ PLATFORM_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumber
     std::lock_guard<std::mutex> lock(file->io);
     DWORD allowed = nNumberOfBytesToWrite;
     DWORD faultError = FaultAllowance(*file, nNumberOfBytesToWrite, &allowed);
+    medium::BeforeData(file->host, file->fd);
+    const off_t offset = lseek(file->fd, 0, SEEK_CUR);
     DWORD done = 0;
+    // What reached the file goes to the write cache, also when the write stops part-way.
+    struct Cached {
+        const File &file;
+        off_t offset;
+        const void *bytes;
+        const DWORD &done;
+        ~Cached() {
+            if (offset >= 0) medium::Wrote(file.host, file.fd, uint64_t(offset), bytes, done);
+        }
+    } cached{*file, offset, lpBuffer, done};
     while (done < allowed) {
         ssize_t n = write(file->fd, static_cast<const char *>(lpBuffer) + done, allowed - done);
         if (n < 0 && errno == EINTR) continue;
@@ -515,6 +547,7 @@ PLATFORM_API BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
         SetLastError(FromErrno(errno));
         return FALSE;
     }
+    medium::FlushedFile(file->host, file->fd);
     return TRUE;
 }
 
@@ -542,10 +575,12 @@ PLATFORM_API BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
+    medium::BeforeName(host);
     if (unlink(host.c_str()) != 0) {
         SetLastError(FromErrno(errno));
         return FALSE;
     }
+    medium::Deleted(host, st.st_dev, st.st_ino);
     return TRUE;
 }
 
@@ -611,6 +646,8 @@ BOOL MoveFileAt(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    medium::BeforeName(from);
+    medium::BeforeName(to);
     // rename() replaces in one step, so a reader sees the old or the new file, never neither.
     int rc = (dwFlags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str())
                                                    : renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
@@ -619,12 +656,19 @@ BOOL MoveFileAt(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags
         SetLastError(e == EEXIST ? ERROR_ALREADY_EXISTS : FromErrno(e));
         return FALSE;
     }
+    const bool replaced = targetExists && !(st.st_dev == dst.st_dev && st.st_ino == dst.st_ino);
+    if (!replaced && targetExists) return TRUE; // the same file under both names: nothing moved
+    medium::Moved(from, to, replaced, replaced ? dst.st_dev : 0, replaced ? dst.st_ino : 0);
     if (dwFlags & MOVEFILE_WRITE_THROUGH) {
-        std::string folder = to.substr(0, to.find_last_of('/'));
-        int dirfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirfd >= 0) {
-            fsync(dirfd);
-            close(dirfd);
+        // The move is on the medium when the call returns: the folders of both names are flushed.
+        for (const std::string &name : {from, to}) {
+            std::string folder = name.substr(0, name.find_last_of('/'));
+            int dirfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dirfd >= 0) {
+                fsync(dirfd);
+                close(dirfd);
+            }
+            medium::FlushedFolder(folder);
         }
     }
     return TRUE;

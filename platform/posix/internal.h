@@ -173,6 +173,16 @@ void PulseLocked(Waitable *object, KernelSection &section);
 // The current thread's object (made on first use for threads CreateThread did not start).
 std::shared_ptr<KernelObject> CurrentThreadObject();
 
+// The loader's lock (thread.cpp), held by FreeLibrary for its whole call as Windows holds it: a
+// thread started by CreateThread passes through it as it starts and as it ends, so it waits while
+// another thread unloads a library (the library's static destructors run inside the lock).
+struct LoaderLockHeld {
+    LoaderLockHeld();
+    ~LoaderLockHeld();
+    LoaderLockHeld(const LoaderLockHeld &) = delete;
+    LoaderLockHeld &operator=(const LoaderLockHeld &) = delete;
+};
+
 // Opens a module by its Windows name through the module search (emulation.h); NULL when not found.
 // 'hostPath' receives the file that was loaded.
 void *OpenModuleFile(const std::u16string &name, std::string *hostPath);

@@ -419,6 +419,7 @@ std::u16string MainModulePath() {
 
 PLATFORM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
     if (!lpModuleName) return kMainModule;
+    LoaderLockHeld loader; // as on Windows: a library being unloaded is looked up once it is gone
     std::u16string key = FoldCase(ModuleFileName(Wide(lpModuleName)));
     PendingCloses pending;
     std::lock_guard<std::mutex> lock(ModulesMutex());
@@ -573,6 +574,7 @@ PLATFORM_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
 
 PLATFORM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     if (hLibModule == kMainModule) return TRUE;
+    LoaderLockHeld loader; // released after the dlclose calls below
     PendingCloses pending;
     std::lock_guard<std::mutex> lock(ModulesMutex());
     std::shared_ptr<Module> module = FindModuleLocked(hLibModule);

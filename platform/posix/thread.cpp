@@ -5,6 +5,14 @@
 // emulation lock. The unwinding runs destructors and cleanup handlers on its way out; the thread's
 // start frame notices it, records the exit code and signals the handle, then lets it finish.
 //
+// The loader's lock: as on Windows, a FreeLibrary holds it for its whole call, and every thread that
+// CreateThread started takes it as it starts and as it ends (Windows tells every loaded library of
+// both under that lock). So a thread ending while another thread unloads a library waits until the
+// unload is done, and its handle is not signalled before: an unload that waits for such a thread
+// waits out its own time-out. A thread waiting for the lock is at a blocking point, so
+// TerminateThread ends it there; the lock is recursive, for a library's destructors that start
+// threads or free libraries on the unloading thread.
+//
 // FreeLibraryAndExitThread must not unwind once the module is freed: the frames above it are
 // typically code of that module, unmapped by then. The start frame of a CreateThread thread keeps a
 // sigsetjmp point, and the call jumps straight back to it after the FreeLibrary (see there).
@@ -47,6 +55,29 @@ std::atomic<DWORD> g_nextThreadId{0x00010000};
 
 DWORD NewThreadId() { return g_nextThreadId.fetch_add(4); }
 
+struct LoaderLock {
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+    pthread_t owner{};
+    unsigned depth = 0; // guarded by mutex
+};
+LoaderLock &Loader() {
+    // Never destroyed: see ProcessWide state in internal.h.
+    static LoaderLock *lock = new LoaderLock;
+    return *lock;
+}
+bool LoaderFreeForThisThread(void *) {
+    return Loader().depth == 0 || pthread_equal(Loader().owner, pthread_self());
+}
+
+// A thread's start or end, as the loader sees it: it waits while another thread holds the lock.
+void PassLoaderLock() {
+    LoaderLock &l = Loader();
+    pthread_mutex_lock(&l.mutex);
+    BlockingWait(&l.mutex, &l.cond, INFINITE, LoaderFreeForThisThread, nullptr);
+    pthread_mutex_unlock(&l.mutex);
+}
+
 thread_local DWORD t_threadId = 0;
 thread_local std::shared_ptr<Thread> t_thread;
 // The start frame's return point for FreeLibraryAndExitThread, while the thread's routine runs.
@@ -86,7 +117,10 @@ DWORD RunRoutine(Thread *thread) {
     pthread_mutex_lock(&thread->mutex);
     BlockingWait(&thread->mutex, &thread->cond, INFINITE, NotSuspended, thread);
     pthread_mutex_unlock(&thread->mutex);
+    PassLoaderLock();
     DWORD code = thread->start(thread->param);
+    // Still armed: a TerminateThread while the end waits for the loader's lock finishes it here.
+    PassLoaderLock();
     unwinding.armed = false;
     return code;
 }
@@ -102,8 +136,13 @@ void *ThreadMain(void *arg) {
     if (sigsetjmp(exitJump, 1) == 0) {
         t_exitJump = &exitJump;
         code = RunRoutine(thread);
+    } else {
+        // Back from FreeLibraryAndExitThread, whose exit code is recorded ('ending', so that
+        // TerminateThread leaves the thread alone): its end passes the loader's lock here.
+        t_exitJump = nullptr;
+        PassLoaderLock();
     }
-    // Returned, or back from FreeLibraryAndExitThread, whose exit code is recorded ('ending').
+    // Returned, or back from FreeLibraryAndExitThread.
     t_exitJump = nullptr;
     Finish(thread, code);
     t_thread.reset();
@@ -130,6 +169,22 @@ std::shared_ptr<KernelObject> CurrentThreadObject() {
         t_thread->id = GetCurrentThreadId();
     }
     return t_thread;
+}
+
+LoaderLockHeld::LoaderLockHeld() {
+    LoaderLock &l = Loader();
+    pthread_mutex_lock(&l.mutex);
+    BlockingWait(&l.mutex, &l.cond, INFINITE, LoaderFreeForThisThread, nullptr);
+    l.owner = pthread_self();
+    ++l.depth;
+    pthread_mutex_unlock(&l.mutex);
+}
+
+LoaderLockHeld::~LoaderLockHeld() {
+    LoaderLock &l = Loader();
+    pthread_mutex_lock(&l.mutex);
+    if (--l.depth == 0) pthread_cond_broadcast(&l.cond);
+    pthread_mutex_unlock(&l.mutex);
 }
 
 } // namespace jqplat::detail
@@ -231,11 +286,14 @@ PLATFORM_API int WINAPI GetThreadPriority(HANDLE hThread) {
 PLATFORM_API void WINAPI ExitThread(DWORD dwExitCode) {
     if (t_thread && t_thread->created) {
         pthread_mutex_lock(&t_thread->mutex);
-        if (!t_thread->ending) {
+        const bool exiting = !t_thread->ending;
+        if (exiting) {
             t_thread->ending = true;
             t_thread->exitCode = dwExitCode;
         }
         pthread_mutex_unlock(&t_thread->mutex);
+        // Its own end, not a TerminateThread's (which unwinds through here too).
+        if (exiting) PassLoaderLock();
     }
     pthread_exit(nullptr);
 }

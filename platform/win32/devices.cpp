@@ -105,6 +105,11 @@ bool CloseDeviceHandle(HANDLE h) {
     return true;
 }
 
+size_t OpenDeviceHandles() {
+    Hold hold(S().lock);
+    return S().opens.size();
+}
+
 } // namespace jqplat::detail
 
 using namespace jqplat;

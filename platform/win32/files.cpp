@@ -185,6 +185,11 @@ void ForgetFile(HANDLE h) {
     g_files.erase(h);
 }
 
+size_t OpenFileHandles() {
+    Hold hold(g_filesLock);
+    return g_files.size();
+}
+
 } // namespace detail
 
 using namespace detail;

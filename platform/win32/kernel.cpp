@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <map>
+#include <set>
 
 #include "../common/thread_fault.h"
 
@@ -22,6 +23,7 @@ struct EventEntry {
 
 SRWLOCK g_lock = SRWLOCK_INIT;
 std::map<HANDLE, EventEntry> g_events;
+std::set<HANDLE> g_threads; // thread handles CreateThread handed out, guarded by g_lock
 
 // Kernel object names share one namespace per session, so the section gets a name no event has,
 // after any "Global\" or "Local\" prefix.
@@ -136,7 +138,12 @@ HANDLE WINAPI JqCeCreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T 
         SetLastError(error);
         return NULL;
     }
-    return CreateThread(lpThreadAttributes, dwStackSize, lpStartAddress, lpParameter, dwCreationFlags, lpThreadId);
+    HANDLE h = CreateThread(lpThreadAttributes, dwStackSize, lpStartAddress, lpParameter, dwCreationFlags, lpThreadId);
+    if (h) {
+        Hold hold(g_lock);
+        g_threads.insert(h);
+    }
+    return h;
 }
 
 BOOL WINAPI JqCeCloseHandle(HANDLE hObject) {
@@ -145,31 +152,28 @@ BOOL WINAPI JqCeCloseHandle(HANDLE hObject) {
     if (CloseQueueHandle(hObject)) return TRUE;
     ForgetEvent(hObject);
     ForgetFile(hObject);
+    {
+        Hold hold(g_lock);
+        g_threads.erase(hObject);
+    }
     return CloseHandle(hObject);
 }
 
 } // extern "C"
 
-// Wine answers GetProcessHandleCount with 0, which no Windows process has: then the handle values
-// are tried one by one (multiples of 4), until a long run of them is free.
-static DWORD ProbeHandles() {
-    DWORD count = 0, misses = 0;
-    for (ULONG_PTR value = 4; misses < 4096; value += 4) {
-        DWORD flags = 0;
-        if (GetHandleInformation((HANDLE)value, &flags)) {
-            ++count;
-            misses = 0;
-        } else {
-            ++misses;
-        }
-    }
-    return count;
-}
-
+// The handles this layer handed out (events, threads, files, devices, message queue ends) and has
+// not seen closed, as the emulation counts its handle table: not every handle of the process, which
+// also holds those a runtime makes for itself when it likes. The mingw-w64 C++ runtime's
+// std::mutex, say, makes an event the first time two threads meet at it and keeps it as long as the
+// mutex lives: a global mutex thus adds a handle at a moment the thread scheduling picks.
 JQ_EXPORT size_t jqplat::OpenHandleCount() {
-    DWORD handles = 0;
-    if (!GetProcessHandleCount(GetCurrentProcess(), &handles) || handles == 0) handles = ProbeHandles();
-    return handles;
+    size_t threads = 0, events = 0;
+    {
+        Hold hold(g_lock);
+        threads = g_threads.size();
+        events = g_events.size();
+    }
+    return threads + events + OpenFileHandles() + OpenDeviceHandles() + OpenQueueHandles();
 }
 
 JQ_EXPORT jqplat::ProcessCounts jqplat::CountProcessObjects() {

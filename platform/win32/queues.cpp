@@ -94,6 +94,11 @@ bool CloseQueueHandle(HANDLE h) {
     return true;
 }
 
+size_t OpenQueueHandles() {
+    Hold hold(g_lock);
+    return g_ends.size();
+}
+
 } // namespace jqplat::detail
 
 using namespace jqplat;

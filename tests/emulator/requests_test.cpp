@@ -1,5 +1,6 @@
 // requests_test.cpp: the engine's answers to single requests — scanner handle, parameters,
 // properties, scanner controls, event flags, commands — byte for byte as a client sees them.
+#include <map>
 #include <string>
 
 #include "sdl_client.h"
@@ -94,33 +95,41 @@ TEST_F(Requests, ParametersReadBackAsPackedRecords) {
 }
 
 TEST_F(Requests, EveryParameterTheLibraryTouchesIsKnownAndOthersAreNot) {
-    const DWORD twoByte[] = {18, 19, 20, 21, 22, 23};
-    const DWORD known[] = {
-        // attach, decode timing, multi-decode
-        564, 361, 298, 306, 136, 137, 900, 901, 902,
-        // enable block
-        83, 4, 3, 1, 2, 12, 8, 14, 84, 0, 13, 408, 10, 9, 7, 5, 6, 581, 618, 11, 291, 290, 326, 91, 611, 90, 89,
-        592, 338, 340, 339, 342, 341, 371, 574, 123, 292, 294, 227, 573, 15, 293,
-        // detail block
-        16, 80, 40, 41, 42, 34, 35, 36, 37, 38, 39, 576, 85, 730, 617, 209, 210, 577, 578, 223, 18, 19, 86, 231,
-        48, 43, 17, 28, 29, 52, 47, 26, 27, 24, 25, 54, 55, 20, 21, 22, 23, 49, 44, 82, 619, 620, 621, 622, 623,
-        30, 31, 50, 46, 51, 586, 718, 96, 95, 728, 397, 344, 427, 589, 588, 537, 587, 78, 77, 381};
-    ASSERT_EQ(sizeof known / sizeof known[0], 120u);
-    for (DWORD id : known) {
+    // The engine's parameters, by number: the symbology parameters of both settings blocks, the
+    // decode time-outs (136, 137), multi-decode (900-902) and the attach-time ones (298, 306, 361,
+    // 564). The length parameters 18-23 are kept in two bytes, every other one in one.
+    const std::pair<DWORD, DWORD> known[] = {
+        {0, 31},    {34, 44},   {46, 52},   {54, 55},   {77, 78},   {80, 80},   {82, 86},   {89, 91},
+        {95, 96},   {123, 123}, {136, 137}, {209, 210}, {223, 223}, {227, 227}, {231, 231}, {290, 294},
+        {298, 298}, {306, 306}, {326, 326}, {338, 342}, {344, 344}, {361, 361}, {371, 371}, {381, 381},
+        {397, 397}, {408, 408}, {427, 427}, {537, 537}, {564, 564}, {573, 574}, {576, 578}, {581, 581},
+        {586, 589}, {592, 592}, {611, 611}, {617, 623}, {718, 718}, {728, 728}, {730, 730}, {900, 902}};
+    auto sizeOf = [](DWORD id) { return id >= 18 && id <= 23 ? 2 : 1; };
+    std::map<DWORD, int> expected;
+    for (auto [first, last] : known)
+        for (DWORD id = first; id <= last; ++id) expected[id] = sizeOf(id);
+    ASSERT_EQ(expected.size(), 120u);
+
+    std::map<DWORD, int> table;
+    for (const jqemu::ParameterInfo &p : jqemu::ParameterTable()) table[p.number] = p.size;
+    EXPECT_EQ(table, expected) << "the emulator's table";
+    // Every number up to 1000 and the largest: known ones answer in their size, others are refused.
+    std::vector<DWORD> ids;
+    for (DWORD id = 0; id <= 1000; ++id) ids.push_back(id);
+    ids.push_back(0xFFFFFFFFu);
+    for (DWORD id : ids) {
         SCOPED_TRACE(id);
         Answer a = GetParameter(id);
+        auto found = expected.find(id);
+        if (found == expected.end()) {
+            EXPECT_FALSE(a.ok);
+            EXPECT_EQ(a.error, DWORD(ERROR_INVALID_PARAMETER));
+            continue;
+        }
         ASSERT_TRUE(a.ok) << a.error;
-        bool wide = std::find(std::begin(twoByte), std::end(twoByte), id) != std::end(twoByte);
         EXPECT_EQ(sdltest::Le32(a.out), id);
-        EXPECT_EQ(a.out[4], wide ? 2 : 1);
-        EXPECT_EQ(a.bytes, wide ? 7u : 6u);
-    }
-    EXPECT_EQ(jqemu::ParameterTable().size(), 120u);
-    for (DWORD id : {135u, 999u, 903u, 0xFFFFFFFFu}) {
-        SCOPED_TRACE(id);
-        Answer a = GetParameter(id);
-        EXPECT_FALSE(a.ok);
-        EXPECT_EQ(a.error, DWORD(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(a.out[4], found->second);
+        EXPECT_EQ(a.bytes, 5u + DWORD(found->second));
     }
 }
 

@@ -134,11 +134,12 @@ TEST_F(AttachTest, SecondOpenWhileOpenIsANoOpThatKeepsTheSession) {
     EXPECT_EQ(ImagerApp().Controller()->GetWindow(), reinterpret_cast<HWND>(0x4242));
 }
 
+// The controller the exports use (the application object's, taken at load), the one asked for
+// later, and the one the library's own threads reach through theSW are one object.
 TEST_F(AttachTest, ExactlyOneControllerAndTheSWIsIt) {
     CSE4500_SW *fromApp = ImagerApp().Controller();
-    EXPECT_NE(fromApp, nullptr);
+    ASSERT_NE(fromApp, nullptr);
     EXPECT_EQ(CSE4500_SW::GetInstance(), fromApp);
-    EXPECT_EQ(CSE4500_SW::GetInstance(), CSE4500_SW::GetInstance());
     EXPECT_EQ(theSW, fromApp);
 }
 

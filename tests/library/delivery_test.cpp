@@ -14,23 +14,6 @@ constexpr LPCWSTR kCodePageKey = TEXT("VRAE\\JQ_BarcodeAPI");
 Key Down(BYTE vk, BYTE scan = 0) { return Key{vk, scan, kDown}; }
 Key Up(BYTE vk, BYTE scan = 0) { return Key{vk, scan, kUp}; }
 
-// The smallest step of GetTickCount, which stamps the key journal: 1 ms in the emulation; on desktop
-// Windows (and Wine) the count moves in system clock ticks of about 16 ms, so a gap between two
-// stamps can read up to one step shorter than the time that passed.
-DWORD TickStep() {
-    DWORD step = 0;
-    DWORD last = GetTickCount();
-    const auto giveUp = Clock::now() + std::chrono::seconds(1);
-    for (int changes = 0; changes < 4 && Clock::now() < giveUp;) {
-        const DWORD now = GetTickCount();
-        if (now == last) continue;
-        if (changes > 0 && (step == 0 || now - last < step)) step = now - last; // the first may be partial
-        last = now;
-        ++changes;
-    }
-    return step == 0 ? 1 : step;
-}
-
 class DeliveryTest : public ScanTest {
 protected:
     void TearDown() override {
@@ -119,6 +102,83 @@ TEST_F(DeliveryTest, PrefixSuffixPairsAndSmallLetters) {
         jqplat::ClearJournals();
         ASSERT_TRUE(DecodeOnce({Result(0x01, c.data)}, 0));
         EXPECT_EQ(TypedKeys(), c.keys);
+    }
+}
+
+// The US keyboard, key by key: the character each gives alone and with Shift.
+struct UsKey {
+    BYTE vk;
+    char plain, shifted;
+};
+const UsKey kUsKeyboard[] = {
+    {0x20, ' ', 0},    {0x30, '0', ')'},  {0x31, '1', '!'},  {0x32, '2', '@'},  {0x33, '3', '#'},
+    {0x34, '4', '$'},  {0x35, '5', '%'},  {0x36, '6', '^'},  {0x37, '7', '&'},  {0x38, '8', '*'},
+    {0x39, '9', '('},  {0xBA, ';', ':'},  {0xBB, '=', '+'},  {0xBC, ',', '<'},  {0xBD, '-', '_'},
+    {0xBE, '.', '>'},  {0xBF, '/', '?'},  {0xC0, '`', '~'},  {0xDB, '[', '{'},  {0xDC, '\\', '|'},
+    {0xDD, ']', '}'},  {0xDE, '\'', '"'},
+};
+
+TEST_F(DeliveryTest, EveryPrintableCharacterIsTypedWithItsUsKeyAndShiftWhereTheKeyNeedsIt) {
+    std::string all;
+    for (int c = 0x20; c <= 0x7E; ++c) all += char(c);
+    // The keys each character takes, from the test's keyboard.
+    std::vector<std::vector<Key>> expected;
+    for (char c : all) {
+        BYTE vk = 0;
+        bool shift = false;
+        if (c >= 'a' && c <= 'z') vk = BYTE(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'Z') vk = BYTE(c), shift = true;
+        for (const UsKey &k : kUsKeyboard) {
+            if (k.plain == c) vk = k.vk;
+            if (k.shifted == c) vk = k.vk, shift = true;
+        }
+        ASSERT_NE(vk, 0) << "no key for '" << c << "' in the test's keyboard";
+        if (shift) expected.push_back({Down(0x10), Down(vk), Up(vk), Up(0x10)});
+        else expected.push_back({Down(vk), Up(vk)});
+    }
+    expected.push_back({Down(0x0D), Up(0x0D)});
+    JQImagerSetReceiveType(1);
+    ASSERT_TRUE(DecodeOnce({Result(0x01, all.c_str())}, 0));
+    const std::vector<Key> typed = TypedKeys();
+    size_t at = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const size_t end = std::min(typed.size(), at + expected[i].size());
+        const std::vector<Key> keys(typed.begin() + long(at), typed.begin() + long(end));
+        // After the first character typed wrong the rest no longer line up: that one is the fault.
+        ASSERT_EQ(keys, expected[i]) << (i < all.size() ? "'" + std::string(1, all[i]) + "'" : "the suffix");
+        at = end;
+    }
+    EXPECT_EQ(at, typed.size()) << "keys after the suffix";
+}
+
+TEST_F(DeliveryTest, KeyDelayPresetsAndTheirReadBack) {
+    struct Row {
+        int preset, custom;  // JQImagerSetDelay's arguments
+        int ms;              // the delay after each keystroke then
+        int readPreset;      // what JQImagerGetDelay reports
+        int readCustom;      // -1: not written
+    };
+    const Row rows[] = {
+        {1, 0, 100, 1, -1}, {2, 0, 10, 2, -1},    {3, 0, 1, 3, -1},     {0, 0, 0, 0, -1},
+        {4, 250, 250, 4, 250}, {4, 100, 100, 1, -1}, {4, 10, 10, 2, -1}, {4, 0, 0, 0, -1},
+        {2, 1000, 10, 2, -1}, // the custom value is checked for every preset
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "preset " << r.preset << ", custom " << r.custom);
+        JQImagerSetDelay(4, 37);
+        EXPECT_EQ(JQImagerSetDelay(r.preset, r.custom), JQIMAGER_OK);
+        EXPECT_EQ(Controller()->Setting().nKeyDelay, r.ms);
+        int preset = -1, custom = -1;
+        ASSERT_EQ(JQImagerGetDelay(&preset, &custom), JQIMAGER_OK);
+        EXPECT_EQ(preset, r.readPreset);
+        EXPECT_EQ(custom, r.readCustom);
+    }
+    // Refused, keeping the delay: a custom value out of range (for any preset), an unknown preset.
+    for (auto [preset, custom] : {std::pair{1, 5000}, std::pair{4, -1}, std::pair{4, 1001}, std::pair{9, 0}}) {
+        SCOPED_TRACE(testing::Message() << "refused: preset " << preset << ", custom " << custom);
+        JQImagerSetDelay(4, 37);
+        EXPECT_EQ(JQImagerSetDelay(preset, custom), JQIMAGER_OK);
+        EXPECT_EQ(Controller()->Setting().nKeyDelay, 37);
     }
 }
 
@@ -307,26 +367,34 @@ TEST_F(DeliveryTest, AnUnknownReceiveTypeIsRefusedAndDecodesKeepTheirMode) {
 struct CodePageCase {
     const char *name;
     DWORD type;
-    Bytes data; // nothing: the value is absent
-    UINT expected;
+    Bytes value; // nothing: the value is absent
+    Bytes data;  // decoded bytes
+    std::u16string text; // the text delivered for them
 };
 
 TEST_F(DeliveryTest, CodePageIsTakenOnlyFromAValidDword) {
+    // The same bytes read as UTF-8, as Shift-JIS and as GBK: "\u00E9", "\uFF83\uFF69", "\u8305".
+    const Bytes eAcute = {0xC3, 0xA9};
     const CodePageCase cases[] = {
-        {"absent", REG_DWORD, {}, 65001},
-        {"DWORD 932", REG_DWORD, {0xA4, 0x03, 0x00, 0x00}, 932},
-        {"DWORD 936", REG_DWORD, {0xA8, 0x03, 0x00, 0x00}, 936},
+        {"absent", REG_DWORD, {}, eAcute, u"\u00E9"},
+        {"DWORD 932", REG_DWORD, {0xA4, 0x03, 0x00, 0x00}, eAcute, u"\uFF83\uFF69"},
+        {"DWORD 932, a double-byte pair", REG_DWORD, {0xA4, 0x03, 0x00, 0x00}, {0x93, 0xFA}, u"\u65E5"},
+        {"DWORD 936", REG_DWORD, {0xA8, 0x03, 0x00, 0x00}, {0xC4, 0xE3}, u"\u4F60"},
         // The bytes of 932 again, but as text (U+03A4 and its terminator).
-        {"REG_SZ holding 932's bytes", REG_SZ, {0xA4, 0x03, 0x00, 0x00}, 65001},
-        {"DWORD in 2 bytes", REG_DWORD, {0xA4, 0x03}, 65001},
-        {"no code page", REG_DWORD, {0x39, 0x30, 0x00, 0x00}, 65001}, // 12345
+        {"REG_SZ holding 932's bytes", REG_SZ, {0xA4, 0x03, 0x00, 0x00}, eAcute, u"\u00E9"},
+        {"DWORD in 2 bytes", REG_DWORD, {0xA4, 0x03}, eAcute, u"\u00E9"},
+        {"no code page", REG_DWORD, {0x39, 0x30, 0x00, 0x00}, eAcute, u"\u00E9"}, // 12345
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         jqplat::ResetRegistry();
-        if (!c.data.empty()) SetRegBytes(kCodePageKey, TEXT("CodePage"), c.type, c.data.data(), DWORD(c.data.size()));
+        if (!c.value.empty())
+            SetRegBytes(kCodePageKey, TEXT("CodePage"), c.type, c.value.data(), DWORD(c.value.size()));
+        // What the library does at load.
         Controller()->ReadCodePage();
-        EXPECT_EQ(Controller()->GetCodePage(), c.expected);
+        decodes.Reset();
+        ASSERT_TRUE(DecodeOnce({Result(0x03, c.data)}, DecodeRecorder::Address()));
+        EXPECT_EQ(Texts(), std::vector<std::u16string>{c.text});
     }
 }
 

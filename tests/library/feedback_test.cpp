@@ -10,6 +10,8 @@ namespace {
 
 constexpr LPCWSTR kGoodWave = TEXT("\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav");
 constexpr LPCWSTR kBadWave = TEXT("\\Nand\\bad.wav");
+constexpr DWORD kFrontLedMs = 400; // the front LED's flash after a good read
+constexpr DWORD kPulseMs = 300;    // the LED 0 pulse
 
 // One LED switched on and then off, from the journal.
 struct LedRun {
@@ -17,6 +19,14 @@ struct LedRun {
     DWORD off;
     DWORD Duration() const { return off - on; }
 };
+
+// An LED lit for its time: not less (but for one step of the clock that stamps the journal), and
+// not much more.
+::testing::AssertionResult LitFor(DWORD duration, DWORD ms) {
+    static const DWORD step = TickStep();
+    if (duration + step >= ms && duration <= 1000) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "lit " << duration << " ms, not " << ms << " (clock step " << step << ")";
+}
 
 std::vector<LedRun> RunsOf(UINT led) {
     std::vector<LedRun> runs;
@@ -74,9 +84,7 @@ TEST_F(FeedbackTest, GoodReadFlashesTheFrontLedAndPlaysTheGoodWave) {
         EXPECT_EQ(s.MetaCycleOn, 0);
         EXPECT_EQ(s.MetaCycleOff, 0);
     }
-    DWORD on = leds[1].time - leds[0].time;
-    EXPECT_GE(on, 350u);
-    EXPECT_LE(on, 1000u);
+    EXPECT_TRUE(LitFor(leds[1].time - leds[0].time, kFrontLedMs));
 
     auto sounds = jqplat::SoundJournal();
     ASSERT_EQ(sounds.size(), 1u);
@@ -118,16 +126,10 @@ TEST_F(FeedbackTest, SoundTypeChoosesWaveAndPulseForEachOutcome) {
 
         auto front = RunsOf(3);
         ASSERT_EQ(front.size(), c.frontLed ? 1u : 0u);
-        if (c.frontLed) {
-            EXPECT_GE(front[0].Duration(), 350u);
-            EXPECT_LE(front[0].Duration(), 1000u);
-        }
+        if (c.frontLed) EXPECT_TRUE(LitFor(front[0].Duration(), kFrontLedMs));
         auto pulse = RunsOf(0);
         ASSERT_EQ(pulse.size(), c.pulse ? 1u : 0u);
-        if (c.pulse) {
-            EXPECT_GE(pulse[0].Duration(), 250u);
-            EXPECT_LE(pulse[0].Duration(), 1000u);
-        }
+        if (c.pulse) EXPECT_TRUE(LitFor(pulse[0].Duration(), kPulseMs));
         auto sounds = jqplat::SoundJournal();
         ASSERT_EQ(sounds.size(), c.wave ? 1u : 0u);
         if (c.wave) {
@@ -144,7 +146,7 @@ TEST_F(FeedbackTest, TwoGoodReadsWithin400msLightTheFrontLedOnce) {
     ASSERT_EQ(decodes.Count(), 2u);
     auto front = RunsOf(3);
     ASSERT_EQ(front.size(), 1u);
-    EXPECT_GE(front[0].Duration(), 350u);
+    EXPECT_TRUE(LitFor(front[0].Duration(), kFrontLedMs));
     EXPECT_EQ(jqplat::LedJournal().size(), 2u);
     // The second flash started, found the LED busy and ended at once.
     EXPECT_EQ(DebugLinesContaining(u"TreadFrontLed START"), 2u);

@@ -244,6 +244,42 @@ TEST_F(ImagingTest, PreviewTrafficHandsTheBufferBackAfterEveryFrame) {
     EXPECT_EQ(engine.JournalOf(IOCTL_SDL_STOP_SESSION).size(), 2u);
 }
 
+// A reset the engine reports during a preview leaves no signal of the non-frame event behind: one
+// that came while the preview thread was reading the flags is dropped with the reset, so the
+// thread does not wake once more for it. Any other flag's second signal is a wake-up of its own.
+TEST_F(ImagingTest, AResetFlagDuringAPreviewDropsTheSignalThatCameWithIt) {
+    struct Row {
+        const char *what;
+        DWORD flag;
+        size_t handled; // general events the preview thread handles
+    };
+    const Row rows[] = {
+        {"scanner reset", SDL_DRV_EVENT_SCANNER_RESET, 1},
+        {"engine reset", SDL_DRV_EVENT_ENGINE_RESET, 1},
+        {"another flag", SDL_DRV_EVENT_DECODE_COMPLETE, 2},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(JQImagerPreviewStart(nullptr), JQIMAGER_OK);
+        ASSERT_TRUE(WaitFramesHandled(1));
+        // The thread stops in its handling of the flag, between its two reads of the flags; the
+        // flag comes again meanwhile, with a second signal.
+        engine.HangRequest(IOCTL_SDL_READ_ERROR_CODE, jqemu::FaultPlan::Once());
+        engine.RaiseFlags(r.flag);
+        ASSERT_TRUE(jqplat::WaitFor([&] { return engine.JournalOf(IOCTL_SDL_READ_ERROR_CODE).size() == 1; }, 3000));
+        engine.RaiseFlags(r.flag);
+        engine.ReleaseHungRequests();
+        // Frames go on after it; by then a signal left behind has been handled as well.
+        const size_t frames = engine.JournalOf(IOCTL_SDL_SET_IMAGE_BUFFER).size();
+        ASSERT_TRUE(WaitFramesHandled(frames + 2));
+        EXPECT_EQ(engine.JournalOf(IOCTL_SDL_READ_ERROR_CODE).size(), r.handled);
+        EXPECT_EQ(engine.PendingFlags() & r.flag, 0u) << "read and acknowledged";
+        ASSERT_EQ(JQImagerPreviewStop(), JQIMAGER_OK);
+        ASSERT_TRUE(WaitPreviewThreadEnded(3000));
+        engine.ClearJournal();
+    }
+}
+
 TEST_F(ImagingTest, ACaptureWhoseFileCannotBeWrittenWholeFails) {
     struct Row {
         const char *name;

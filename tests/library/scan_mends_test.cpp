@@ -59,30 +59,30 @@ TEST_F(ScanMendsTest, MultiDecodeSessionOfTheEngineEndsTheScanOnceItCompletes) {
     EXPECT_EQ(FailedReadSounds(), 0u);
 }
 
-struct ReadFailureCase {
-    const char *name;
-    DWORD request;
-    jqemu::FaultPlan plan;
-    std::vector<std::u16string> delivered;
-};
-
 TEST_F(ScanMendsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan) {
     HearFailedReads();
-    const ReadFailureCase cases[] = {
-        {"flags refused once", IOCTL_SDL_READ_EVENT_FLAGS, jqemu::FaultPlan::Once(), {u"kept"}},
-        {"count refused once", IOCTL_SDL_GET_DECODE_COUNT, jqemu::FaultPlan::Once(), {u"kept"}},
-        {"result refused once", IOCTL_SDL_READ_DECODE_DATA, jqemu::FaultPlan::Once(), {u"kept"}},
-        {"flags always refused", IOCTL_SDL_READ_EVENT_FLAGS, jqemu::FaultPlan::Always(), {}},
-        {"count always refused", IOCTL_SDL_GET_DECODE_COUNT, jqemu::FaultPlan::Always(), {}},
-        {"result always refused", IOCTL_SDL_READ_DECODE_DATA, jqemu::FaultPlan::Always(), {}},
+    // Each read is sent three times in all: two refusals are outlived, the third ends the scan.
+    const std::pair<const char *, DWORD> reads[] = {{"flags", IOCTL_SDL_READ_EVENT_FLAGS},
+                                                    {"count", IOCTL_SDL_GET_DECODE_COUNT},
+                                                    {"result", IOCTL_SDL_READ_DECODE_DATA}};
+    struct Refusal {
+        const char *times;
+        jqemu::FaultPlan plan;
+        std::vector<std::u16string> delivered;
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        decodes.Reset();
-        engine.ClearFaults();
-        engine.FailRequest(c.request, c.plan);
-        ASSERT_TRUE(DecodeOnce({Result(0x01, "kept")}, DecodeRecorder::Address()));
-        EXPECT_EQ(Texts(), c.delivered);
+    const Refusal refusals[] = {{"once", jqemu::FaultPlan::Once(), {u"kept"}},
+                                {"twice", jqemu::FaultPlan::Times(2), {u"kept"}},
+                                {"three times", jqemu::FaultPlan::Times(3), {}},
+                                {"always", jqemu::FaultPlan::Always(), {}}};
+    for (const auto &[read, request] : reads) {
+        for (const Refusal &r : refusals) {
+            SCOPED_TRACE(testing::Message() << read << " refused " << r.times);
+            decodes.Reset();
+            engine.ClearFaults();
+            engine.FailRequest(request, r.plan);
+            ASSERT_TRUE(DecodeOnce({Result(0x01, "kept")}, DecodeRecorder::Address()));
+            EXPECT_EQ(Texts(), r.delivered);
+        }
     }
     JQImagerClose();
     EXPECT_EQ(FailedReadSounds(), 0u) << "a scan that cannot read its result ends silently";

@@ -1,8 +1,10 @@
-// settings_power_cut_posix_test.cpp: the power is cut during a settings write — after its first
-// file call, after its second, ... (every later file call of the library fails, so nothing more
-// reaches the medium), or in the middle of a block's bytes — and the device starts again. Each
-// block file then holds the old block or the new one, whole, before the next open and after it,
-// and the engine gets what the file holds.
+// settings_power_cut_posix_test.cpp: the power is cut during a settings write — at its first file
+// call, at its second, ... (that call and every later one of the library fails, so nothing more
+// reaches the files), or in the middle of a block's bytes — and the device starts again. What the
+// write left in the medium's write cache is lost at the cut, all of it or all but its first 1, 2,
+// ... changes (the cache was writing out when the power went: platform/posix/faults.h). Each block
+// file then holds the old block or the new one, whole, before the next open and after it; a call
+// that returned success keeps its new blocks; and the engine gets what the files hold.
 #include "support/loaded_library.h"
 #include "support/settings_support.h"
 
@@ -46,8 +48,10 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         x.Load();
+        jqplat::TrackUnflushedWrites(true);
     }
     void TearDown() override {
+        jqplat::TrackUnflushedWrites(false);
         jqplat::ClearCallFaults();
         jqplat::ClearFileFaults();
         x.Unload();
@@ -77,6 +81,34 @@ protected:
             << "detail file of " << now.detail.size() << " bytes is neither block";
     }
 
+    // The new settings written with 'arm' set up just before, then the cut, the medium keeping the
+    // first 'keep' changes of its cache; the checks of the cut and the start after it. Returns
+    // how many changes the cache held at the cut, or -1 when it did not come to the cut.
+    long WriteCutAndRestart(const Writer &w, const std::function<void()> &arm, size_t keep,
+                            jqplat::CallFaultReport *report) {
+        SCOPED_TRACE(testing::Message() << "the medium keeps " << keep << " of the cached changes");
+        if (x.Open(NULL) != JQIMAGER_OK) {
+            ADD_FAILURE() << "open before the write";
+            return -1;
+        }
+        arm();
+        const int result = w.write(x, true);
+        x.Close();
+        *report = jqplat::CallFaults();
+        jqplat::ClearCallFaults();
+        jqplat::ClearFileFaults();
+        const size_t cached = jqplat::UnflushedChanges();
+        if (!jqplat::CutPower(keep)) {
+            ADD_FAILURE() << "a file of the library is still open after the close";
+            return -1;
+        }
+        ExpectOldOrNew("right after the cut");
+        if (result == JQIMAGER_OK)
+            EXPECT_TRUE(Stored() == newBlocks) << "the call returned success, so its settings outlive the cut";
+        Restart(w);
+        return long(cached);
+    }
+
     // The start after the cut: the open takes the files (completing a write cut between its two
     // steps), which again hold the old or the new blocks, and what the engine holds matches them;
     // then the old settings are written back for the next cut.
@@ -90,32 +122,31 @@ protected:
         ASSERT_EQ(x.Close(), JQIMAGER_OK);
         ASSERT_TRUE(Stored() == oldBlocks);
     }
+
+    // The write with 'arm' before it, cut with every number of cached changes kept, from none to
+    // all. False once a check failed or the run did not come to the cut.
+    bool EveryKeep(const Writer &w, const std::function<void()> &arm, jqplat::CallFaultReport *report) {
+        for (size_t keep = 0;; ++keep) {
+            long cached = WriteCutAndRestart(w, arm, keep, report);
+            if (cached < 0 || HasFailure()) return false;
+            if (keep >= size_t(cached)) return true;
+        }
+    }
 };
 
-TEST_F(PowerCutTest, ACutAfterAnyFileCallOfASettingsWriteLeavesTheOldOrTheNewBlock) {
+TEST_F(PowerCutTest, ACutAtAnyFileCallOfASettingsWriteLeavesTheOldOrTheNewBlock) {
     for (const Writer &w : kWriters) {
         SCOPED_TRACE(w.name);
         Learn(w);
         unsigned long cuts = 0;
         for (unsigned long n = 1; !HasFailure(); ++n) {
             SCOPED_TRACE(testing::Message() << "cut at file call " << n);
-            ASSERT_EQ(x.Open(NULL), JQIMAGER_OK);
-            jqplat::FailNthCall(kFileCalls, n, kLibraryModule, true);
-            int result = w.write(x, true);
-            x.Close();
-            jqplat::CallFaultReport report = jqplat::CallFaults();
-            jqplat::ClearCallFaults();
-            ExpectOldOrNew("right after the cut");
-            if (!report.injected) {
-                EXPECT_EQ(result, JQIMAGER_OK);
-                EXPECT_TRUE(Stored() == newBlocks);
-                Restart(w);
-                break;
-            }
+            jqplat::CallFaultReport report;
+            auto arm = [n] { jqplat::FailNthCall(kFileCalls, n, kLibraryModule, true); };
+            if (!EveryKeep(w, arm, &report) || !report.injected) break;
             ++cuts;
-            Restart(w);
         }
-        std::printf("[ power-cut ] %s: cut after each of %lu file calls\n", w.name, cuts);
+        std::printf("[ power-cut ] %s: cut at each of %lu file calls\n", w.name, cuts);
         EXPECT_GE(cuts, 4u) << "a write makes at least its create, write, flush and move";
     }
 }
@@ -126,14 +157,9 @@ TEST_F(PowerCutTest, ACutInTheMiddleOfABlocksBytesLeavesTheOldOrTheNewBlock) {
     // Within the enable block's bytes, at its end, and within the detail block's (written second).
     for (DWORD bytes : {0u, 1u, 100u, 167u, 168u, 168u + 1u, 168u + 200u}) {
         SCOPED_TRACE(testing::Message() << "cut after " << bytes << " bytes");
-        ASSERT_EQ(x.Open(NULL), JQIMAGER_OK);
-        jqplat::FailFileWritesAfter(u"", bytes, ERROR_DISK_FULL, true);
-        w.write(x, true);
-        x.Close();
-        jqplat::ClearFileFaults();
-        ExpectOldOrNew("right after the cut");
-        Restart(w);
-        if (HasFailure()) break;
+        jqplat::CallFaultReport report;
+        if (!EveryKeep(w, [bytes] { jqplat::FailFileWritesAfter(u"", bytes, ERROR_DISK_FULL, true); }, &report))
+            break;
     }
 }
 

@@ -1,5 +1,5 @@
 // file_posix_test.cpp: how the emulation maps Windows CE paths under the device root, refuses paths
-// that would leave it, and fails writes on demand.
+// that would leave it, fails writes on demand, and what a power cut leaves of unflushed changes.
 #include "platform_test_support.h"
 
 #include <sys/socket.h>
@@ -9,7 +9,11 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
+
+#include "platform/posix/faults.h"
 
 using jqtest::Handle;
 
@@ -178,6 +182,105 @@ TEST(WriteFaults, AWriteFailsHalfWayOnceOrPersistently) {
         EXPECT_EQ("0123456789", HostContent(folder.HostRoot() + "/work/other.dat"));
         jqplat::ClearFileFaults();
     }
+}
+
+// ---- power cuts: what reaches the medium ----------------------------------------------------------
+
+// The host files of the folder's names: content, or nullopt when the name is not there.
+using HostFiles = std::map<std::string, std::optional<std::string>>;
+
+void Write(const std::u16string &path, const char *text, DWORD disposition, bool flush) {
+    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, disposition, 0, NULL));
+    ASSERT_TRUE(h.valid());
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, text, DWORD(std::strlen(text)), &n, NULL));
+    if (flush) ASSERT_TRUE(FlushFileBuffers(h));
+}
+
+TEST(PowerCuts, TheMediumKeepsWhatWasFlushedAndThenTheCachedChangesInTheirOrder) {
+    jqtest::FileFolder folder;
+    const std::u16string a = folder.Path(u"a.dat"), pending = folder.Path(u"a.dat.new");
+    auto files = [&] {
+        HostFiles now;
+        for (const char *name : {"a.dat", "a.dat.new"}) {
+            std::string host = folder.HostRoot() + "/work/" + name;
+            now[name] = access(host.c_str(), F_OK) == 0 ? std::optional<std::string>(HostContent(host)) : std::nullopt;
+        }
+        return now;
+    };
+    const std::optional<std::string> none;
+    struct Row {
+        const char *what;
+        std::function<void()> work;  // after a.dat = "old" reached the medium
+        size_t cached;               // the changes it leaves in the cache
+        std::vector<HostFiles> keeping; // what a cut keeping 0, 1, ... of them leaves
+    };
+    const Row rows[] = {
+        {"rewritten, not flushed", [&] { Write(a, "new", CREATE_ALWAYS, false); }, 2,
+         {{{"a.dat", "old"}, {"a.dat.new", none}}, {{"a.dat", ""}, {"a.dat.new", none}},
+          {{"a.dat", "new"}, {"a.dat.new", none}}}},
+        {"rewritten and flushed", [&] { Write(a, "new", CREATE_ALWAYS, true); }, 0,
+         {{{"a.dat", "new"}, {"a.dat.new", none}}}},
+        {"a new file, not flushed", [&] { Write(pending, "new", CREATE_NEW, false); }, 2,
+         {{{"a.dat", "old"}, {"a.dat.new", none}}, {{"a.dat", "old"}, {"a.dat.new", ""}},
+          {{"a.dat", "old"}, {"a.dat.new", "new"}}}},
+        {"a new file flushed, moved over without write-through",
+         [&] {
+             Write(pending, "new", CREATE_NEW, true);
+             ASSERT_TRUE(MoveFileExW(pending.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING));
+         },
+         1, {{{"a.dat", "old"}, {"a.dat.new", "new"}}, {{"a.dat", "new"}, {"a.dat.new", none}}}},
+        {"a new file flushed, moved over with write-through",
+         [&] {
+             Write(pending, "new", CREATE_NEW, true);
+             ASSERT_TRUE(MoveFileExW(pending.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+         },
+         0, {{{"a.dat", "new"}, {"a.dat.new", none}}}},
+        {"a new file not flushed, moved over with write-through: the name without the data",
+         [&] {
+             Write(pending, "new", CREATE_NEW, false);
+             ASSERT_TRUE(MoveFileExW(pending.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+         },
+         1, {{{"a.dat", ""}, {"a.dat.new", none}}, {{"a.dat", "new"}, {"a.dat.new", none}}}},
+        {"deleted", [&] { ASSERT_TRUE(DeleteFileW(a.c_str())); }, 1,
+         {{{"a.dat", "old"}, {"a.dat.new", none}}, {{"a.dat", none}, {"a.dat.new", none}}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        for (size_t keep = 0; keep < row.keeping.size(); ++keep) {
+            SCOPED_TRACE(testing::Message() << "keeping " << keep);
+            DeleteFileW(pending.c_str());
+            Write(a, "old", CREATE_ALWAYS, false);
+            jqplat::TrackUnflushedWrites(true); // what is there now is on the medium
+            row.work();
+            EXPECT_EQ(row.cached, jqplat::UnflushedChanges());
+            ASSERT_TRUE(jqplat::CutPower(keep));
+            EXPECT_EQ(row.keeping[keep], files());
+            EXPECT_EQ(0u, jqplat::UnflushedChanges());
+            jqplat::TrackUnflushedWrites(false);
+        }
+    }
+}
+
+TEST(PowerCuts, NoCutWhileAFileIsOpenAndReadsSeeTheCache) {
+    jqtest::FileFolder folder;
+    const std::u16string a = folder.Path(u"a.dat");
+    jqplat::TrackUnflushedWrites(true);
+    {
+        Handle h(CreateFileW(a.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL));
+        ASSERT_TRUE(h.valid());
+        DWORD n = 0;
+        ASSERT_TRUE(WriteFile(h, "cached", 6, &n, NULL));
+        EXPECT_FALSE(jqplat::CutPower());
+        char back[8] = {};
+        ASSERT_EQ(0u, SetFilePointer(h, 0, NULL, FILE_BEGIN));
+        ASSERT_TRUE(ReadFile(h, back, sizeof back, &n, NULL));
+        EXPECT_EQ("cached", std::string(back, n));
+    }
+    EXPECT_EQ(2u, jqplat::UnflushedChanges()) << "the refused cut changed nothing";
+    EXPECT_TRUE(jqplat::CutPower());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(a.c_str()));
+    jqplat::TrackUnflushedWrites(false);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // module_unload_test.cpp: GetModuleHandleExW and FreeLibraryAndExitThread with the probe module
-// (modules/probe_module.cpp): which module an address is in, which calls take a reference, and a
-// module's thread that drops the last reference to its own module.
+// (modules/probe_module.cpp): which module an address is in, which calls take a reference, a
+// module's thread that drops the last reference to its own module, and what other threads wait
+// for while a module unloads (the loader's lock).
 #include "platform_test_support.h"
 
 #include <vector>
@@ -219,6 +220,79 @@ TEST(FreeLibraryAndExitThread, AModuleThreadFreesItsModuleAndEndsWithTheCodeWith
             EXPECT_EQ(1, g_unloads);
         }
     }
+}
+
+// While a FreeLibrary runs a module's destructors it holds the loader's lock, which every thread
+// takes as it starts and as it ends, and GetModuleHandleW as it looks a module up: a thread that
+// ends then, one that starts then and a lookup all wait until the FreeLibrary is done.
+struct DuringUnload {
+    HANDLE workerRunning, lookerRunning; // set by the two threads made before the unload
+    HANDLE endWorker, worker;    // a thread made before the unload, told to end inside it
+    HANDLE lookUp, lookedUp;     // a thread told inside the unload to look the module up
+    HMODULE found;
+    HANDLE started, late;        // a thread made inside the unload, and the event it sets
+    DWORD workerWait, lateWait, lookUpWait; // the waits inside the unload
+};
+
+DWORD WINAPI EndWhenTold(LPVOID parameter) {
+    DuringUnload *u = static_cast<DuringUnload *>(parameter);
+    SetEvent(u->workerRunning);
+    WaitForSingleObject(u->endWorker, 10000);
+    return 0;
+}
+DWORD WINAPI LookUpWhenTold(LPVOID parameter) {
+    DuringUnload *u = static_cast<DuringUnload *>(parameter);
+    SetEvent(u->lookerRunning);
+    WaitForSingleObject(u->lookUp, 10000);
+    u->found = GetModuleHandleW(TEXT("jqprobe.dll"));
+    SetEvent(u->lookedUp);
+    return 0;
+}
+DWORD WINAPI SayStarted(LPVOID parameter) {
+    SetEvent(static_cast<DuringUnload *>(parameter)->started);
+    return 0;
+}
+void InsideTheUnload(void *parameter) {
+    DuringUnload *u = static_cast<DuringUnload *>(parameter);
+    SetEvent(u->endWorker);
+    u->workerWait = WaitForSingleObject(u->worker, 300);
+    u->late = CreateThread(NULL, 0, SayStarted, u, 0, NULL);
+    u->lateWait = WaitForSingleObject(u->started, 300);
+    SetEvent(u->lookUp);
+    u->lookUpWait = WaitForSingleObject(u->lookedUp, 300);
+}
+
+TEST(LoaderLock, ThreadsThatStartOrEndAndLookupsWaitWhileAModuleUnloads) {
+    Probe probe;
+    ASSERT_TRUE(probe.Load(TEXT("jqprobe.dll"), &g_unloads));
+    auto callOnUnload = Export<ProbeCallOnUnloadFn>(probe.module, "ProbeCallOnUnload");
+    ASSERT_TRUE(callOnUnload != nullptr);
+    jqtest::Handle endWorker(CreateEventW(NULL, TRUE, FALSE, NULL)), lookUp(CreateEventW(NULL, TRUE, FALSE, NULL)),
+        lookedUp(CreateEventW(NULL, TRUE, FALSE, NULL)), started(CreateEventW(NULL, TRUE, FALSE, NULL));
+    jqtest::Handle workerRunning(CreateEventW(NULL, TRUE, FALSE, NULL)), lookerRunning(CreateEventW(NULL, TRUE, FALSE, NULL));
+    DuringUnload u = {workerRunning, lookerRunning, endWorker, NULL, lookUp, lookedUp, probe.module, started, NULL, 0, 0, 0};
+    jqtest::Handle worker(CreateThread(NULL, 0, EndWhenTold, &u, 0, NULL));
+    jqtest::Handle looker(CreateThread(NULL, 0, LookUpWhenTold, &u, 0, NULL));
+    ASSERT_TRUE(worker.valid() && looker.valid());
+    u.worker = worker;
+    // Both have started (and so are past their start's turn at the loader's lock).
+    ASSERT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(workerRunning, 5000));
+    ASSERT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(lookerRunning, 5000));
+    callOnUnload(InsideTheUnload, &u);
+    ASSERT_TRUE(FreeLibrary(probe.module));
+    jqtest::Handle late(u.late);
+    EXPECT_EQ(1, g_unloads);
+    EXPECT_EQ(DWORD(WAIT_TIMEOUT), u.workerWait) << "a thread's end waits for the unload";
+    EXPECT_EQ(DWORD(WAIT_TIMEOUT), u.lateWait) << "a thread's start waits for the unload";
+    EXPECT_EQ(DWORD(WAIT_TIMEOUT), u.lookUpWait) << "a lookup waits for the unload";
+    // Once it is done, each goes on, and the lookup finds the module gone.
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(worker, 5000));
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(started, 5000));
+    ASSERT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(lookedUp, 5000));
+    EXPECT_EQ((HMODULE)NULL, u.found);
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(looker, 5000));
+    ASSERT_TRUE(late.valid());
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(late, 5000));
 }
 
 } // namespace

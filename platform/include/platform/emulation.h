@@ -114,11 +114,15 @@ size_t PowerRegistrations();
 
 // ---- process counts ------------------------------------------------------------------------------
 // The process's open kernel handles and running threads, for leak checks that compare the counts
-// after some work with those before it. Everything in the process counts (test framework, host
-// runtime), so only differences mean something; a thread that has just ended may still count for
-// a moment.
-// Kernel handles (events, threads, files, devices) open in the process now, as GetProcessHandleCount
-// answers on desktop Windows (where Wine answers 0, the handle values are probed one by one).
+// after some work with those before it. Every caller in the process counts (the library, the
+// emulator, the test itself; for threads also the host runtime), so only differences mean
+// something; a thread that has just ended may still count for a moment.
+// Kernel handles made through the platform's calls (events, threads, files, devices, message queue
+// ends) and not closed yet: the emulation's handle table, or on desktop Windows the handles the
+// compat layer handed out. Not every handle of the process: a runtime makes some for itself when it
+// likes (the mingw-w64 C++ runtime's std::mutex takes an event the first time two threads meet at
+// it, and keeps it while the mutex lives), which are not the library's and come at moments thread
+// scheduling picks.
 size_t OpenHandleCount();
 struct ProcessCounts {
     DWORD handles; // OpenHandleCount()

@@ -13,6 +13,20 @@ std::ostream &operator<<(std::ostream &out, const Key &key) {
                << std::setw(2) << int(key.scan) << ", flags " << std::dec << key.flags << "}";
 }
 
+DWORD TickStep() {
+    DWORD step = 0;
+    DWORD last = GetTickCount();
+    const auto giveUp = Clock::now() + std::chrono::seconds(1);
+    for (int changes = 0; changes < 4 && Clock::now() < giveUp;) {
+        const DWORD now = GetTickCount();
+        if (now == last) continue;
+        if (changes > 0 && (step == 0 || now - last < step)) step = now - last; // the first may be partial
+        last = now;
+        ++changes;
+    }
+    return step == 0 ? 1 : step;
+}
+
 std::vector<Key> TypedKeys() {
     std::vector<Key> keys;
     for (const auto &e : jqplat::KeyJournal()) keys.push_back(Key{e.vk, e.scan, e.flags});

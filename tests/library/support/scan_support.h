@@ -24,6 +24,11 @@ inline long long MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
+// The smallest step of GetTickCount, which stamps the emulation's journals: 1 ms in the emulation;
+// on desktop Windows (and Wine) the count moves in system clock ticks of about 16 ms, so a gap
+// between two stamps can read up to one step shorter than the time that passed.
+DWORD TickStep();
+
 // ---- key events ---------------------------------------------------------------------------------
 
 struct Key {

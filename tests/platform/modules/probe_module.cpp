@@ -17,6 +17,15 @@ struct UnloadCounter {
     }
 } g_unloads;
 
+// Another, for the test's code to run inside the unload.
+struct UnloadHook {
+    ProbeUnloadHook hook = nullptr;
+    void *argument = nullptr;
+    ~UnloadHook() {
+        if (hook) hook(argument);
+    }
+} g_unloadHook;
+
 int g_data = 0x5EED;
 
 struct CountOnUnwind {
@@ -43,3 +52,8 @@ PROBE_EXPORT void ProbeWatchUnload(LONG volatile *count) { g_unloads.count = cou
 PROBE_EXPORT LPTHREAD_START_ROUTINE ProbeExitRoutine(void) { return &ExitRoutine; }
 
 PROBE_EXPORT const void *ProbeData(void) { return &g_data; }
+
+PROBE_EXPORT void ProbeCallOnUnload(ProbeUnloadHook hook, void *argument) {
+    g_unloadHook.hook = hook;
+    g_unloadHook.argument = argument;
+}

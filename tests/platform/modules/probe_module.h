@@ -23,6 +23,9 @@ typedef void (*ProbeWatchUnloadFn)(LONG volatile *count);
 typedef LPTHREAD_START_ROUTINE (*ProbeExitRoutineFn)(void);
 // The address of a variable of the module.
 typedef const void *(*ProbeDataFn)(void);
+// Has the module's static destructors call hook(argument) as it unloads (NULL: nothing).
+typedef void (*ProbeUnloadHook)(void *argument);
+typedef void (*ProbeCallOnUnloadFn)(ProbeUnloadHook hook, void *argument);
 
 // An export of the module as the function type it has.
 template <class F> F Export(HMODULE module, const char *name) {

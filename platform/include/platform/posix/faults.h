@@ -51,6 +51,23 @@ struct CallFaultReport {
 CallFaultReport CallFaults();
 void ClearCallFaults();
 
+// ---- power cuts ------------------------------------------------------------------------------------
+// The device root's files as a medium behind a write cache, as the crash tests of embedded
+// databases model a disk. While tracking is on, what a file call changes is at first only in the
+// cache (every call reads the cache, as on a device): a file's data (writes, truncation) until
+// FlushFileBuffers of that file, which also stores the file's own creation; a name created, deleted
+// or moved until its folder is flushed, which MoveFileExW with MOVEFILE_WRITE_THROUGH does for the
+// folders of both names. Folders themselves reach the medium at once.
+// CutPower is the power cut: the medium keeps what was flushed and the first 'keep' changes still
+// in the cache, in the order they were made (the cache was writing out when the power went), and
+// loses the rest; the files under the root become what the medium holds, and tracking goes on from
+// there. It does nothing and answers false while any file is open (a cut ends the programs that
+// hold them). Turning tracking on or off forgets the cache without a cut.
+void TrackUnflushedWrites(bool on);
+// Changes in the cache now: CutPower(UnflushedChanges()) loses nothing.
+size_t UnflushedChanges();
+bool CutPower(size_t keep = 0);
+
 // Threads started by CreateThread whose routine has not ended.
 size_t LiveThreadCount();
 // LocalAlloc blocks not yet given back to LocalFree.
