@@ -164,13 +164,19 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
  * asked for) or its decode timeout passes. Each decode is delivered by receive type or to the
  * callback, then the good-read feedback is given.
  *
+ * A start while a scan runs is refused, but uCallback has already replaced the running scan's
+ * delivery: its further decodes go to the callback (or receive type) passed last. So a callback
+ * passed to any start, refused or not, must stay valid until the running scan has ended. A start
+ * made once the running scan has delivered its last result (from the handler of its
+ * #WM_IMAGER_DECODE, or on another thread after its callback) waits the moments that scan takes to
+ * end and starts the new one; made from inside the callback it is refused.
+ *
  * @param uCallback  0 or 1: deliver by receive type (JQImagerSetReceiveType()); any other value:
  *                   the address of a #JQIMAGER_DECODE_CALLBACK.
- * @retval JQIMAGER_OK               the scan started.
- * @retval JQIMAGER_FAIL             not open, a scan is already running, or the decode thread could
- *                                   not be started.
- * @retval JQIMAGER_PREVIEW_RUNNING  a preview runs (JQImagerPreviewStart()).
- * @retval JQIMAGER_CAPTURE_BUSY     a still capture is in progress (JQImagerCaptureImage()).
+ * @retval JQIMAGER_OK    the scan started.
+ * @retval JQIMAGER_FAIL  not open, a scan is already running, a preview runs or a still capture is
+ *                        in progress (JQImagerPreviewStart(), JQImagerCaptureImage()), or the
+ *                        decode thread could not be started.
  * @par Thread
  *   The caller's; the scan runs on the library's decode thread, which calls the callback.
  */

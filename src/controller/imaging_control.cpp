@@ -21,14 +21,14 @@ static BOOL ScanHoldsEngine(CSE4500_COMMAND *pCommand)
 int CSE4500_SW::EnterEngineUse(BOOL bAwakeOnly)
 {
     EnterCriticalSection(&m_csEngineUse);
-    if (m_pCommand == NULL || (bAwakeOnly && !m_bOpened))
+    if (m_pCommand == NULL || (bAwakeOnly && !IsOpened()))
         return IMAGING_NOT_OPEN;
     return (int)PreviewState();
 }
 
 int CSE4500_SW::PreviewStart(const BYTE *pSettings)
 {
-    if (!m_bOpened)
+    if (!IsOpened())
         return IMAGING_NOT_OPEN;
     return BeginPreview(pSettings, TRUE);
 }
@@ -51,7 +51,7 @@ int CSE4500_SW::BeginPreview(const BYTE *pSettings, BOOL bAwakeOnly)
 
 int CSE4500_SW::PreviewStop()
 {
-    if (!m_bOpened)
+    if (!IsOpened())
         return IMAGING_NOT_OPEN;
     return EndPreview(TRUE);
 }
@@ -71,7 +71,7 @@ int CSE4500_SW::EndPreview(BOOL bAwakeOnly)
 
 int CSE4500_SW::CaptureImage(LPCWSTR pszPath)
 {
-    if (!m_bOpened)
+    if (!IsOpened())
         return IMAGING_NOT_OPEN;
     int nResult = EnterEngineUse();
     CSE4500_COMMAND *pCommand = NULL;
@@ -97,7 +97,7 @@ int CSE4500_SW::CaptureImage(LPCWSTR pszPath)
 
 void CSE4500_SW::PreviewSetCameraHandle(HWND hWnd)
 {
-    if (!m_bOpened)
+    if (!IsOpened())
         return;
     EnterCriticalSection(&m_csEngineUse);
     if (m_pCommand != NULL)

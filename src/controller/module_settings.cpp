@@ -186,7 +186,11 @@ BOOL CSE4500_SW::LoadModuleDetailSettingFile(ModuleDetailSetting *pSetting)
 
 void CSE4500_SW::InitModuleSettings()
 {
-    m_SettingStore.RestoreGeneralSettings(&m_Setting);
+    IMAGER_SETTING defaults;
+    m_SettingStore.RestoreGeneralSettings(&defaults);
+    EnterCriticalSection(&m_csSetting);
+    memcpy(&m_Setting, &defaults, sizeof(m_Setting));
+    LeaveCriticalSection(&m_csSetting);
 
     // A stored block goes into the engine (a slot it refuses is stored as the engine has it);
     // without one, the engine's values become the stored block, but only when every one of them

@@ -388,7 +388,7 @@ static class BindingCheck
         int nStarted = JQImager.JQImagerPreviewStart(ref settings);
         Expect(nStarted == JQImager.JQIMAGER_OK, "JQImagerPreviewStart with a settings record: " + nStarted);
         Expect(JQImager.JQImagerPreviewStart(IntPtr.Zero) == JQImager.JQIMAGER_PREVIEW_RUNNING, "a second JQImagerPreviewStart");
-        Expect(JQImager.JQImagerScanStart(UIntPtr.Zero) == JQImager.JQIMAGER_PREVIEW_RUNNING, "JQImagerScanStart during the preview");
+        Expect(JQImager.JQImagerScanStart(UIntPtr.Zero) == JQImager.JQIMAGER_FAIL, "JQImagerScanStart during the preview");
         Expect(JQImager.JQImagerCaptureImage("\\binding.jpg") == JQImager.JQIMAGER_PREVIEW_RUNNING, "JQImagerCaptureImage during the preview");
         Expect(JQImager.JQImagerPreviewStop() == JQImager.JQIMAGER_OK, "JQImagerPreviewStop");
         Expect(JQImager.JQImagerPreviewStop() == JQImager.JQIMAGER_FAIL, "JQImagerPreviewStop without a preview");

@@ -16,6 +16,9 @@ static const int SESSION_RESTARTS = 5;
 static const DWORD DECODE_RESET_WAIT_MS = 25;
 // How long a new start waits for the previous worker, still ending after a stop.
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
+// How long a start waits for a cycle that has its last result to end: the late-reset wait, and a
+// margin for the session stop and the worker's end.
+static const DWORD DECODE_END_WAIT_MS = DECODE_RESET_WAIT_MS + 1000;
 // A read of the flags, the decode count or a result that the driver refuses is sent this many
 // times in all: one transient failure must not lose an event or a symbol.
 static const int DRIVER_READ_TRIES = 3;
@@ -61,6 +64,9 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hDecodeStopEvent);
     InterlockedExchange(&m_bStopReported, 0);
+    InterlockedExchange(&m_bEndingAfterResult, 0);
+    if (m_hDecodeEndedEvent != NULL)
+        ResetEvent(m_hDecodeEndedEvent);
     m_bHoldModule = bHoldModule;
     m_hModuleHold = NULL;
 
@@ -72,6 +78,8 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
         ReleaseWorkerReference();
         // Nothing runs, so nothing is decoding: a later stop must not claim to stop a scan.
         InterlockedExchange(&m_bDecoding, 0);
+        if (m_hDecodeEndedEvent != NULL)
+            SetEvent(m_hDecodeEndedEvent);
         return FALSE;
     }
     SetThreadPriority(hThread, THREAD_PRIORITY_TIME_CRITICAL);
@@ -105,6 +113,17 @@ BOOL CSE4500_COMMAND::IsDecoding() const
 BOOL CSE4500_COMMAND::IsWorkerRunning() const
 {
     return m_hDecodeThread != NULL && WaitForSingleObject(m_hDecodeThread, 0) == WAIT_TIMEOUT;
+}
+
+BOOL CSE4500_COMMAND::IsEndingAfterResult() const
+{
+    return IsDecoding() && ReadFlag(const_cast<volatile LONG *>(&m_bEndingAfterResult)) != 0 &&
+           GetCurrentThreadId() != m_dwDecodeThreadId;
+}
+
+BOOL CSE4500_COMMAND::WaitDecodeEnd()
+{
+    return m_hDecodeEndedEvent != NULL && WaitForSingleObject(m_hDecodeEndedEvent, DECODE_END_WAIT_MS) == WAIT_OBJECT_0;
 }
 
 BOOL CSE4500_COMMAND::IsClosing() const
@@ -195,6 +214,8 @@ DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
 {
     CSE4500_COMMAND *pThis = static_cast<CSE4500_COMMAND *>(pParam);
     DWORD dwResult = pThis->RunDecodeCycle();
+    if (pThis->m_hDecodeEndedEvent != NULL)
+        SetEvent(pThis->m_hDecodeEndedEvent);
     HMODULE hHold = pThis->m_hModuleHold;
     pThis->m_hModuleHold = NULL;
     if (hHold == NULL && ReadFlag(&pThis->m_bUnloading) != 0) {
@@ -256,6 +277,7 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
     int nRestarts = 0;
     for (;;) {
         DllLog(TEXT("SetDecodeBuffer() : %d\r\n"), SetDecodeBuffer());
+        AcknowledgeStaleFlags();
         if (!StartSessionRetrying())
             break;
         int rc = WaitForDecode();
@@ -278,6 +300,19 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
     InterlockedExchange(&m_bDecoding, 0);
     DllLog(TEXT("SINGLE SCAN END\r\n"));
     return 0;
+}
+
+// Before a session starts, nothing the engine reports is this session's: flags still pending were
+// left by an earlier one (its acknowledgements refused, or Close cut it off) and would decide this
+// session instead of its own events. They are read and acknowledged here.
+void CSE4500_COMMAND::AcknowledgeStaleFlags()
+{
+    DWORD dwFlags = 0;
+    if (!ReadEventFlags(&dwFlags) || dwFlags == SDL_DRV_EVENT_NONE)
+        return;
+    DllLog(TEXT("StartSession: flags 0x%08X of a previous session acknowledged\r\n"), dwFlags);
+    ClearEventFlags(dwFlags);
+    ResetEvent(m_hNonFrameEvent);
 }
 
 // ---- the decode wait -----------------------------------------------------------------------------
@@ -305,12 +340,16 @@ int CSE4500_COMMAND::WaitForDecode()
     wait.nMultiDelivered = 0;
     wait.dwFlags = 0;
     wait.dwCarry = 0;
+    wait.bResetSeen = FALSE;
+    wait.bCompletionHeld = FALSE;
+    wait.dwHeldSince = 0;
 
     while (wait.nResult < 0) {
         DllLog(TEXT("==================================================\r\n"));
         DllLog(TEXT("\t\tWAIT FOR DECORDING\r\n"));
         // Flags an acknowledgement read in the previous pass are handled before waiting again.
-        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1 : WaitWithoutAbsentFrameEvent(ahWait, 3, INFINITE);
+        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1
+                                           : WaitWithoutAbsentFrameEvent(ahWait, 3, DecodeWaitTime(wait));
         DllLog(TEXT("dwStatus : %d\r\n"), (int)dwStatus);
         if (IsClosing())
             return DECODE_WAIT_CLOSED;
@@ -320,6 +359,10 @@ int CSE4500_COMMAND::WaitForDecode()
         } else if (dwStatus == WAIT_OBJECT_0 + 2) {
             DllLog(TEXT("SCAN STOP FOR SIGNAL\r\n"));
             RecordOutcome(wait, DECODE_WAIT_STOPPED);
+        } else if (dwStatus == WAIT_TIMEOUT && wait.bCompletionHeld) {
+            // Nothing followed the completion that counted nothing: it ends the run as it would have.
+            DllLog(TEXT("No completion after the reset\r\n"));
+            RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_TIMEOUT);
         } else if (dwStatus == WAIT_FAILED) {
             DllLog(TEXT("Wait for event failed (0x%08X)!\r\n"), GetLastError());
             RecordOutcome(wait, DECODE_WAIT_FAILED);
@@ -356,6 +399,10 @@ int CSE4500_COMMAND::WaitForDecode()
                 (this->*apfnHandlers[i])(wait);
             }
             DllLog(TEXT("[WaitForDecode] event (0x%08X) occurred!\r\n"), wait.dwFlags);
+            // Decided by a delivery, the run has nothing more to read (a result read by the
+            // completion was marked so already).
+            if (wait.nResult == DECODE_WAIT_DELIVERED)
+                InterlockedExchange(&m_bEndingAfterResult, 1);
         }
         if (IsClosing())
             return DECODE_WAIT_CLOSED;
@@ -378,6 +425,14 @@ int CSE4500_COMMAND::WaitForDecode()
     return wait.nResult;
 }
 
+DWORD CSE4500_COMMAND::DecodeWaitTime(const DECODE_WAIT &wait)
+{
+    if (!wait.bCompletionHeld)
+        return INFINITE;
+    DWORD dwElapsed = GetTickCount() - wait.dwHeldSince;
+    return dwElapsed < DECODE_RESET_WAIT_MS ? DECODE_RESET_WAIT_MS - dwElapsed : 0;
+}
+
 // The one place where a run of the decode wait is decided. A delivery sets the run's delivered
 // flag and every other outcome clears it; a stop, a failed and an unexpected wait tell the routine.
 void CSE4500_COMMAND::RecordOutcome(DECODE_WAIT &wait, int nResult)
@@ -391,12 +446,16 @@ void CSE4500_COMMAND::RecordOutcome(DECODE_WAIT &wait, int nResult)
 }
 
 // Reads the result at dwIndex into the decode buffer and hands it to the routine; TRUE when it did.
-BOOL CSE4500_COMMAND::DeliverResult(DECODE_WAIT &wait, DWORD dwIndex)
+BOOL CSE4500_COMMAND::DeliverResult(DECODE_WAIT &wait, DWORD dwIndex, BOOL bLast)
 {
     SDL_DECODE_DATA record;
     if (!SWD_IOControl(&record, dwIndex))
         return FALSE;
     wait.bAnyDelivered = TRUE;
+    // Told before the routine runs: the application may start its next scan as the result reaches
+    // it, and that start then waits for this cycle's end instead of being refused.
+    if (bLast)
+        InterlockedExchange(&m_bEndingAfterResult, 1);
     CallDecodeRoutine(1);
     return TRUE;
 }
@@ -412,6 +471,16 @@ void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
         DllLog(TEXT("Decode count %d taken as %d\r\n"), nCount, DECODE_RESULTS_MAX);
         nCount = DECODE_RESULTS_MAX;
     }
+    // A completion that counts nothing right after a reset may not be this session's (one left over
+    // that could not be acknowledged): the session's own may still come, within the time the
+    // late-reset wait gives, before the run ends on it.
+    if (nCount == 0 && !wait.bCompletionHeld &&
+        (wait.bResetSeen || (wait.dwFlags & SDL_DRV_EVENT_SCANNER_RESET))) {
+        DllLog(TEXT("[WaitForDecode] completion without results after a reset: held\r\n"));
+        wait.bCompletionHeld = TRUE;
+        wait.dwHeldSince = GetTickCount();
+        return;
+    }
     // Results the multi-scan branch delivered already are not read again. A stop or Close ends the
     // reads between any two of them.
     for (int i = wait.nMultiDelivered; i < nCount; ++i) {
@@ -420,7 +489,7 @@ void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
                 RecordOutcome(wait, DECODE_WAIT_STOPPED);
             return;
         }
-        DeliverResult(wait, (DWORD)i);
+        DeliverResult(wait, (DWORD)i, i == nCount - 1);
     }
     // The session is over whether or not anything was left to read: a completion whose results
     // have all been delivered, or, when none was, an end like the decode time running out.
@@ -458,6 +527,7 @@ void CSE4500_COMMAND::HandleScannerReset(DECODE_WAIT &wait)
 {
     if (!(wait.dwFlags & SDL_DRV_EVENT_SCANNER_RESET))
         return;
+    wait.bResetSeen = TRUE;
     DWORD dwErrorCode = 0;
     ReadErrorCode(&dwErrorCode);
     DWORD dwFlags = 0;
