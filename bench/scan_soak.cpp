@@ -6,7 +6,8 @@
 // middle of the session, a JQImagerClose racing the decode (then the next scan opens again), a
 // system suspend and wake-up before the scan (the emulated engine loses its state; the wake-up
 // initialises it and the application sets its time-out and multi-decode again), a suspend racing
-// the decode (the wake-up follows), or a preview started and stopped before the scan.
+// the decode (the wake-up follows), a preview started and stopped before the scan, or a completion
+// (0x40) still pending from an earlier session as the scan starts.
 //
 // Usage: scan_soak [SCANS [SEED [faults]]] (default 10000 scans, seed 1, no faults). Prints plain
 // "name value" lines and exits 1 when a check failed: a scan that did not end, a duplicate or a
@@ -61,11 +62,12 @@ enum Fault {
     kSuspendBefore,
     kSuspendRace,
     kPreviewBefore,
+    kStaleFlags,
     kFaultKinds
 };
 const char *const kFaultNames[kFaultKinds] = {"none",         "refused_starts", "read_refused",   "read_hangs",
                                               "engine_error", "engine_reset",   "close_race",     "suspend_before",
-                                              "suspend_race", "preview_before"};
+                                              "suspend_race", "preview_before", "stale_flags"};
 // An engine error after the first of several symbols ends a multi-decode cycle that has
 // delivered: what the engine reads after it is not asked for. A suspend ends the engine's session.
 bool Lossy(Fault f, bool multi) {
@@ -87,6 +89,10 @@ bool PreviewAWhile() {
     Sleep(20);
     return JQImagerPreviewStop() == JQIMAGER_OK;
 }
+
+// A completion an earlier session left pending (its acknowledgements refused, or Close cut it off),
+// raised while no session runs: the next scan must not take it for its own.
+void LeaveStaleCompletion() { jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE); }
 
 // Every call of the library must come back within this bound (the longest wait it makes is its
 // two-second wait for a worker at Close).
@@ -214,6 +220,9 @@ int main(int argc, char **argv) {
             break;
         case kPreviewBefore:
             if (!PreviewAWhile()) PowerFailure(f, scan, "preview");
+            break;
+        case kStaleFlags:
+            LeaveStaleCompletion();
             break;
         default:
             break;
