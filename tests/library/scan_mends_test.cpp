@@ -608,6 +608,34 @@ size_t HandlesWhenClosed() {
     return jqplat::OpenHandleCount();
 }
 
+// Two JQImagerOpen calls on two threads at the same moment; their answers. Plain threads of the
+// platform: a C++ thread library may keep objects of its own for a thread that joins one.
+struct OpenAtOnce {
+    volatile LONG *arrived;
+    int result;
+};
+
+DWORD WINAPI OpenWhenBothHaveArrived(LPVOID param) {
+    OpenAtOnce *open = static_cast<OpenAtOnce *>(param);
+    InterlockedIncrement(open->arrived);
+    while (InterlockedCompareExchange(open->arrived, 0, 0) < 2) Sleep(0);
+    open->result = JQImagerOpen(nullptr);
+    return 0;
+}
+
+std::pair<int, int> TwoOpensAtOnce() {
+    volatile LONG arrived = 0;
+    OpenAtOnce opens[2] = {{&arrived, 0}, {&arrived, 0}};
+    HANDLE threads[2] = {CreateThread(NULL, 0, OpenWhenBothHaveArrived, &opens[0], 0, NULL),
+                         CreateThread(NULL, 0, OpenWhenBothHaveArrived, &opens[1], 0, NULL)};
+    if (threads[0] == NULL || threads[1] == NULL) ADD_FAILURE() << "CreateThread";
+    EXPECT_EQ(WaitForMultipleObjects(2, threads, TRUE, 10000), WAIT_OBJECT_0);
+    for (HANDLE thread : threads) {
+        if (thread != NULL) CloseHandle(thread);
+    }
+    return {opens[0].result, opens[1].result};
+}
+
 TEST_F(ScanMendsTest, OpenAndCloseOnTwoThreadsLeaveNothingBehind) {
     const size_t handles = HandlesWhenClosed();
     const auto end = Clock::now() + std::chrono::seconds(10);
@@ -638,26 +666,16 @@ TEST_F(ScanMendsTest, OpenAndCloseOnTwoThreadsLeaveNothingBehind) {
 
 TEST_F(ScanMendsTest, TwoOpensAtOnceMakeOneSessionThatOneCloseEnds) {
     const size_t handles = HandlesWhenClosed();
+    // The round goes with each message, not in a SCOPED_TRACE: GoogleTest's first trace on a thread
+    // makes a handle of its own on Windows, which would count as the library's.
     for (int round = 0; round < 100; ++round) {
-        SCOPED_TRACE(round);
-        std::atomic<int> arrived{0};
-        int results[2] = {0, 0};
-        auto open = [&](int i) {
-            ++arrived;
-            while (arrived.load() < 2) std::this_thread::yield();
-            results[i] = JQImagerOpen(nullptr);
-        };
-        std::thread first(open, 0), second(open, 1);
-        first.join();
-        second.join();
-        EXPECT_EQ(results[0], JQIMAGER_OK);
-        EXPECT_EQ(results[1], JQIMAGER_OK);
-        EXPECT_EQ(engine.OpenHandles(), 1u) << "one attachment";
+        EXPECT_EQ(TwoOpensAtOnce(), std::make_pair(JQIMAGER_OK, JQIMAGER_OK)) << "round " << round;
+        EXPECT_EQ(engine.OpenHandles(), 1u) << "one attachment, round " << round;
         JQImagerClose();
-        ASSERT_EQ(engine.OpenHandles(), 0u);
-        ASSERT_EQ(jqplat::PowerRegistrations(), 0u);
+        ASSERT_EQ(engine.OpenHandles(), 0u) << "round " << round;
+        ASSERT_EQ(jqplat::PowerRegistrations(), 0u) << "round " << round;
         ASSERT_TRUE(jqplat::WaitFor([&] { return jqplat::OpenHandleCount() == handles; }, 2000))
-            << jqplat::OpenHandleCount() << " handles open, " << handles << " before";
+            << jqplat::OpenHandleCount() << " handles open, " << handles << " before, round " << round;
     }
 }
 
