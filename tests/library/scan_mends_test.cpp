@@ -123,6 +123,24 @@ TEST_F(ScanMendsTest, CompletionLeftByAPreviousSessionNeverDecidesTheNextScan) {
             engine.ClearFaults();
         }
     }
+
+    // When no completion of its own follows, the one left over ends the scan within the late-reset
+    // wait, as a decode time that ran out: silently.
+    decodes.Reset();
+    JQImagerClose();
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    HearFailedReads();
+    engine.SetManualSessions(true);
+    engine.FailRequest(IOCTL_SDL_CLEAR_EVENT_FLAGS, jqemu::FaultPlan::Once());
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    auto reset = Clock::now();
+    engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
+    ASSERT_TRUE(WaitScanEnded(2000));
+    EXPECT_LT(MsBetween(reset, Clock::now()), 500);
+    JQImagerClose();
+    EXPECT_EQ(decodes.Count(), 0u);
+    EXPECT_EQ(FailedReadSounds(), 0u);
 }
 
 struct ReadFailureCase {
