@@ -1,8 +1,9 @@
 // power_soak.cpp: suspend and wake-up cycles with the library open, a scan between each — the
 // emulated engine loses its state in every suspend, so each scan after a wake-up decodes only when
 // the wake-up initialised the engine again. Checks each cycle that starts are refused while
-// suspended, that the wake-up sent one initialisation packet and that the scan after it delivered
-// its own symbol; and at the end that every handle and thread the session used is given back.
+// suspended, that the wake-up sent one initialisation packet and gave back the settings made
+// before the suspend (the decode time-out and the aimer), and that the scan after it delivered its
+// own symbol; and at the end that every handle and thread the session used is given back.
 //
 // Usage: power_soak [CYCLES] (default 1000). Prints plain "name value" lines and exits 1 when a
 // check failed.
@@ -29,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Figures {
     long cycles = 0, refusedWhileSuspended = 0, acceptedWhileSuspended = 0, missedSuspends = 0, missedWakeUps = 0;
-    long initPackets = 0, scans = 0, decoded = 0, wrong = 0, hangs = 0;
+    long initPackets = 0, settingsLost = 0, scans = 0, decoded = 0, wrong = 0, hangs = 0;
     double longestWakeUpMs = 0;
 };
 
@@ -62,6 +63,12 @@ int main(int argc, char **argv) {
         return 1;
     }
     const UINT_PTR callback = Deliveries::Callback();
+    // Set once: every wake-up must give them back to the engine, which loses them in the suspend.
+    constexpr int kTimeOutMs = 700;
+    if (JQImagerSetTimeOut(kTimeOutMs) != JQIMAGER_OK || JQImagerSetAimer(1) != JQIMAGER_OK) {
+        std::printf("error settings\n");
+        return 1;
+    }
 
     Figures f;
     const auto start = Clock::now();
@@ -79,13 +86,16 @@ int main(int argc, char **argv) {
             ++f.acceptedWhileSuspended;
 
         const auto wake = Clock::now();
-        if (!Transition(TEXT("on"), 0x10000000) ||
+        if (!Transition(TEXT("resuming"), POWER_STATE_PASSWORD) ||
             !jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000, 1)) {
             ++f.missedWakeUps;
             continue;
         }
         f.longestWakeUpMs = std::max(f.longestWakeUpMs, std::chrono::duration<double, std::milli>(Clock::now() - wake).count());
         f.initPackets += long(engine.JournalOf(IOCTL_SDL_SEND_COMMAND).size());
+        int timeOutMs = 0;
+        if (JQImagerGetTimeOut(&timeOutMs) != JQIMAGER_OK || timeOutMs != kTimeOutMs || !engine.Aimer())
+            ++f.settingsLost;
 
         const std::string data = "P" + std::to_string(cycle);
         engine.SetScene({jqemu::Symbol{0x03, jqemu::Bytes(data)}});
@@ -111,7 +121,7 @@ int main(int argc, char **argv) {
 
     std::printf("cycles %ld missed_suspends %ld missed_wake_ups %ld\n", f.cycles, f.missedSuspends, f.missedWakeUps);
     std::printf("starts_while_suspended refused %ld accepted %ld\n", f.refusedWhileSuspended, f.acceptedWhileSuspended);
-    std::printf("init_packets %ld\n", f.initPackets);
+    std::printf("init_packets %ld settings_lost %ld\n", f.initPackets, f.settingsLost);
     std::printf("scans_after_wake_up %ld decoded %ld wrong_or_none %ld hangs %ld\n", f.scans, f.decoded, f.wrong, f.hangs);
     std::printf("handles before %u after %u threads before %u after %u\n", unsigned(before.handles),
                 unsigned(after.handles), unsigned(before.threads), unsigned(after.threads));
@@ -119,7 +129,7 @@ int main(int argc, char **argv) {
                 f.cycles ? 1000.0 * seconds / double(f.cycles) : 0.0, f.longestWakeUpMs);
 
     const bool ok = f.missedSuspends == 0 && f.missedWakeUps == 0 && f.acceptedWhileSuspended == 0 &&
-                    f.initPackets == f.cycles && f.decoded == f.cycles && f.wrong == 0 && f.hangs == 0 && countsBack;
+                    f.initPackets == f.cycles && f.settingsLost == 0 && f.decoded == f.cycles && f.wrong == 0 && f.hangs == 0 && countsBack;
     std::printf("result %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -21,12 +21,7 @@
 //     long-running application whose journals are full.
 //
 // scan_bench [ROUNDS [SAMPLES]]. Prints plain "name value" lines. Not part of ctest.
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <malloc.h>
-#include <unistd.h>
-#include <stdlib.h>
-#include <string.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +34,7 @@
 #include <vector>
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "bench_allocs.h"
 #include "bench_device.h"
 #include "bench_timing.h"
 #include "controller/imager_app.h"
@@ -46,120 +42,6 @@
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
 #include "platform/winapi.h"
-
-// ---- allocation counting -------------------------------------------------------------------------
-
-extern "C" {
-void *__libc_malloc(size_t);
-void *__libc_calloc(size_t, size_t);
-void *__libc_realloc(void *, size_t);
-void *__libc_memalign(size_t, size_t);
-void __libc_free(void *);
-}
-
-// Every function of the hook lives in this section, so that its frames can be told from callers'.
-#define ALLOC_HOOK __attribute__((section("jqallochook"), noinline, used))
-extern "C" char __start_jqallochook[];
-extern "C" char __stop_jqallochook[];
-
-namespace {
-
-enum Origin { kLibrary, kPlatform, kEmulator, kOther, kOrigins };
-const char *const kOriginNames[kOrigins] = {"library", "platform", "emulator", "other"};
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_counts[kOrigins];
-void *g_programBase = nullptr;
-thread_local bool t_inHook = false;
-thread_local bool t_notCounted = false; // the bench's own driving thread
-
-bool IsRuntime(const char *file) {
-    return strstr(file, "libc.so") || strstr(file, "libstdc++") || strstr(file, "libgcc") || strstr(file, "ld-linux") ||
-           strstr(file, "libm.so");
-}
-
-ALLOC_HOOK void NoteAllocation() {
-    if (!g_counting.load(std::memory_order_relaxed) || t_inHook || t_notCounted) return;
-    t_inHook = true;
-    void *frames[40];
-    int n = backtrace(frames, 40);
-    Origin origin = kOther;
-    for (int i = 0; i < n; ++i) {
-        char *pc = static_cast<char *>(frames[i]);
-        if (pc >= __start_jqallochook && pc < __stop_jqallochook) continue;
-        Dl_info info;
-        if (!dladdr(pc, &info) || !info.dli_fname) continue;
-        if (info.dli_fbase == g_programBase) {
-            origin = kLibrary;
-            break;
-        }
-        if (IsRuntime(info.dli_fname)) continue;
-        origin = strstr(info.dli_fname, "libjqplatform") ? kPlatform
-                 : strstr(info.dli_fname, "libjqemulator") ? kEmulator
-                                                            : kOther;
-        break;
-    }
-    g_counts[origin].fetch_add(1, std::memory_order_relaxed);
-    t_inHook = false;
-}
-
-} // namespace
-
-extern "C" {
-ALLOC_HOOK void *malloc(size_t size) {
-    NoteAllocation();
-    return __libc_malloc(size);
-}
-ALLOC_HOOK void *calloc(size_t count, size_t size) {
-    NoteAllocation();
-    return __libc_calloc(count, size);
-}
-ALLOC_HOOK void *realloc(void *p, size_t size) {
-    NoteAllocation();
-    return __libc_realloc(p, size);
-}
-ALLOC_HOOK void *memalign(size_t alignment, size_t size) {
-    NoteAllocation();
-    return __libc_memalign(alignment, size);
-}
-ALLOC_HOOK void *aligned_alloc(size_t alignment, size_t size) {
-    NoteAllocation();
-    return __libc_memalign(alignment, size);
-}
-ALLOC_HOOK int posix_memalign(void **out, size_t alignment, size_t size) {
-    NoteAllocation();
-    void *p = __libc_memalign(alignment, size);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-ALLOC_HOOK void free(void *p) { __libc_free(p); }
-}
-
-ALLOC_HOOK void *operator new(size_t size) {
-    NoteAllocation();
-    void *p = __libc_malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-ALLOC_HOOK void *operator new[](size_t size) {
-    NoteAllocation();
-    void *p = __libc_malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-ALLOC_HOOK void *operator new(size_t size, const std::nothrow_t &) noexcept {
-    NoteAllocation();
-    return __libc_malloc(size ? size : 1);
-}
-ALLOC_HOOK void *operator new[](size_t size, const std::nothrow_t &) noexcept {
-    NoteAllocation();
-    return __libc_malloc(size ? size : 1);
-}
-ALLOC_HOOK void operator delete(void *p) noexcept { __libc_free(p); }
-ALLOC_HOOK void operator delete[](void *p) noexcept { __libc_free(p); }
-ALLOC_HOOK void operator delete(void *p, size_t) noexcept { __libc_free(p); }
-ALLOC_HOOK void operator delete[](void *p, size_t) noexcept { __libc_free(p); }
 
 namespace {
 
@@ -174,7 +56,7 @@ std::atomic<bool> g_stopCountingAtCallback{false};
 
 int JQIMAGER_CALL OnDecode(int, const WCHAR *, int) {
     g_callbackEntry.store(NowNs());
-    if (g_stopCountingAtCallback.load()) g_counting.store(false);
+    if (g_stopCountingAtCallback.load()) StopCounting();
     SetEvent(g_callbackDone);
     g_callbackLeft.store(NowNs());
     return 0;
@@ -379,10 +261,6 @@ struct AllocFigures {
     int decodes = 0;
 };
 
-void ResetCounts() {
-    for (auto &c : g_counts) c.store(0);
-}
-
 // Decodes 'rounds' times; counts allocations from the engine's signal to the callback's entry
 // (toCallback) or to the end of the scan (the whole delivery with its feedback start).
 AllocFigures CountAllocations(UINT_PTR callback, bool toCallback, int rounds, HWND window) {
@@ -391,14 +269,14 @@ AllocFigures CountAllocations(UINT_PTR callback, bool toCallback, int rounds, HW
     for (int i = 0; i < rounds; ++i) {
         if (!StartScan(callback)) break;
         ResetEvent(g_callbackDone);
-        ResetCounts();
         g_stopCountingAtCallback.store(toCallback);
-        g_counting.store(true);
+        StartCounting();
         jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
         if (callback > 1) WaitForSingleObject(g_callbackDone, 3000);
         WaitUntil(ScanEnded, 3000);
-        g_counting.store(false);
-        for (int o = 0; o < kOrigins; ++o) totals[o] += g_counts[o].load();
+        StopCounting();
+        AllocCounts counts = Counted();
+        for (int o = 0; o < kOrigins; ++o) totals[o] += counts.n[o];
         ++figures.decodes;
         if (window) {
             MSG msg;
@@ -412,13 +290,14 @@ AllocFigures CountAllocations(UINT_PTR callback, bool toCallback, int rounds, HW
 
 // One allocation made here and one made inside the platform emulation must be told apart.
 DWORD WINAPI AttributionCheck(LPVOID result) {
-    ResetCounts();
-    g_counting.store(true);
+    CountThisThread(true);
+    StartCounting();
     static int *volatile kept;
     kept = new int(1); // kept past the check, so that the pair cannot be elided
     std::u16string text = jqplat::FromUtf8("long enough to leave the small-string buffer behind");
-    g_counting.store(false);
-    bool ok = g_counts[kLibrary].load() == 1 && g_counts[kPlatform].load() >= 1 && g_counts[kEmulator].load() == 0;
+    StopCounting();
+    AllocCounts counts = Counted();
+    bool ok = counts.n[kLibrary] == 1 && counts.n[kPlatform] >= 1 && counts.n[kEmulator] == 0;
     *static_cast<bool *>(result) = ok && !text.empty();
     delete kept;
     return 0;
@@ -448,14 +327,8 @@ double RetainedBytesPerScan(int scans) {
 int main(int argc, char **argv) {
     const int roundCount = argc > 1 ? std::atoi(argv[1]) : 3;
     const int samples = argc > 2 ? std::max(20, std::atoi(argv[2])) : 200;
-    t_notCounted = true;
-    {
-        Dl_info info;
-        dladdr(reinterpret_cast<void *>(&main), &info);
-        g_programBase = info.dli_fbase;
-        void *warm[4];
-        backtrace(warm, 4); // loads the unwinder before any counted allocation
-    }
+    InitAllocationCounting(reinterpret_cast<void *>(&main));
+    SetLibraryIsProgram(); // linked in: the library's frames are this program's
 
     BenchDevice device("jqbench");
     if (!device.Ready()) return 1;
@@ -558,9 +431,10 @@ int main(int argc, char **argv) {
     HANDLE check = CreateThread(NULL, 0, AttributionCheck, &attributionOk, 0, NULL);
     WaitForSingleObject(check, 3000);
     CloseHandle(check);
+    AllocCounts checked = Counted();
     std::printf("alloc_attribution_check %s (library %ld platform %ld emulator %ld other %ld)\n",
-                attributionOk ? "ok" : "FAILED", g_counts[kLibrary].load(), g_counts[kPlatform].load(),
-                g_counts[kEmulator].load(), g_counts[kOther].load());
+                attributionOk ? "ok" : "FAILED", checked.n[kLibrary], checked.n[kPlatform], checked.n[kEmulator],
+                checked.n[kOther]);
     const int kRounds = 50;
     PrintAllocations("callback_to_entry", CountAllocations(reinterpret_cast<UINT_PTR>(&OnDecode), true, kRounds, NULL));
     PrintAllocations("callback_whole", CountAllocations(reinterpret_cast<UINT_PTR>(&OnDecode), false, kRounds, NULL));

@@ -5,15 +5,17 @@
 // refused once, a read that hangs for a while, an engine error (0x04/0x08) or reset (0x100) in the
 // middle of the session, a JQImagerClose racing the decode (then the next scan opens again), a
 // system suspend and wake-up before the scan (the emulated engine loses its state; the wake-up
-// initialises it and the application sets its time-out and multi-decode again), a suspend racing
-// the decode (the wake-up follows), a preview started and stopped before the scan, or a completion
-// (0x40) still pending from an earlier session as the scan starts.
+// initialises it and writes back what the application set, which is checked), a suspend and
+// wake-up racing the decode, a scan started at once after the wake-up (before the library may
+// have heard of it), a preview started and stopped before the scan, or a completion (0x40) still
+// pending from an earlier session as the scan starts. A scan around a suspend loses nothing either.
 //
 // Usage: scan_soak [SCANS [SEED [faults]]] (default 10000 scans, seed 1, no faults). Prints plain
 // "name value" lines and exits 1 when a check failed: a scan that did not end, a duplicate or a
 // symbol the engine never read, a scan that nothing cut short (stop, Close, reset) and did not
 // deliver exactly what the engine read (each symbol once, in order), a call that took longer than
-// its bound, or threads and handles that were not given back by the end.
+// its bound, a setting the wake-up did not give back, or threads and handles that were not given
+// back by the end.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +48,9 @@ struct Figures {
     long seen = 0, delivered = 0, seenUnstopped = 0, deliveredUnstopped = 0, cutByStop = 0;
     long hangs = 0, duplicates = 0, unknown = 0, mismatches = 0, refusedStarts = 0;
     long faults = 0, closes = 0, slowCalls = 0, powerFailures = 0;
+    // Scans around a suspend: how many, the symbols they delivered, lost (read by the engine, not
+    // delivered, without a stop) and delivered twice; settings the wake-up did not give back.
+    long powerScans = 0, powerDelivered = 0, powerLost = 0, powerDoubled = 0, settingsLost = 0, cutBySuspend = 0;
     double worstCallMs = 0;
     const char *worstCall = "none";
 };
@@ -61,18 +67,21 @@ enum Fault {
     kCloseRace,
     kSuspendBefore,
     kSuspendRace,
+    kStartAfterWakeUp,
     kPreviewBefore,
     kStaleFlags,
     kFaultKinds
 };
 const char *const kFaultNames[kFaultKinds] = {"none",         "refused_starts", "read_refused",   "read_hangs",
                                               "engine_error", "engine_reset",   "close_race",     "suspend_before",
-                                              "suspend_race", "preview_before", "stale_flags"};
+                                              "suspend_race", "start_after_wake_up", "preview_before", "stale_flags"};
 // An engine error after the first of several symbols ends a multi-decode cycle that has
-// delivered: what the engine reads after it is not asked for. A suspend ends the engine's session.
+// delivered: what the engine reads after it is not asked for. (So does a suspend, but the engine
+// reads nothing more in the session that the suspend ended.)
 bool Lossy(Fault f, bool multi) {
-    return f == kEngineReset || f == kCloseRace || f == kSuspendRace || (f == kEngineError && multi);
+    return f == kEngineReset || f == kCloseRace || (f == kEngineError && multi);
 }
+bool AroundASuspend(Fault f) { return f == kSuspendBefore || f == kSuspendRace || f == kStartAfterWakeUp; }
 
 // A suspend and the wake-up after it, each waited for (the library marks itself asleep, then
 // awake once the engine is initialised again).
@@ -81,7 +90,23 @@ bool Suspend() {
            jqplat::WaitFor([] { return !Controller()->IsOpened(); }, 5000, 1);
 }
 bool WakeUp() {
-    return Transition(TEXT("on"), 0x10000000) && jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000, 1);
+    return Transition(TEXT("resuming"), POWER_STATE_PASSWORD) &&
+           jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000, 1);
+}
+// A suspend and the wake-up after it, sent without waiting for the library to hear them, a few
+// milliseconds apart.
+bool SuspendAndResume(DWORD asleepMs) {
+    if (!Transition(TEXT("suspend"), POWER_STATE_SUSPEND)) return false;
+    Sleep(asleepMs);
+    return Transition(TEXT("resuming"), POWER_STATE_PASSWORD);
+}
+// The settings made before a suspend, as the application reads them back and as the engine holds
+// them, after the wake-up.
+bool SettingsKept(int timeoutMs, int multiCount) {
+    int ms = 0, on = -1;
+    std::optional<DWORD> count = jqemu::engine().Parameter(900);
+    return JQImagerGetTimeOut(&ms) == JQIMAGER_OK && ms == timeoutMs && JQImagerGetMultiscan(&on) == JQIMAGER_OK &&
+           on == (multiCount != 0 ? 1 : 0) && count == DWORD(multiCount);
 }
 // A preview of a few frames, stopped; false when it did not run.
 bool PreviewAWhile() {
@@ -151,7 +176,8 @@ int main(int argc, char **argv) {
         std::printf("error open\n");
         return 1;
     }
-    auto configure = [] { JQImagerSetTimeOut(500); }; // a scan with nothing in view ends after half a second
+    constexpr int kTimeOutMs = 500; // a scan with nothing in view ends after half a second
+    auto configure = [] { JQImagerSetTimeOut(kTimeOutMs); };
     configure();
     if (!jqplat::WaitFor([] { return jqplat::PowerRegistrations() > 0; }, 5000, 1)) {
         std::printf("error power_registration\n");
@@ -185,7 +211,8 @@ int main(int argc, char **argv) {
         }
         engine.SetScene(scene);
         // Multi-decode: either the number of symbols, or more than will come.
-        JQImagerSetMultiscan(multi ? count + (chance(30) ? 2 : 0) : 0);
+        const int multiCount = multi ? count + (chance(30) ? 2 : 0) : 0;
+        JQImagerSetMultiscan(multiCount);
         Deliveries::Clear();
 
         Fault fault = withFaults && chance(50) ? Fault(1 + random() % (kFaultKinds - 1)) : kNone;
@@ -213,10 +240,17 @@ int main(int argc, char **argv) {
             late.afterMs = random() % 30;
             break;
         case kSuspendBefore:
-            // The engine forgets its parameters: the application sets its own again.
+            // The engine forgets its parameters; the wake-up gives them back.
             if (!Suspend() || !WakeUp()) PowerFailure(f, scan, "suspend before");
-            configure();
-            JQImagerSetMultiscan(multi ? count + (chance(30) ? 2 : 0) : 0);
+            if (!SettingsKept(kTimeOutMs, multiCount)) {
+                ++f.settingsLost;
+                std::printf("settings lost scan %ld\n", scan);
+            }
+            break;
+        case kStartAfterWakeUp:
+            // The scan starts as soon as the system is awake, whether or not the library has heard
+            // of the suspend and the wake-up yet.
+            if (!SuspendAndResume(random() % 5)) PowerFailure(f, scan, "start after the wake-up");
             break;
         case kPreviewBefore:
             if (!PreviewAWhile()) PowerFailure(f, scan, "preview");
@@ -234,7 +268,11 @@ int main(int argc, char **argv) {
         if (late.bits) helper = CreateThread(NULL, 0, RaiseLate, &late, 0, NULL);
         if (started != JQIMAGER_OK) {
             ++f.refusedStarts;
-            std::printf("refused start scan %ld (%s)\n", scan, kFaultNames[fault]);
+            CSE4500_COMMAND *command = Controller()->Command();
+            std::printf("refused start scan %ld (%s): %d, open %d, decoding %d, worker %d, preview state %ld\n", scan,
+                        kFaultNames[fault], started, int(Controller()->IsOpened()),
+                        command ? int(command->IsDecoding()) : -1, command ? int(command->IsWorkerRunning()) : -1,
+                        long(Controller()->PreviewState()));
             if (helper) WaitForSingleObject(helper, 1000), CloseHandle(helper);
             engine.ClearFaults();
             continue;
@@ -247,10 +285,9 @@ int main(int argc, char **argv) {
             closed = true;
             ++f.closes;
         } else if (fault == kSuspendRace) {
-            // The wake-up ends the scan the suspend cut off; the application sets its own again.
+            // The suspend ends the engine's session; the wake-up gives the scan a new one.
             Sleep(random() % 40);
-            if (!Suspend() || !WakeUp()) PowerFailure(f, scan, "suspend racing");
-            configure();
+            if (!SuspendAndResume(random() % 5)) PowerFailure(f, scan, "suspend racing");
         } else if (chance(30)) {
             // Before the first symbol, among the symbols, or while the scan ends.
             Sleep(random() % (chance(50) ? 12 : 40));
@@ -293,11 +330,18 @@ int main(int argc, char **argv) {
         (multi ? f.multi : f.single) += 1;
         f.empty += empty;
         f.stopped += stopped;
-        stopped = stopped || closed || Lossy(fault, multi);
+        // A suspend after the first of several symbols ends a multi-decode cycle with what it
+        // delivered (a new session would read those again): a symbol the engine had read but lost
+        // with its power before the library could read it is not asked for again.
+        const bool cutBySuspend = fault == kSuspendRace && multi && !delivered.empty();
+        stopped = stopped || closed || Lossy(fault, multi) || cutBySuspend;
         f.seen += long(seen.size());
         f.delivered += long(delivered.size());
         for (const std::string &d : delivered) {
-            if (++everDelivered[d] > 1) ++f.duplicates;
+            if (++everDelivered[d] > 1) {
+                ++f.duplicates;
+                f.powerDoubled += AroundASuspend(fault);
+            }
             if (std::find(seen.begin(), seen.end(), d) == seen.end()) ++f.unknown;
         }
         // What a scan delivers is what the engine read, in its order: all of it unless stopped,
@@ -308,6 +352,15 @@ int main(int argc, char **argv) {
             f.deliveredUnstopped += long(delivered.size());
         } else {
             f.cutByStop += long(seen.size() - std::min(seen.size(), delivered.size()));
+        }
+        if (AroundASuspend(fault)) {
+            ++f.powerScans;
+            f.powerDelivered += long(delivered.size());
+            const long missing = long(seen.size() - std::min(seen.size(), delivered.size()));
+            if (!stopped)
+                f.powerLost += missing;
+            else if (cutBySuspend)
+                f.cutBySuspend += missing;
         }
         if (!prefix || (!stopped && delivered.size() != seen.size())) {
             ++f.mismatches;
@@ -338,7 +391,12 @@ int main(int argc, char **argv) {
         std::printf("faults %ld closes_racing_the_decode %ld\n", f.faults, f.closes);
         for (int k = 1; k < kFaultKinds; ++k) std::printf("fault %s %ld\n", kFaultNames[k], faultCount[k]);
     }
-    if (withFaults) std::printf("power_or_preview_failures %ld\n", f.powerFailures);
+    if (withFaults) {
+        std::printf("power_or_preview_failures %ld\n", f.powerFailures);
+        std::printf("scans_around_suspends %ld delivered %ld lost %ld doubled %ld settings_lost %ld\n", f.powerScans,
+                    f.powerDelivered, f.powerLost, f.powerDoubled, f.settingsLost);
+        std::printf("multi_decode_symbols_cut_by_a_suspend %ld\n", f.cutBySuspend);
+    }
     std::printf("worst_call_ms %.1f (%s) bound_ms %.0f slow_calls %ld\n", f.worstCallMs, f.worstCall, kCallBoundMs,
                 f.slowCalls);
     std::printf("handles before %zu after %zu\n", handlesBefore, handlesAfter);
@@ -346,7 +404,7 @@ int main(int argc, char **argv) {
     std::printf("seconds %.1f per_scan_ms %.1f\n", seconds, f.scans ? 1000.0 * seconds / double(f.scans) : 0.0);
 
     const bool ok = f.hangs == 0 && f.duplicates == 0 && f.unknown == 0 && f.mismatches == 0 && f.refusedStarts == 0 &&
-                    f.powerFailures == 0 && f.slowCalls == 0 && handlesAfter == handlesBefore && threadsAfter == threadsBefore;
+                    f.powerFailures == 0 && f.settingsLost == 0 && f.powerLost == 0 && f.slowCalls == 0 && handlesAfter == handlesBefore && threadsAfter == threadsBefore;
     std::printf("result %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }

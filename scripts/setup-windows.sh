@@ -12,6 +12,7 @@ jq_windows_packages() {
     i686-w64-mingw32-gcc-posix:gcc-mingw-w64-i686-posix \
     x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 \
     wine:wine /usr/lib/wine/wine64:wine64 Xvfb:xvfb \
-    /usr/src/googletest/CMakeLists.txt:googletest /usr/include/stb/stb_image.h:libstb-dev
+    /usr/src/googletest/CMakeLists.txt:googletest /usr/include/stb/stb_image.h:libstb-dev \
+    /usr/include/boost/beast.hpp:libboost-dev /usr/include/nlohmann/json.hpp:nlohmann-json3-dev
 }
 

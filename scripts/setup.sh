@@ -40,8 +40,15 @@ jq_install_packages() {
 
 jq_linux_packages() {
   jq_need_packages cmake:cmake ninja:ninja-build g++:g++ gcc:gcc /usr/src/googletest/CMakeLists.txt:googletest \
-    mcs:mono-mcs mono:mono-runtime /usr/include/stb/stb_image.h:libstb-dev /usr/include/zint.h:libzint-dev \
-    /usr/include/ZXing/ReadBarcode.h:libzxing-dev
+    mcs:mono-mcs mono:mono-runtime gacutil:mono-gac pkg-config:pkgconf /usr/include/stb/stb_image.h:libstb-dev /usr/include/zint.h:libzint-dev \
+    /usr/include/ZXing/ReadBarcode.h:libzxing-dev /usr/include/boost/beast.hpp:libboost-dev \
+    /usr/include/nlohmann/json.hpp:nlohmann-json3-dev
+}
+
+# The scanner panel's browser test: Debian's chromium, and node with npm for puppeteer-core (which
+# tests/panel/run installs from its lock file).
+jq_browser_packages() {
+  jq_need_packages chromium:chromium node:nodejs npm:npm
 }
 
 # The 32-bit (i386) build needs the multilib runtimes and libraries: probed by linking with -m32.

@@ -38,10 +38,10 @@ void DrawScene(Picture &canvas, const std::vector<Symbol> &symbols) {
     const LONG band = canvas.height / LONG(symbols.size());
     for (size_t i = 0; i < symbols.size(); ++i) {
         const Symbol &s = symbols[i];
-        std::optional<Picture> unit = DrawSymbol(s.codeType, s.data, 0.5f, false, nullptr);
+        std::optional<Picture> unit = DrawSymbol(s, 0.5f, false, nullptr);
         if (!unit || unit->width <= 0 || unit->height <= 0) continue;
         LONG k = std::min((canvas.width * 8 / 10) / unit->width, (band * 8 / 10) / unit->height);
-        std::optional<Picture> drawn = k > 1 ? DrawSymbol(s.codeType, s.data, 0.5f * float(k), false, nullptr) : unit;
+        std::optional<Picture> drawn = k > 1 ? DrawSymbol(s, 0.5f * float(k), false, nullptr) : unit;
         if (!drawn) continue;
         LONG left = (canvas.width - drawn->width) / 2;
         LONG top = LONG(i) * band + (band - drawn->height) / 2;

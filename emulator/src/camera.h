@@ -24,20 +24,22 @@ struct Look {
 Picture Render(const Look &look);
 std::vector<BYTE> Encode(const Picture &picture, FrameFormat format);
 // stb_codecs.cpp: a picture file's pixels as RGB (nothing when the file cannot be read or
-// decoded), and a picture as a JFIF file.
+// decoded), and a picture as a JFIF or PNG file.
 std::optional<Picture> LoadRgb(const std::string &hostPath);
+// The same for a picture file's bytes, at most kMaxFilePixels of them (a small file may claim a huge
+// picture): nothing, with 'why', otherwise.
+constexpr unsigned long kMaxFilePixels = 1ul << 24;
+std::optional<Picture> RgbOfFile(const std::vector<BYTE> &file, std::string *why);
 std::vector<BYTE> JpegOf(const Picture &picture, int quality);
+std::vector<BYTE> PngOf(const Picture &picture);
 
 // The grey (luma) of RGB pixels.
 Picture GreyOf(const Picture &rgb);
 
-// The zint symbology that draws a code type (tables.cpp), or nothing: not drawn.
-std::optional<int> ZintSymbologyOf(BYTE codeType);
 // render_zint.cpp: a symbol drawn by zint, grey, at 'scale' (0.5: one pixel per module), with
-// quiet zones round it when asked; nothing (with 'error') when the code type is not drawn, zint
+// quiet zones round it when asked; nothing (with 'error') when its symbology is not drawn, zint
 // refuses the data, or the build has no zint (DrawsSymbols false).
-std::optional<Picture> DrawSymbol(BYTE codeType, const std::vector<BYTE> &data, float scale, bool quietZones,
-                                  std::string *error);
+std::optional<Picture> DrawSymbol(const Symbol &symbol, float scale, bool quietZones, std::string *error);
 bool DrawsSymbols();
 
 } // namespace jqemu::camera

@@ -9,7 +9,9 @@
 // change of what it sees and format, and kept.
 #include "emulator/sdl_emulator.h"
 #include "camera.h"
+#include "control_server.h"
 #include "scene_text.h"
+#include "trace.h"
 
 #include <algorithm>
 #include <deque>
@@ -34,8 +36,15 @@ using Clock = std::chrono::steady_clock;
 // A FaultPlan and how far its countdown has run.
 struct Countdown {
     FaultPlan plan;
+    Clock::time_point setAt = Clock::now();
     DWORD passed = 0;
     DWORD hits = 0;
+
+    // Hits still to come; nothing: every matching request.
+    std::optional<DWORD> Left() const {
+        if (plan.persistent) return std::nullopt;
+        return plan.times > hits ? plan.times - hits : 0;
+    }
 
     // Called once per matching request: true when this one is hit.
     bool Strike() {
@@ -57,7 +66,9 @@ struct Reply {
     DWORD error = 0;
     DWORD bytes = 0;
     std::string note;
-    std::vector<BYTE> stored;  // READ_DECODE_DATA: the bytes written to the caller's buffer
+    // READ_DECODE_DATA: the bytes written to the caller's buffer (there until the call returns).
+    const BYTE *stored = nullptr;
+    DWORD storedBytes = 0;
     std::optional<std::pair<const void *, DWORD>> frame;  // READ_IMAGE_DATA: the record's frame
 };
 
@@ -95,6 +106,23 @@ std::string Hex(DWORD v) {
 // Longest id list or packet the journal copies; a larger count is refused as a bad record.
 constexpr DWORD kMaxPayload = 1u << 20;
 
+// The heap a journal entry holds, as the journal's byte cap counts it.
+struct EntryHeap {
+    size_t operator()(const JournalEntry &e) const {
+        return jqplat::HeapBytes(e.input) + jqplat::HeapBytes(e.output) + jqplat::HeapBytes(e.payload) +
+               jqplat::HeapBytes(e.note);
+    }
+};
+struct FaultHeap {
+    size_t operator()(const FaultRecord &f) const { return jqplat::HeapBytes(f.source); }
+};
+// The room each buffer of a journal entry gets when its place is new: the records of every request
+// but the largest replies fit (24 bytes at most with 8-byte pointers). A place keeps buffers up to
+// the size of the largest a request brings in use (a decode buffer's result); larger ones go as
+// the place is taken again, so that a few large requests do not stay counted in every place.
+constexpr size_t kEntryRoom = 32;
+constexpr size_t kEntryRoomKept = SDL_DECODE_BUFFER_SIZE;
+
 struct Appearance {
     DWORD atMs;
     size_t symbol;  // index into Session::symbols
@@ -107,16 +135,14 @@ struct Session {
     DWORD decodeMs = 0;
     bool multi = false;
     DWORD target = 0;    // multi-decode: complete after this many (0: after the last symbol)
-    DWORD windowMs = 0;  // multi-decode: same-symbol window
     std::vector<Symbol> symbols;
-    std::vector<Appearance> schedule;  // enabled appearances before the decode time, in time order
+    // Enabled appearances before the decode time, in time order and, at one time, in reading order.
+    std::vector<Appearance> schedule;
     size_t next = 0;
-    struct Reported {
-        BYTE codeType;
-        std::vector<BYTE> data;
-        DWORD atMs;
-    };
-    std::vector<Reported> reported;
+    std::vector<bool> reported;  // multi-decode: by symbol, reported in this session
+    size_t toReport = 0;         // multi-decode: symbols the schedule holds
+    std::optional<size_t> queued;  // single decode of a queue: the scene index it looks at
+    DWORD sceneGeneration = 0;
     // imaging (snapshot, video)
     Clock::duration interval{};
     DWORD frameLimit = 0;
@@ -155,7 +181,7 @@ struct Engine::Impl {
     int powerHandler = 0;     // the power manager's handler id while a device instance exists
 
     DWORD pending = 0;
-    jqplat::BoundedLog<FlagRaise> raised;
+    jqplat::BoundedLog<FlagRaise, jqplat::NoHeap> raised;
     DWORD errorCode = 0;
 
     std::vector<DecodeResult> results;
@@ -164,9 +190,12 @@ struct Engine::Impl {
     std::map<DWORD, ResultOverride> overrides;
 
     std::vector<Symbol> scene;
+    DWORD sceneGeneration = 0;  // bumped when the scene is replaced, so that its queue starts again
+    size_t queueNext = 0;       // the queue's symbol the next single decode reads (IsQueue)
     bool manual = false;
     Session session;
     DWORD sessionsStarted = 0;
+    Clock::time_point lastSessionStart;  // of the latest session (while sessionsStarted > 0)
     std::optional<DWORD> lateResetMs;
     std::vector<Clock::time_point> lateResets;  // due times of pending late resets
 
@@ -193,8 +222,10 @@ struct Engine::Impl {
     std::map<HANDLE, int> hungOn;  // requests still hung on (or entering their wait on) each event
     std::vector<HANDLE> retired;   // release events set since, closed once nobody waits on them
 
-    jqplat::BoundedLog<JournalEntry> journal;
-    size_t journalLimit = Engine::kDefaultJournalLimit;  // for the raised flags too
+    jqplat::BoundedLog<JournalEntry, EntryHeap> journal;
+    jqplat::BoundedLog<FaultRecord, FaultHeap> faults;  // numbered with the journal's sequence
+    size_t journalLimit = Engine::kDefaultJournalLimit;  // for the raised flags and faults too
+    size_t journalBytes = Engine::kDefaultJournalBytes;  // each of them
     DWORD nextSequence = 1;
     DWORD journalEpoch = 0;  // bumped by every clear, so that a late request cannot complete a newer entry
 
@@ -234,6 +265,8 @@ struct Engine::Impl {
         decodeCount = 0;
         overrides.clear();
         scene.clear();
+        ++sceneGeneration;
+        queueNext = 0;
         manual = false;
         session = Session();
         sessionsStarted = 0;
@@ -278,6 +311,7 @@ struct Engine::Impl {
 
     void ClearJournalLocked() {
         journal.Clear();
+        faults.Clear();
         nextSequence = 1;
         ++journalEpoch;
         frames.clear();
@@ -308,9 +342,40 @@ struct Engine::Impl {
     void RaiseLocked(DWORD bits) {
         if (bits == 0) return;
         pending |= bits;
-        raised.Add(journalLimit) = FlagRaise{bits, GetTickCount()};
+        raised.Add(JournalCapsLocked()) = FlagRaise{bits, GetTickCount()};
         if (hNonFrame != nullptr) outbox.push_back(hNonFrame);
         changed = true;
+    }
+
+    // A new fault record, numbered among the requests.
+    FaultRecord &AddFaultLocked(FaultRecord::Kind kind, const std::string &source) {
+        FaultRecord &f = faults.Add(JournalCapsLocked());
+        f = FaultRecord();
+        f.sequence = nextSequence++;
+        f.tick = GetTickCount();
+        f.time = Clock::now();
+        f.kind = kind;
+        f.source = source;
+        changed = true;
+        return f;
+    }
+
+    // Flags the engine raises because it was told to, not because of what it read.
+    void RaiseInjectedLocked(DWORD bits, const std::string &source) {
+        if (bits == 0) return;
+        RaiseLocked(bits);
+        AddFaultLocked(FaultRecord::FlagsRaised, source).bits = bits;
+    }
+
+    // A fault plan's hit on a request.
+    void RecordHitLocked(FaultRecord::Kind kind, const Countdown &c, DWORD code, DWORD request, DWORD parameter = 0) {
+        FaultRecord &f = AddFaultLocked(kind, c.plan.source);
+        f.code = code;
+        f.request = request;
+        f.parameter = parameter;
+        f.error = kind == FaultRecord::Hung ? 0 : c.plan.error;
+        f.left = c.Left();
+        if (kind == FaultRecord::Hung) f.releaseAtMs = c.plan.releaseAtMs;
     }
 
     // Closes the release events that were set and that no hung request uses any more, with the
@@ -337,14 +402,22 @@ struct Engine::Impl {
         CloseRetired(lock);
     }
 
-    // Signals what the locked section collected, with the lock released.
+    // Signals what the locked section collected, with the lock released. The outbox keeps its
+    // storage: a request or a raise allocates nothing for it.
     void Flush(std::unique_lock<std::mutex> &lock) {
-        std::vector<HANDLE> events;
-        events.swap(outbox);
+        constexpr size_t kFew = 8;
+        HANDLE few[kFew];
+        std::vector<HANDLE> many;
+        const size_t count = outbox.size();
+        if (count <= kFew)
+            std::copy(outbox.begin(), outbox.end(), few);
+        else
+            many = outbox;
+        outbox.clear();
         bool notify = changed;
         changed = false;
         lock.unlock();
-        for (HANDLE h : events) SetEvent(h);
+        for (size_t i = 0; i < count; ++i) SetEvent(count <= kFew ? few[i] : many[i]);
         if (notify) jqplat::NotifyChange();
     }
 
@@ -378,6 +451,7 @@ struct Engine::Impl {
         session.mode = scanMode;
         session.start = now;
         ++sessionsStarted;
+        lastSessionStart = now;
         results.clear();
         decodeCount = 0;
         changed = true;
@@ -399,19 +473,31 @@ struct Engine::Impl {
         }
         session.multi = parameters[901] != 0;
         session.target = parameters[900];
-        session.windowMs = parameters[137] * 100;
         session.symbols = scene;
+        session.sceneGeneration = sceneGeneration;
+        // Single decode of a queue looks at one symbol of it; everything else sees the whole view.
+        if (!session.multi && IsQueue(scene)) session.queued = queueNext % scene.size();
+        std::vector<size_t> rank(scene.size());
+        const std::vector<size_t> order = ReadingOrder(scene);
+        for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
+        session.reported.assign(scene.size(), false);
         for (size_t i = 0; i < session.symbols.size(); ++i) {
+            if (session.queued && *session.queued != i) continue;
             const Symbol &s = session.symbols[i];
             std::optional<DWORD> gate = EnableParameterOf(s.codeType);
             if (gate && parameters[*gate] == 0) continue;  // switched off: never decoded
+            bool seen = false;
             for (DWORD k = 0; k < s.appearances; ++k) {
-                DWORD at = s.appearAtMs + k * s.everyMs;
-                if (at < session.decodeMs) session.schedule.push_back({at, i});
+                DWORD at = s.FirstAppearanceMs() + k * s.everyMs;
+                if (at >= session.decodeMs) break;
+                session.schedule.push_back({at, i});
+                seen = true;
             }
+            session.toReport += seen;
         }
-        std::stable_sort(session.schedule.begin(), session.schedule.end(),
-                         [](const Appearance &a, const Appearance &b) { return a.atMs < b.atMs; });
+        std::stable_sort(session.schedule.begin(), session.schedule.end(), [&](const Appearance &a, const Appearance &b) {
+            return a.atMs != b.atMs ? a.atMs < b.atMs : rank[a.symbol] < rank[b.symbol];
+        });
         EnsureTimerLocked();
     }
 
@@ -422,23 +508,11 @@ struct Engine::Impl {
         decodeCount = DWORD(results.size());
     }
 
-    // Multi-decode: has this symbol been reported within the same-symbol window before 'atMs'?
-    bool SuppressedLocked(const Symbol &s, DWORD atMs) {
-        for (Session::Reported &r : session.reported)
-            if (r.codeType == s.codeType && r.data == s.data) {
-                if (atMs - r.atMs < session.windowMs) return true;
-                r.atMs = atMs;
-                return false;
-            }
-        session.reported.push_back({s.codeType, s.data, atMs});
-        return false;
-    }
-
     // Plays the session and the late resets up to 'now'.
     void AdvanceLocked(Clock::time_point now) {
         for (auto it = lateResets.begin(); it != lateResets.end();) {
             if (now >= *it) {
-                RaiseLocked(SDL_DRV_EVENT_SCANNER_RESET);
+                RaiseInjectedLocked(SDL_DRV_EVENT_SCANNER_RESET, "late reset");
                 it = lateResets.erase(it);
             } else {
                 ++it;
@@ -452,30 +526,27 @@ struct Engine::Impl {
         if (!s.active || s.mode != SDL_SCAN_MODE_DECODE || manual) return;
         DWORD elapsed = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now - s.start).count());
         while (s.next < s.schedule.size() && s.schedule[s.next].atMs <= elapsed) {
-            if (!s.multi) {
-                // Single decode: every symbol that appears first, at the same time, is read at once.
-                DWORD at = s.schedule[s.next].atMs;
-                while (s.next < s.schedule.size() && s.schedule[s.next].atMs == at)
-                    StoreResultLocked(s.symbols[s.schedule[s.next++].symbol]);
-                EndSessionLocked();
-                RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
-                return;
-            }
             const Appearance a = s.schedule[s.next++];
             const Symbol &sym = s.symbols[a.symbol];
-            if (SuppressedLocked(sym, a.atMs)) continue;
-            StoreResultLocked(sym);
-            RaiseLocked(SDL_DRV_EVENT_MULTISCAN);
-            if (s.target != 0 && decodeCount >= s.target) {
+            if (!s.multi) {
+                // Single decode reads one symbol, the first to appear (the schedule is in reading
+                // order at each time), and a queue moves on to its next.
+                StoreResultLocked(sym);
+                if (s.queued && s.sceneGeneration == sceneGeneration) queueNext = *s.queued + 1;
                 EndSessionLocked();
                 RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
                 return;
             }
-        }
-        if (s.multi && s.next == s.schedule.size() && decodeCount > 0) {
-            EndSessionLocked();
-            RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
-            return;
+            if (s.reported[a.symbol]) continue;  // each symbol once per session
+            s.reported[a.symbol] = true;
+            StoreResultLocked(sym);
+            RaiseLocked(SDL_DRV_EVENT_MULTISCAN);
+            const bool counted = s.target != 0 && decodeCount >= s.target;
+            if (counted || decodeCount >= s.toReport) {
+                EndSessionLocked();
+                RaiseLocked(SDL_DRV_EVENT_DECODE_COMPLETE);
+                return;
+            }
         }
         if (elapsed >= s.decodeMs) {
             EndSessionLocked();
@@ -488,7 +559,8 @@ struct Engine::Impl {
     void AdvanceImagingLocked(Clock::time_point now) {
         Session &s = session;
         DWORD elapsed = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now - s.start).count());
-        while (s.nextFlag < s.flags.size() && s.flags[s.nextFlag].atMs <= elapsed) RaiseLocked(s.flags[s.nextFlag++].bits);
+        while (s.nextFlag < s.flags.size() && s.flags[s.nextFlag].atMs <= elapsed)
+            RaiseInjectedLocked(s.flags[s.nextFlag++].bits, "imaging flags");
         while (s.framesWritten < s.frameLimit && now >= s.start + s.interval * (s.framesDue + 1)) {
             if (heldFrame || imageBuffer.first == nullptr) {
                 ++s.framesDue;
@@ -577,10 +649,12 @@ struct Engine::Impl {
 
     // ---- the journal ----
 
+    jqplat::JournalCaps JournalCapsLocked() const { return jqplat::JournalCaps{journalLimit, journalBytes}; }
+
     DWORD BeginLocked(DWORD code, const BYTE *in, DWORD inLen, const BYTE *out, DWORD outLen, DWORD tick,
                       DWORD threadId, Clock::time_point at) {
         // Once the journal is full the new entry takes the oldest one's place, and its buffers.
-        JournalEntry &e = journal.Add(journalLimit);
+        JournalEntry &e = journal.Add(JournalCapsLocked());
         {
             JournalEntry fresh;
             fresh.input.swap(e.input);
@@ -591,6 +665,12 @@ struct Engine::Impl {
             fresh.output.clear();
             fresh.payload.clear();
             fresh.note.clear();
+            // A new place gets room for the records of most requests at once, so that it does not
+            // grow again for the next entry that takes it.
+            for (std::vector<BYTE> *bytes : {&fresh.input, &fresh.output, &fresh.payload}) {
+                if (bytes->capacity() > kEntryRoomKept) std::vector<BYTE>().swap(*bytes);
+                if (bytes->capacity() < kEntryRoom) bytes->reserve(kEntryRoom);
+            }
             e = std::move(fresh);
         }
         e.sequence = nextSequence++;
@@ -654,7 +734,7 @@ struct Engine::Impl {
         it->result = r.ok;
         it->error = r.ok ? 0 : r.error;
         it->note = r.note;
-        if (!r.stored.empty()) it->payload = r.stored;
+        if (r.stored != nullptr) it->payload.assign(r.stored, r.stored + r.storedBytes);
         if (r.frame) {
             it->pointer = r.frame->first;
             it->pointerSize = r.frame->second;
@@ -665,10 +745,12 @@ struct Engine::Impl {
 
     // ---- the requests ----
 
-    Reply DispatchLocked(DWORD code, const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
+    Reply DispatchLocked(DWORD sequence, DWORD code, const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
         auto fault = requestFaults.find(code);
-        if (fault != requestFaults.end() && fault->second.Strike())
+        if (fault != requestFaults.end() && fault->second.Strike()) {
+            RecordHitLocked(FaultRecord::RequestRefused, fault->second, code, sequence);
             return Failure(fault->second.plan.error, "fault injected");
+        }
 
         if (code == IOCTL_SDL_GET_SCANNER) {
             if (out == nullptr || outLen < 4) return Failure(ERROR_INSUFFICIENT_BUFFER);
@@ -720,7 +802,7 @@ struct Engine::Impl {
             changed = true;
             return Reply();
         case IOCTL_SDL_GET_PARAMETERS:
-            return GetParametersLocked(in, inLen, out, outLen);
+            return GetParametersLocked(sequence, in, inLen, out, outLen);
         case IOCTL_SDL_GET_PROPERTIES: {
             SDL_PROPERTY_REQUEST r;
             if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
@@ -734,7 +816,7 @@ struct Engine::Impl {
             return reply;
         }
         case IOCTL_SDL_READ_DECODE_DATA:
-            return ReadDecodeDataLocked(out, outLen);
+            return ReadDecodeDataLocked(sequence, out, outLen);
         case IOCTL_SDL_READ_ERROR_CODE:
             return DwordReply(out, outLen, errorCode);
         case IOCTL_SDL_READ_EVENT_FLAGS:
@@ -781,7 +863,7 @@ struct Engine::Impl {
             return Reply();
         }
         case IOCTL_SDL_SET_PARAMETERS:
-            return SetParametersLocked(in, inLen);
+            return SetParametersLocked(sequence, in, inLen);
         case IOCTL_SDL_SET_SCAN_MODE: {
             SDL_SCAN_MODE_REQUEST r;
             if (!ReadRecord(in, inLen, r)) return Failure(ERROR_INVALID_PARAMETER);
@@ -824,7 +906,7 @@ struct Engine::Impl {
         return r;
     }
 
-    Reply GetParametersLocked(const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
+    Reply GetParametersLocked(DWORD sequence, const BYTE *in, DWORD inLen, BYTE *out, DWORD outLen) {
         SDL_PARAM_READ_REQUEST r;
         if (!ReadRecord(in, inLen, r) || (r.pParamIds == nullptr && r.dwCount != 0) || r.dwCount > kMaxPayload / 4)
             return Failure(ERROR_INVALID_PARAMETER, "bad id list");
@@ -834,8 +916,10 @@ struct Engine::Impl {
             const ParameterInfo *info = FindParameter(number);
             if (info == nullptr) return Failure(ERROR_INVALID_PARAMETER, "unknown parameter " + std::to_string(number));
             auto refusal = readFaults.find(number);
-            if (refusal != readFaults.end() && refusal->second.Strike())
+            if (refusal != readFaults.end() && refusal->second.Strike()) {
+                RecordHitLocked(FaultRecord::ReadRefused, refusal->second, IOCTL_SDL_GET_PARAMETERS, sequence, number);
                 return Failure(refusal->second.plan.error, "read of parameter " + std::to_string(number) + " refused");
+            }
             BYTE record[SDL_PARAM_RECORD_HEADER + 2];
             PutDword(record, number);
             record[4] = info->size;
@@ -850,7 +934,7 @@ struct Engine::Impl {
         return ok;
     }
 
-    Reply SetParametersLocked(const BYTE *in, DWORD inLen) {
+    Reply SetParametersLocked(DWORD sequence, const BYTE *in, DWORD inLen) {
         SDL_PARAM_WRITE_REQUEST r;
         if (!ReadRecord(in, inLen, r) || (r.pRecords == nullptr && r.dwByteCount != 0) || r.dwByteCount > kMaxPayload)
             return Failure(ERROR_INVALID_PARAMETER, "bad record list");
@@ -875,15 +959,17 @@ struct Engine::Impl {
         }
         for (const auto &w : writes) {
             auto refusal = writeFaults.find(w.first);
-            if (refusal != writeFaults.end() && refusal->second.Strike())
+            if (refusal != writeFaults.end() && refusal->second.Strike()) {
+                RecordHitLocked(FaultRecord::WriteRefused, refusal->second, IOCTL_SDL_SET_PARAMETERS, sequence, w.first);
                 return Failure(refusal->second.plan.error, "write of parameter " + std::to_string(w.first) + " refused");
+            }
         }
         for (const auto &w : writes) parameters[w.first] = w.second;
         changed = true;
         return Reply();
     }
 
-    Reply ReadDecodeDataLocked(BYTE *out, DWORD outLen) {
+    Reply ReadDecodeDataLocked(DWORD sequence, BYTE *out, DWORD outLen) {
         SDL_DECODE_DATA rec;
         if (!ReadRecord(out, outLen, rec)) return Failure(ERROR_INSUFFICIENT_BUFFER);
         Reply reply;
@@ -905,7 +991,8 @@ struct Engine::Impl {
                 rec.pData[0] = res.codeType;
                 rec.pData[1] = res.prefix;
                 if (!res.data.empty()) std::memcpy(rec.pData + 2, res.data.data(), res.data.size());
-                reply.stored.assign(rec.pData, rec.pData + need);
+                reply.stored = rec.pData;
+                reply.storedBytes = need;
                 rec.lStatus = SDL_STAT_SUCCESS;
                 rec.dwSize = need;
             }
@@ -915,6 +1002,11 @@ struct Engine::Impl {
             if (o->second.status) rec.lStatus = *o->second.status;
             if (o->second.size) rec.dwSize = *o->second.size;
             if (o->second.clearPointer) rec.pData = nullptr;
+            FaultRecord &f = AddFaultLocked(FaultRecord::ResultAltered, std::string());
+            f.code = IOCTL_SDL_READ_DECODE_DATA;
+            f.request = sequence;
+            f.parameter = index;
+            f.altered = o->second;
         }
         std::memcpy(out, &rec, sizeof rec);
         reply.bytes = sizeof rec;
@@ -931,6 +1023,17 @@ struct Engine::Impl {
         DWORD epoch = journalEpoch;
         auto hang = hangs.find(code);
         if (hang != hangs.end() && hang->second.Strike()) {
+            RecordHitLocked(FaultRecord::Hung, hang->second, code, sequence);
+            // A release time counts from the start of the session the request hangs in.
+            DWORD waitMs = INFINITE;
+            if (hang->second.plan.releaseAtMs) {
+                const Clock::time_point from = sessionsStarted > 0 ? lastSessionStart : hang->second.setAt;
+                const auto due = from + std::chrono::milliseconds(*hang->second.plan.releaseAtMs);
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+                waitMs = DWORD(std::max<long long>(0, left));
+            }
+            const Clock::time_point hungAt = Clock::now();
+            const std::string source = hang->second.plan.source;
             // The release event is counted while this request may use it, also when the thread
             // is terminated inside the wait (the guard runs as the thread unwinds).
             struct HungRequest {
@@ -947,11 +1050,17 @@ struct Engine::Impl {
             Flush(lock);  // the journal shows the request before it blocks
             {
                 HungRequest hung{*this, event};
-                WaitForSingleObject(event, INFINITE);
+                WaitForSingleObject(event, waitMs);
             }
             lock.lock();
+            if (epoch == journalEpoch) {
+                FaultRecord &f = AddFaultLocked(FaultRecord::Released, source);
+                f.code = code;
+                f.request = sequence;
+                f.heldMs = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - hungAt).count());
+            }
         }
-        Reply reply = DispatchLocked(code, in, inLen, out, outLen);
+        Reply reply = DispatchLocked(sequence, code, in, inLen, out, outLen);
         if (epoch == journalEpoch) CompleteLocked(sequence, out, outLen, reply);
         Flush(lock);
         if (actual != nullptr) *actual = reply.bytes;
@@ -1046,6 +1155,8 @@ bool Engine::SetParameter(DWORD number, DWORD value) {
 void Engine::SetScene(std::vector<Symbol> symbols) {
     Locked(*impl_, [&] {
         impl_->scene = std::move(symbols);
+        ++impl_->sceneGeneration;
+        impl_->queueNext = 0;
         impl_->LookChangedLocked();
     });
 }
@@ -1058,7 +1169,23 @@ void Engine::AddSymbol(Symbol symbol) {
 void Engine::ClearScene() {
     Locked(*impl_, [&] {
         impl_->scene.clear();
+        ++impl_->sceneGeneration;
+        impl_->queueNext = 0;
         impl_->LookChangedLocked();
+    });
+}
+std::vector<Symbol> Engine::Scene() const { return Locked(*impl_, [&] { return impl_->scene; }); }
+size_t Engine::QueueNext() const {
+    return Locked(*impl_, [&] { return impl_->scene.empty() ? 0 : impl_->queueNext % impl_->scene.size(); });
+}
+bool Engine::RemoveSymbol(BYTE codeType, const std::vector<BYTE> &data) {
+    return Locked(*impl_, [&] {
+        auto it = std::find_if(impl_->scene.begin(), impl_->scene.end(),
+                               [&](const Symbol &s) { return s.codeType == codeType && s.data == data; });
+        if (it == impl_->scene.end()) return false;
+        impl_->scene.erase(it);
+        impl_->LookChangedLocked();
+        return true;
     });
 }
 void Engine::SetManualSessions(bool manual) {
@@ -1087,8 +1214,8 @@ DWORD Engine::OpenHandles() const { return Locked(*impl_, [&] { return impl_->op
 bool Engine::Powered() const { return Locked(*impl_, [&] { return impl_->powered; }); }
 bool Engine::Initialised() const { return Locked(*impl_, [&] { return impl_->initialised; }); }
 
-void Engine::RaiseFlags(DWORD bits) {
-    Locked(*impl_, [&] { impl_->RaiseLocked(bits); });
+void Engine::RaiseFlags(DWORD bits, std::string source) {
+    Locked(*impl_, [&] { impl_->RaiseInjectedLocked(bits, source); });
 }
 DWORD Engine::PendingFlags() const { return Locked(*impl_, [&] { return impl_->pending; }); }
 std::vector<FlagRaise> Engine::RaisedFlags() const { return Locked(*impl_, [&] { return impl_->raised.Snapshot(); }); }
@@ -1224,6 +1351,19 @@ void Engine::SetJournalLimit(size_t entries) {
     Locked(*impl_, [&] { impl_->journalLimit = entries; });
 }
 size_t Engine::JournalLimit() const { return Locked(*impl_, [&] { return impl_->journalLimit; }); }
+void Engine::SetJournalByteLimit(size_t bytes) {
+    Locked(*impl_, [&] { impl_->journalBytes = bytes; });
+}
+size_t Engine::JournalByteLimit() const { return Locked(*impl_, [&] { return impl_->journalBytes; }); }
+size_t Engine::JournalsByteBound() const {
+    return Locked(*impl_, [&] {
+        if (impl_->journalBytes == jqplat::kKeepEveryRecord || impl_->journalLimit == jqplat::kKeepEveryRecord)
+            return size_t(0);
+        // Each log: its byte cap, and the bare places of its entry cap.
+        return 3 * impl_->journalBytes +
+               impl_->journalLimit * (sizeof(JournalEntry) + sizeof(FlagRaise) + sizeof(FaultRecord));
+    });
+}
 std::vector<JournalEntry> Engine::JournalOf(DWORD code) const {
     return Locked(*impl_, [&] {
         std::vector<JournalEntry> entries;
@@ -1240,6 +1380,28 @@ std::vector<JournalEntry> Engine::JournalAfter(DWORD sequence) const {
             if (e.sequence > sequence) entries.push_back(e);
         });
         return entries;
+    });
+}
+std::vector<FaultRecord> Engine::Faults() const { return Locked(*impl_, [&] { return impl_->faults.Snapshot(); }); }
+std::vector<FaultRecord> Engine::FaultsAfter(DWORD sequence) const {
+    return Locked(*impl_, [&] {
+        std::vector<FaultRecord> records;
+        impl_->faults.ForEach([&](const FaultRecord &f) {
+            if (f.sequence > sequence) records.push_back(f);
+        });
+        return records;
+    });
+}
+Engine::Records Engine::RecordsAfter(DWORD sequence) const {
+    return Locked(*impl_, [&] {
+        Records records;
+        impl_->journal.ForEach([&](const JournalEntry &e) {
+            if (e.sequence > sequence) records.requests.push_back(e);
+        });
+        impl_->faults.ForEach([&](const FaultRecord &f) {
+            if (f.sequence > sequence) records.faults.push_back(f);
+        });
+        return records;
     });
 }
 bool Engine::WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const {
@@ -1283,11 +1445,13 @@ JQEMU_API DWORD_PTR SDL_Init(LPCWSTR pContext, LPCVOID lpvBusContext) {
         // library may close the device under the loader lock.)
         impl.EnsureTimerLocked();
     }
+    if (first) jqemu::StartTraceIfAsked();
     if (!jqemu::SetUpSceneAtInit(pContext)) {
         SDL_Deinit(reinterpret_cast<DWORD_PTR>(&impl));
         return 0;
     }
     jqemu::CameraFromDriverKey(pContext, jqemu::engine());
+    jqemu::control::OpenControlPortAtInit(pContext);
     return reinterpret_cast<DWORD_PTR>(&impl);
 }
 
@@ -1304,6 +1468,8 @@ JQEMU_API BOOL SDL_Deinit(DWORD_PTR hDeviceContext) {
     lock.unlock();
     if (id != 0) jqplat::RemovePowerHandler(id);
     jqemu::EndSceneAtDeinit();
+    jqemu::StopTrace();
+    jqemu::control::CloseControlPortAtDeinit();
     return TRUE;
 }
 
@@ -1316,9 +1482,14 @@ JQEMU_API DWORD_PTR SDL_Open(DWORD_PTR hDeviceContext, DWORD AccessCode, DWORD S
 
 JQEMU_API BOOL SDL_Close(DWORD_PTR hOpenContext) {
     jqemu::Engine::Impl &impl = jqemu::DriverState();
-    std::lock_guard<std::mutex> lock(impl.m);
-    if (impl.openHandles == 0) return FALSE;
-    --impl.openHandles;
+    {
+        std::lock_guard<std::mutex> lock(impl.m);
+        if (impl.openHandles == 0) return FALSE;
+        --impl.openHandles;
+    }
+    // An application that closes the driver may end its process next: the trace is written up
+    // to here now.
+    jqemu::FlushTrace();
     return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include "emulator/images.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
+#include "device_events.h"
 #include "scene_text.h"
 
 namespace jqemu {
@@ -24,6 +25,44 @@ namespace {
 std::string Lower(std::string text) {
     for (char &c : text) c = char(std::tolower((unsigned char)c));
     return text;
+}
+
+// Characters that show as nothing or as a blank (a byte order mark, a no-break space, a zero-width
+// space): an error message names them, so that the word it quotes reads as it is.
+bool Invisible(unsigned long c) {
+    return c == 0xA0 || c == 0xAD || c == 0x180E || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+           (c >= 0x205F && c <= 0x2064) || c == 0x3000 || c == 0xFEFF;
+}
+
+// The text with control characters and bytes that are no UTF-8 as \xNN, invisible characters as
+// \u{XXXX}.
+std::string Visible(const std::string &text) {
+    std::string out;
+    char escape[16];
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = text[i];
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool valid = n != 0 && i + n <= text.size();
+        unsigned long code = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; valid && k < n; ++k) {
+            const unsigned char next = text[i + k];
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (!valid || (n == 1 && (c < 0x20 || c == 0x7F))) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+            ++i;
+        } else if (Invisible(code)) {
+            std::snprintf(escape, sizeof escape, "\\u{%04lX}", code);
+            out += escape;
+            i += n;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
 }
 
 // A line's words; a word in double quotes keeps its blanks. \" and \\ stand for themselves inside
@@ -76,7 +115,13 @@ public:
     // Records what was expected at the current word; always false.
     bool Expected(const std::string &what) {
         expected_ = what;
-        found_ = AtEnd() ? "the end of the line" : "'" + words_[next_] + "'";
+        found_ = AtEnd() ? "the end of the line" : "'" + Visible(words_[next_]) + "'";
+        return false;
+    }
+    // Records what was expected and what was found instead, not a word; always false.
+    bool Expected(const std::string &what, const std::string &found) {
+        expected_ = what;
+        found_ = found;
         return false;
     }
     std::string Why() const { return "expected " + expected_ + ", found " + found_; }
@@ -100,6 +145,12 @@ public:
         ++next_;
         return Number(what + " after '" + keyword + "'", value, millis, least);
     }
+    bool KeywordNumber(const char *keyword, const std::string &what, std::optional<DWORD> &value, bool millis = false) {
+        DWORD number = 0;
+        if (!KeywordNumber(keyword, what, number, millis)) return false;
+        value = number;
+        return true;
+    }
 
 private:
     const std::vector<std::string> &words_;
@@ -107,36 +158,23 @@ private:
     std::string expected_, found_;
 };
 
-#define SCENE_REQUEST_(name, index) {#name, name},
-const struct {
-    const char *name;
-    DWORD code;
-} kRequests[] = {SDL_REQUEST_TABLE(SCENE_REQUEST_)};
-#undef SCENE_REQUEST_
-
-// A request by its name, any case, with or without "IOCTL_SDL_".
-std::optional<DWORD> RequestByName(const std::string &word) {
-    const std::string prefix = "ioctl_sdl_";
-    std::string name = Lower(word);
-    if (name.rfind(prefix, 0) != 0) name = prefix + name;
-    for (const auto &request : kRequests)
-        if (Lower(request.name) == name) return request.code;
-    return std::nullopt;
-}
-
 // The countdown words after a fault's target: [after N] [times N | always] [error N].
 bool ReadPlan(LineReader &in, FaultPlan &plan, bool withError) {
+    bool counted = false;
     while (!in.AtEnd()) {
         std::string word = in.Peek();
+        if ((word == "times" || word == "always") && (counted || plan.persistent))
+            return in.Expected("one of 'times' and 'always'");
         if (word == "after") {
             if (!in.KeywordNumber("after", "a number of requests to let through", plan.passFirst)) return false;
         } else if (word == "times") {
-            if (!in.KeywordNumber("times", "a number of requests to hit", plan.times)) return false;
+            if (!in.KeywordNumber("times", "a number of requests to hit from 1", plan.times, false, 1)) return false;
+            counted = true;
         } else if (word == "always") {
             in.Take();
             plan.persistent = true;
         } else if (word == "error" && withError) {
-            if (!in.KeywordNumber("error", "a Win32 error number", plan.error)) return false;
+            if (!in.KeywordNumber("error", "a Win32 error number from 1", plan.error, false, 1)) return false;
         } else {
             return in.Expected(withError ? "'after', 'times', 'always' or 'error'" : "'after', 'times' or 'always'");
         }
@@ -165,49 +203,55 @@ std::optional<std::vector<BYTE>> DataBytes(const std::string &text) {
 
 // The words after a symbol's data or picture: [at MS] [repeat N] [every MS].
 bool ReadAppearance(LineReader &in, Symbol &symbol) {
+    bool every = false, repeated = false;
     while (!in.AtEnd()) {
         std::string word = in.Peek();
         if (word == "at") {
             if (!in.KeywordNumber("at", "milliseconds", symbol.appearAtMs, true)) return false;
         } else if (word == "repeat") {
-            if (!in.KeywordNumber("repeat", "a number of appearances", symbol.appearances)) return false;
+            if (!in.KeywordNumber("repeat", "a number of appearances from 1", symbol.appearances, false, 1)) return false;
+            repeated = true;
         } else if (word == "every") {
             if (!in.KeywordNumber("every", "milliseconds", symbol.everyMs, true)) return false;
+            every = true;
         } else {
             return in.Expected("'at', 'repeat' or 'every'");
         }
     }
+    if (every && symbol.appearances < 2)
+        return in.Expected("'repeat' 2 or more with 'every'", repeated ? "one appearance" : "no 'repeat'");
     return true;
 }
 
-// image FILE ...: the picture is decoded now; one without a barcode puts nothing in the scene. A
-// relative FILE is taken from the scene file's folder.
-bool ReadImage(LineReader &in, SceneScript &script, const std::string &sceneName) {
+// image FILE ...: the picture is decoded now, into every symbol in it, placed where it is in the
+// picture; one without a barcode puts nothing in the scene. A relative FILE is taken from the
+// scene file's folder.
+bool ReadImage(LineReader &in, SceneScript &script, size_t line, const std::string &sceneName) {
     if (in.AtEnd()) return in.Expected("a picture file (PNG, JPEG or BMP) after 'image'");
     std::filesystem::path file = std::filesystem::u8path(in.Raw());
     if (file.is_relative()) file = std::filesystem::u8path(sceneName).parent_path() / file;
-    std::optional<Symbol> decoded;
+    std::vector<Symbol> decoded;
     std::string why;
     if (!DecodeImageFile(file.u8string(), decoded, &why)) return in.Expected("a picture the emulator can decode: " + why);
-    in.Take();
-    Symbol symbol = decoded ? *decoded : Symbol();
-    if (!ReadAppearance(in, symbol)) return false;
-    if (decoded) script.symbols.push_back(symbol);
+    const std::string name = in.Take();
+    Symbol timing;
+    if (!ReadAppearance(in, timing)) return false;
+    if (decoded.empty()) script.blankPictures.push_back({line, name});
+    for (Symbol &s : decoded) {
+        s.appearAtMs = timing.appearAtMs;
+        s.appearances = timing.appearances;
+        s.everyMs = timing.everyMs;
+        script.symbols.push_back(s);
+        script.symbolLines.push_back(line);
+    }
     return true;
 }
 
-bool ReadSymbol(LineReader &in, SceneScript &script) {
-    Symbol symbol;
-    std::string type = in.Peek();
-    if (auto named = CodeTypeByName(type)) {
-        symbol.codeType = *named;
-        in.Take();
-    } else {
-        DWORD code = 0;
-        if (!in.Number("a symbology name or a code type (0 to 0xFF) after 'symbol'", code, false, 0, 0xFF))
-            return false;
-        symbol.codeType = BYTE(code);
-    }
+bool ReadSymbol(LineReader &in, SceneScript &script, size_t line) {
+    std::optional<Symbol> typed = SymbolOfType(in.Raw());
+    if (!typed) return in.Expected("a symbology name or a code type (0 to 0xFF) after 'symbol'");
+    in.Take();
+    Symbol symbol = *typed;
     if (in.AtEnd()) return in.Expected("the symbol's data");
     std::optional<std::vector<BYTE>> data = DataBytes(in.Raw());
     if (!data) return in.Expected("\\xNN with two hex digits in the data");
@@ -215,6 +259,7 @@ bool ReadSymbol(LineReader &in, SceneScript &script) {
     symbol.data = *data;
     if (!ReadAppearance(in, symbol)) return false;
     script.symbols.push_back(symbol);
+    script.symbolLines.push_back(line);
     return true;
 }
 
@@ -227,19 +272,25 @@ bool ReadAt(LineReader &in, SceneEvent &event, const char *what) {
 const std::vector<std::string> kLineKinds = {"symbol", "image", "flags", "fail", "refuse", "hang",
                                              "release", "suspend", "resume", "camera"};
 
-bool ReadLine(LineReader &in, SceneScript &script, size_t line, const std::string &sceneName) {
+// What a 'release' line says, applied to the hang lines once the whole file is read.
+struct Release {
+    size_t line = 0;
+    DWORD atMs = 0;
+};
+
+bool ReadLine(LineReader &in, SceneScript &script, size_t line, const std::string &sceneName, Release &release) {
     std::string keyword = in.Peek();
     if (std::find(kLineKinds.begin(), kLineKinds.end(), keyword) == kLineKinds.end())
         return in.Expected("'symbol', 'image', 'flags', 'fail', 'refuse', 'hang', 'release', 'suspend', 'resume' or 'camera'");
     in.Take();
     SceneEvent event;
     event.line = line;
-    if (keyword == "symbol") return ReadSymbol(in, script);
-    if (keyword == "image") return ReadImage(in, script, sceneName);
+    if (keyword == "symbol") return ReadSymbol(in, script, line);
+    if (keyword == "image") return ReadImage(in, script, line, sceneName);
     if (keyword == "flags") {
         event.kind = SceneEvent::Flags;
         event.session = 1;
-        if (!in.Number("event flag bits after 'flags' (0x08)", event.bits)) return false;
+        if (!in.Number("event flag bits after 'flags' (0x08)", event.bits, false, 1)) return false;
         while (!in.AtEnd()) {
             std::string word = in.Peek();
             if (word == "at") {
@@ -255,6 +306,7 @@ bool ReadLine(LineReader &in, SceneScript &script, size_t line, const std::strin
     }
     if (keyword == "fail" || keyword == "hang") {
         SceneFault fault;
+        fault.line = line;
         fault.kind = keyword == "fail" ? SceneFault::Request : SceneFault::Hang;
         std::optional<DWORD> code = RequestByName(in.Peek());
         if (!code) return in.Expected("a request name after '" + keyword + "' (START_SESSION)");
@@ -266,6 +318,7 @@ bool ReadLine(LineReader &in, SceneScript &script, size_t line, const std::strin
     }
     if (keyword == "refuse") {
         SceneFault fault;
+        fault.line = line;
         std::string direction = in.Peek();
         if (direction != "write" && direction != "read") return in.Expected("'write' or 'read' after 'refuse'");
         in.Take();
@@ -276,9 +329,11 @@ bool ReadLine(LineReader &in, SceneScript &script, size_t line, const std::strin
         return true;
     }
     if (keyword == "release") {
-        event.kind = SceneEvent::Release;
+        if (release.line != 0)
+            return in.Expected("one 'release' line", "a second one (the first is line " + std::to_string(release.line) + ")");
         if (!ReadAt(in, event, "release")) return false;
-        script.events.push_back(event);
+        release.line = line;
+        release.atMs = event.atMs;
         return true;
     }
     if (keyword == "suspend" || keyword == "resume") {
@@ -301,6 +356,14 @@ bool ReadLine(LineReader &in, SceneScript &script, size_t line, const std::strin
 
 std::optional<SceneScript> ParseSceneFile(std::string_view text, const std::string &name, std::string *error) {
     SceneScript script;
+    Release release;
+    auto fail = [&](size_t line, const std::string &why) {
+        if (error) *error = name + ":" + std::to_string(line) + ": " + why;
+        return std::nullopt;
+    };
+    // A byte order mark is how some editors start a UTF-8 file.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
     std::istringstream lines{std::string(text)};
     std::string line;
     for (size_t number = 1; std::getline(lines, line); ++number) {
@@ -311,13 +374,19 @@ std::optional<SceneScript> ParseSceneFile(std::string_view text, const std::stri
         if (ok && words.empty()) continue;
         if (ok) {
             LineReader in(words);
-            ok = ReadLine(in, script, number, name);
+            ok = ReadLine(in, script, number, name, release);
             if (!ok) why = in.Why();
         }
-        if (!ok) {
-            if (error) *error = name + ":" + std::to_string(number) + ": " + why;
-            return std::nullopt;
+        if (!ok) return fail(number, why);
+    }
+    if (release.line != 0) {
+        bool hangs = false;
+        for (SceneFault &f : script.faults) {
+            if (f.kind != SceneFault::Hang) continue;
+            f.plan.releaseAtMs = release.atMs;
+            hangs = true;
         }
+        if (!hangs) return fail(release.line, "expected a 'hang' line for 'release' to free, found none");
     }
     return script;
 }
@@ -335,6 +404,11 @@ std::optional<SceneScript> LoadSceneFile(const std::string &path, std::string *e
 
 // ---- playing ------------------------------------------------------------------------------------
 
+namespace {
+// How the engine's fault records name a line of the scene.
+std::string SourceOf(size_t line) { return "scene line " + std::to_string(line); }
+} // namespace
+
 ScenePlayer::ScenePlayer(SceneScript script) : script_(std::move(script)) {}
 
 ScenePlayer::~ScenePlayer() { Stop(); }
@@ -346,11 +420,13 @@ void ScenePlayer::Start(bool setSymbols, EventReport onEvent, void *context) {
     stop_ = false;
     started_ = true;
     for (const SceneFault &f : script_.faults) {
+        FaultPlan plan = f.plan;
+        plan.source = SourceOf(f.line);
         switch (f.kind) {
-        case SceneFault::Request: e.FailRequest(f.target, f.plan); break;
-        case SceneFault::ParameterWrite: e.RefuseParameterWrite(f.target, f.plan); break;
-        case SceneFault::ParameterRead: e.RefuseParameterRead(f.target, f.plan); break;
-        case SceneFault::Hang: e.HangRequest(f.target, f.plan); break;
+        case SceneFault::Request: e.FailRequest(f.target, plan); break;
+        case SceneFault::ParameterWrite: e.RefuseParameterWrite(f.target, plan); break;
+        case SceneFault::ParameterRead: e.RefuseParameterRead(f.target, plan); break;
+        case SceneFault::Hang: e.HangRequest(f.target, plan); break;
         }
     }
     if (setSymbols) e.SetScene(script_.symbols);
@@ -405,39 +481,13 @@ void ScenePlayer::Play(const SceneEvent &event, DWORD startTick) {
     std::string what;
     switch (event.kind) {
     case SceneEvent::Flags:
-        e.RaiseFlags(event.bits);
+        e.RaiseFlags(event.bits, SourceOf(event.line));
         what = "flags raised";
         break;
-    case SceneEvent::Release:
-        e.ReleaseHungRequests();
-        what = "hung requests released";
-        break;
-    case SceneEvent::Suspend:
-    case SceneEvent::Resume: {
-        // Through the platform's power manager, as the device's own does it: every registered
-        // application hears the transition, and the engine loses its state in the suspend.
-        const bool suspend = event.kind == SceneEvent::Suspend;
-        const DWORD result = suspend ? SetSystemPowerState(TEXT("suspend"), POWER_STATE_SUSPEND, POWER_FORCE)
-                                     : SetSystemPowerState(TEXT("resuming"), POWER_STATE_PASSWORD, POWER_FORCE);
-        what = result != ERROR_SUCCESS ? "refused by the power manager (" + std::to_string(result) + ")"
-               : suspend             ? "the device suspends"
-                                     : "the device wakes up";
-        break;
-    }
-    case SceneEvent::CameraOpen:
-    case SceneEvent::CameraClose: {
-        // The camera application's announcement: the named event, its data 0 opening, 1 closing.
-        HANDLE h = CreateEventW(nullptr, FALSE, FALSE, TEXT("_EVENT_CAMERA_COMMAND_"));
-        if (h == nullptr) {
-            what = "the event could not be made";
-            break;
-        }
-        SetEventData(h, event.kind == SceneEvent::CameraOpen ? 0 : 1);
-        SetEvent(h);
-        CloseHandle(h);
-        what = "announced";
-        break;
-    }
+    case SceneEvent::Suspend: what = SuspendDevice(); break;
+    case SceneEvent::Resume: what = ResumeDevice(); break;
+    case SceneEvent::CameraOpen: what = AnnounceCamera(true); break;
+    case SceneEvent::CameraClose: what = AnnounceCamera(false); break;
     }
     if (onEvent_) onEvent_(event, what, context_);
 }

@@ -18,16 +18,9 @@ std::optional<std::vector<Symbol>> ParseScene(std::string_view text) {
         if (item.empty()) continue;
         size_t colon = item.find(':');
         if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-        std::string type(item.substr(0, colon));
-        Symbol symbol;
-        if (auto named = CodeTypeByName(type)) {
-            symbol.codeType = *named;
-        } else {
-            char *stop = nullptr;
-            unsigned long code = std::strtoul(type.c_str(), &stop, 0);
-            if (*stop != '\0' || code > 0xFF) return std::nullopt;
-            symbol.codeType = BYTE(code);
-        }
+        std::optional<Symbol> typed = SymbolOfType(item.substr(0, colon));
+        if (!typed) return std::nullopt;
+        Symbol symbol = *typed;
         std::string_view data = item.substr(colon + 1);
         for (size_t i = 0; i < data.size(); ++i) {
             if (data[i] == '\\' && i + 3 < data.size() && data[i + 1] == 'x') {
@@ -76,6 +69,9 @@ std::optional<DWORD> NumberValue(LPCWSTR keyPath, LPCWSTR name) {
 }
 
 } // namespace
+
+std::optional<std::string> DriverKeyText(LPCWSTR keyPath, LPCWSTR name) { return TextValue(keyPath, name); }
+std::optional<DWORD> DriverKeyNumber(LPCWSTR keyPath, LPCWSTR name) { return NumberValue(keyPath, name); }
 
 std::optional<std::string> SceneValueOfDriverKey(LPCWSTR keyPath) { return TextValue(keyPath, TEXT("Scene")); }
 

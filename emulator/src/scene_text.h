@@ -23,6 +23,11 @@ bool SetUpSceneAtInit(LPCWSTR keyPath);
 // Ends a scene that SetUpSceneAtInit plays (when the last device goes).
 void EndSceneAtDeinit();
 
+// A REG_SZ value of the driver's key as UTF-8, or a REG_DWORD value; nothing when absent or of
+// another type.
+std::optional<std::string> DriverKeyText(LPCWSTR keyPath, LPCWSTR name);
+std::optional<DWORD> DriverKeyNumber(LPCWSTR keyPath, LPCWSTR name);
+
 // Applies the key's "FrameFormat", "FrameRate" and "CameraImage" values, those that are present.
 void CameraFromDriverKey(LPCWSTR keyPath, Engine &engine);
 

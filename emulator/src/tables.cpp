@@ -1,17 +1,15 @@
-// tables.cpp: the engine's fixed data — its parameter table, which enable parameter gates each code
-// type and which zint symbology draws it, its identity properties, its initialisation packet, and request names taken from the
-// protocol's request table.
+// tables.cpp: the engine's fixed data — its parameter table, the symbologies it names (with the
+// enable parameter that gates each), its identity properties, its initialisation packet, and
+// request names taken from the protocol's request table.
 #include "emulator/sdl_emulator.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <string>
 
-#include "camera.h"
 #include "engine/sdl/sdl_protocol.h"
-
-#if defined(JQEMU_HAVE_ZINT)
-#include <zint.h>
-#endif
+#include "symbologies.h"
 
 namespace jqemu {
 
@@ -25,6 +23,28 @@ const char *RequestName(DWORD code) {
     default:
         return nullptr;
     }
+}
+
+std::optional<DWORD> RequestByName(std::string_view name) {
+    static const struct {
+        const char *name;
+        DWORD code;
+    } kRequests[] = {
+#define JQEMU_REQUEST_(name, function) {#name, name},
+        SDL_REQUEST_TABLE(JQEMU_REQUEST_)
+#undef JQEMU_REQUEST_
+    };
+    auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    const std::string_view prefix = "IOCTL_SDL_";
+    for (const auto &request : kRequests) {
+        std::string_view known(request.name);
+        if (same(known, name) || same(known.substr(prefix.size()), name)) return request.code;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -73,35 +93,14 @@ const ParameterInfo kParameters[] = {
     {564, 1, 0, D}, {361, 1, 0, D}, {298, 1, 0, D}, {306, 1, 0, D},
 };
 
-// The code types this engine names: code type byte, name, and the enable parameter that gates it.
-// Code types absent here are always decoded.
+// The code types this engine names, from the one symbology table (symbologies.h).
+constexpr bool Listed(std::string_view token) { return token != "NONE" && token != "None"; }
 const CodeTypeInfo kCodeTypes[] = {
-    {0x01, "code39", 0},        {0x02, "codabar", 7},       {0x03, "code128", 8},
-    {0x04, "d2of5", 5},         {0x06, "i2of5", 6},         {0x07, "code93", 9},
-    {0x08, "upca", 1},          {0x09, "upce", 2},          {0x0A, "ean8", 4},
-    {0x0B, "ean13", 3},         {0x0C, "code11", 10},       {0x0E, "msi", 11},
-    {0x0F, "gs1-128", 14},      {0x10, "upce1", 12},        {0x11, "pdf417", 15},
-    {0x1A, "micropdf417", 227}, {0x1B, "datamatrix", 292},  {0x1C, "qr", 293},
-    {0x1D, "maxicode", 294},    {0x2D, "aztec", 574},
+#define JQEMU_CODE_TYPE_ROW_(name, code, enable, gs1, zint, input, zxing, digit) \
+    {code, name, enable, gs1, Listed(#zint), Listed(#zxing)},
+    JQEMU_SYMBOLOGY_TABLE(JQEMU_CODE_TYPE_ROW_)
+#undef JQEMU_CODE_TYPE_ROW_
 };
-
-#if defined(JQEMU_HAVE_ZINT)
-// How the camera draws each code type: the zint symbology (zint.h) of the same barcode. Code types
-// absent here are not drawn.
-struct ZintSymbology {
-    BYTE codeType;
-    int symbology;
-};
-const ZintSymbology kZintSymbologies[] = {
-    {0x01, BARCODE_CODE39},   {0x02, BARCODE_CODABAR},     {0x03, BARCODE_CODE128},
-    {0x04, BARCODE_C25IND},   {0x06, BARCODE_C25INTER},    {0x07, BARCODE_CODE93},
-    {0x08, BARCODE_UPCA},     {0x09, BARCODE_UPCE},        {0x0A, BARCODE_EANX},
-    {0x0B, BARCODE_EANX},     {0x0C, BARCODE_CODE11},      {0x0E, BARCODE_MSI_PLESSEY},
-    {0x0F, BARCODE_GS1_128},  {0x10, BARCODE_UPCE},        {0x11, BARCODE_PDF417},
-    {0x1A, BARCODE_MICROPDF417}, {0x1B, BARCODE_DATAMATRIX}, {0x1C, BARCODE_QRCODE},
-    {0x1D, BARCODE_MAXICODE}, {0x2D, BARCODE_AZTEC},
-};
-#endif
 
 struct PropertyText {
     DWORD number;
@@ -138,23 +137,45 @@ const std::vector<CodeTypeInfo> &CodeTypes() {
     return table;
 }
 
-std::optional<BYTE> CodeTypeByName(std::string_view name) {
-    for (const CodeTypeInfo &t : kCodeTypes) {
+const CodeTypeInfo *SymbologyByName(std::string_view name) {
+    for (const CodeTypeInfo &t : CodeTypes()) {
         std::string_view known(t.name);
         if (known.size() == name.size() &&
             std::equal(known.begin(), known.end(), name.begin(),
                        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
-            return t.codeType;
+            return &t;
     }
+    return nullptr;
+}
+
+std::optional<BYTE> CodeTypeByName(std::string_view name) {
+    if (const CodeTypeInfo *t = SymbologyByName(name)) return t->codeType;
     return std::nullopt;
 }
 
-std::optional<int> camera::ZintSymbologyOf(BYTE codeType) {
-#if defined(JQEMU_HAVE_ZINT)
-    for (const ZintSymbology &z : kZintSymbologies)
-        if (z.codeType == codeType) return z.symbology;
-#endif
-    return std::nullopt;
+const CodeTypeInfo *SymbologyOf(const Symbol &symbol) {
+    const CodeTypeInfo *first = nullptr;
+    for (const CodeTypeInfo &t : CodeTypes()) {
+        if (t.codeType != symbol.codeType) continue;
+        if (t.gs1 == symbol.gs1) return &t;
+        if (first == nullptr) first = &t;
+    }
+    return first;
+}
+
+std::optional<Symbol> SymbolOfType(std::string_view type) {
+    Symbol symbol;
+    if (const CodeTypeInfo *t = SymbologyByName(type)) {
+        symbol.codeType = t->codeType;
+        symbol.gs1 = t->gs1;
+        return symbol;
+    }
+    const std::string text(type);
+    char *stop = nullptr;
+    unsigned long code = text.empty() ? 0x100 : std::strtoul(text.c_str(), &stop, 0);
+    if (text.empty() || *stop != '\0' || text[0] == '-' || code > 0xFF) return std::nullopt;
+    symbol.codeType = BYTE(code);
+    return symbol;
 }
 
 std::vector<DWORD> PropertyNumbers() {

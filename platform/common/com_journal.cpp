@@ -2,6 +2,7 @@
 #include "layer_build.h"
 
 #include "com_journal.h"
+#include "journal_heap.h"
 
 #include <map>
 #include <mutex>
@@ -19,8 +20,8 @@ constexpr DWORD kApartmentThreaded = 0x2;
 
 struct Book {
     std::mutex mutex;
-    std::vector<ComCall> calls;
-    std::map<DWORD, ComThreadState> threads;
+    BoundedLog<ComCall, JournalHeap> calls;
+    std::map<DWORD, ComThreadState> threads; // threads with an initialisation not yet undone
 };
 
 Book &TheBook() {
@@ -28,7 +29,7 @@ Book &TheBook() {
         RegisterJournalClearer([] {
             Book &b = TheBook();
             std::lock_guard<std::mutex> lock(b.mutex);
-            b.calls.clear();
+            b.calls.Clear();
         });
         return new Book;  // never destroyed: threads may call COM during static teardown
     }();
@@ -42,13 +43,15 @@ void RecordComCall(ComCall::Kind kind, HRESULT result, DWORD coInit, const CLSID
     ComCall call{kind, GetCurrentThreadId(), result, coInit, clsid ? *clsid : CLSID(), GetTickCount()};
     {
         std::lock_guard<std::mutex> lock(book.mutex);
-        book.calls.push_back(call);
+        book.calls.Add(CurrentJournalCaps()) = call;
         ComThreadState &state = book.threads[call.threadId];
         if (kind == ComCall::Initialize && SUCCEEDED(result)) {
             if (state.depth++ == 0) state.coInit = coInit;
         } else if (kind == ComCall::Uninitialize && state.depth > 0) {
             --state.depth;
         }
+        // A thread back at no initialisation has nothing to remember: threads come and go.
+        if (state.depth == 0) book.threads.erase(call.threadId);
     }
     JournalChanged();
 }
@@ -73,7 +76,7 @@ bool AnyMultithreadedApartment() {
 JQ_COMMON_EXPORT std::vector<jqplat::ComCall> jqplat::ComJournal() {
     detail::Book &book = detail::TheBook();
     std::lock_guard<std::mutex> lock(book.mutex);
-    return book.calls;
+    return book.calls.Snapshot();
 }
 
 JQ_COMMON_EXPORT LONG jqplat::ComInitDepth(DWORD threadId) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "journal_heap.h"
 #include "layer.h"
 #include "platform/emulation.h"
 #include "platform/winapi.h"
@@ -49,7 +50,7 @@ struct PowerManager {
     std::vector<Registration> registrations;
     std::vector<Handler> handlers; // changed with both locks held
     int nextHandler = 1;
-    std::vector<jqplat::PowerBroadcast> journal;
+    jqplat::BoundedLog<jqplat::PowerBroadcast, jqplat::detail::JournalHeap> journal;
 };
 
 PowerManager &Manager() {
@@ -60,7 +61,7 @@ PowerManager &Manager() {
 void ClearPowerJournal() {
     PowerManager &pm = Manager();
     std::lock_guard<std::mutex> hold(pm.lock);
-    pm.journal.clear();
+    pm.journal.Clear();
 }
 
 struct RegisterClearer {
@@ -91,8 +92,8 @@ void BroadcastLocked(PowerManager &pm, DWORD message, DWORD flags, const WString
     DWORD delivered = 0;
     for (const Registration &r : pm.registrations)
         if ((r.kinds & message) && WriteMsgQueue(r.writeEnd, record.data(), DWORD(record.size()), 0, 0)) ++delivered;
-    pm.journal.push_back(jqplat::PowerBroadcast{message, flags, length ? U16(name) : std::u16string(), delivered,
-                                                GetTickCount()});
+    pm.journal.Add(jqplat::CurrentJournalCaps()) =
+        jqplat::PowerBroadcast{message, flags, length ? U16(name) : std::u16string(), delivered, GetTickCount()};
 }
 
 void CallHandlers(PowerManager &pm, bool suspend) {
@@ -222,7 +223,7 @@ JQ_COMMON_EXPORT void RemovePowerHandler(int id) {
 JQ_COMMON_EXPORT std::vector<PowerBroadcast> PowerJournal() {
     PowerManager &pm = Manager();
     std::lock_guard<std::mutex> hold(pm.lock);
-    return pm.journal;
+    return pm.journal.Snapshot();
 }
 
 JQ_COMMON_EXPORT size_t PowerRegistrations() {

@@ -164,8 +164,18 @@ Page FindPage(UINT codePage) {
 
 // ---- decoding -----------------------------------------------------------------------------------
 
+// Where a decoder puts its units: counted only, or written to a buffer known to be large enough.
+struct CountUnits {
+    size_t n = 0;
+    void push_back(char16_t) { ++n; }
+};
+struct WriteUnits {
+    char16_t *next;
+    void push_back(char16_t unit) { *next++ = unit; }
+};
+
 // Appends the UTF-16 of 'src'; false at the first ill-formed sequence when 'strict'.
-bool DecodeUtf8(const unsigned char *src, size_t n, bool strict, std::u16string &out) {
+template <class Out> bool DecodeUtf8(const unsigned char *src, size_t n, bool strict, Out &out) {
     size_t i = 0;
     while (i < n) {
         const unsigned b = src[i];
@@ -231,7 +241,7 @@ bool DecodeUtf8(const unsigned char *src, size_t n, bool strict, std::u16string 
     return true;
 }
 
-bool DecodeDouble(size_t pageIndex, const unsigned char *src, size_t n, bool strict, std::u16string &out) {
+template <class Out> bool DecodeDouble(size_t pageIndex, const unsigned char *src, size_t n, bool strict, Out &out) {
     const DoubleBytePage &page = jqplat::detail::kDoubleBytePages[pageIndex];
     const DbcsTables &t = TablesOf(pageIndex);
     for (size_t i = 0; i < n;) {
@@ -263,6 +273,21 @@ bool DecodeDouble(size_t pageIndex, const unsigned char *src, size_t n, bool str
         }
     }
     return true;
+}
+
+template <class Out> bool Decode(const Page &page, const unsigned char *src, size_t n, bool strict, Out &out) {
+    switch (page.kind) {
+    case Page::kUtf8:
+        return DecodeUtf8(src, n, strict, out);
+    case Page::kSingle: {
+        const char16_t *high = jqplat::detail::kSingleBytePages[page.index].high;
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(src[i] < 0x80 ? static_cast<char16_t>(src[i]) : high[src[i] - 0x80]);
+        return true;
+    }
+    default:
+        return DecodeDouble(page.index, src, n, strict, out);
+    }
 }
 
 // ---- encoding -----------------------------------------------------------------------------------
@@ -352,35 +377,23 @@ PLATFORM_API int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR
     }
     const auto *src = reinterpret_cast<const unsigned char *>(lpMultiByteStr);
     const bool strict = (dwFlags & MB_ERR_INVALID_CHARS) != 0;
-    std::u16string out;
-    out.reserve(n);
-    bool ok = true;
-    switch (page.kind) {
-    case Page::kUtf8:
-        ok = DecodeUtf8(src, n, strict, out);
-        break;
-    case Page::kSingle: {
-        const char16_t *high = jqplat::detail::kSingleBytePages[page.index].high;
-        for (size_t i = 0; i < n; ++i)
-            out.push_back(src[i] < 0x80 ? static_cast<char16_t>(src[i]) : high[src[i] - 0x80]);
-        break;
-    }
-    default:
-        ok = DecodeDouble(page.index, src, n, strict, out);
-        break;
-    }
-    if (!ok) {
+    // Counted first, then written once it is known to succeed and fit: nothing is allocated (the
+    // library converts every decode on its way to the application), and a failed call leaves the
+    // caller's buffer as it was.
+    CountUnits count;
+    if (!Decode(page, src, n, strict, count)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
     if (cchWideChar == 0)
-        return static_cast<int>(out.size());
-    if (out.size() > static_cast<size_t>(cchWideChar)) {
+        return static_cast<int>(count.n);
+    if (count.n > static_cast<size_t>(cchWideChar)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    std::copy(out.begin(), out.end(), lpWideCharStr);
-    return static_cast<int>(out.size());
+    WriteUnits write{lpWideCharStr};
+    Decode(page, src, n, strict, write);
+    return static_cast<int>(count.n);
 }
 
 PLATFORM_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,

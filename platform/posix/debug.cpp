@@ -1,12 +1,14 @@
 // debug.cpp: NKDbgPrintfW / OutputDebugStringW and the debug-output journal of the emulation.
 #include "internal.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/emulation.h"
+#include "../common/journal_heap.h"
 
 namespace jqplat {
 namespace detail {
@@ -16,10 +18,10 @@ std::mutex &JournalMutex() {
     static std::mutex m;
     return m;
 }
-// The newest lines only (JournalLimit), so a long jqscan session does not grow without bound.
-BoundedLog<DebugLine> &Journal() {
+// The newest lines only (to the journal caps), so a long jqscan session does not grow without bound.
+BoundedLog<DebugLine, JournalHeap> &Journal() {
     // Never destroyed: see ProcessWide state in internal.h.
-    static BoundedLog<DebugLine> *journal = new BoundedLog<DebugLine>;
+    static auto *journal = new BoundedLog<DebugLine, JournalHeap>;
     return *journal;
 }
 
@@ -38,7 +40,7 @@ void Append(std::u16string text) {
     }
     {
         std::lock_guard<std::mutex> lock(JournalMutex());
-        Journal().Add(JournalLimit()) = DebugLine{TickCount(), GetCurrentThreadId(), std::move(text)};
+        Journal().Add(CurrentJournalCaps()) = DebugLine{TickCount(), GetCurrentThreadId(), std::move(text)};
     }
     JournalChanged();
 }
@@ -52,12 +54,19 @@ void ClearDebugJournal() {
 
 } // namespace detail
 
+namespace {
+std::atomic<PFN_JQ_LOG_SINK> g_logSink{nullptr};
+}
+void SetLogSink(PFN_JQ_LOG_SINK sink) { g_logSink.store(sink); }
+
 std::vector<DebugLine> DebugOutput() {
     std::lock_guard<std::mutex> lock(detail::JournalMutex());
     return detail::Journal().Snapshot();
 }
 
 } // namespace jqplat
+
+PLATFORM_API PFN_JQ_LOG_SINK WINAPI JqGetLogSink(void) { return jqplat::g_logSink.load(std::memory_order_acquire); }
 
 PLATFORM_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
     jqplat::detail::Append(jqplat::detail::Wide(lpOutputString));

@@ -1,5 +1,5 @@
 // desktop_journal.h: the journals that the desktop and notification areas of the emulation keep,
-// each bounded by JournalLimit.
+// each bounded by the journal caps.
 #ifndef PLATFORM_POSIX_DESKTOP_JOURNAL_H
 #define PLATFORM_POSIX_DESKTOP_JOURNAL_H
 
@@ -10,6 +10,7 @@
 #include "internal.h"
 #include "platform/bounded_log.h"
 #include "platform/emulation.h"
+#include "../common/journal_heap.h"
 
 namespace jqplat::detail {
 
@@ -24,7 +25,7 @@ public:
         Register();
         {
             std::lock_guard<std::mutex> hold(Mutex());
-            Items().Add(JournalLimit()) = std::move(record);
+            Items().Add(CurrentJournalCaps()) = std::move(record);
         }
         JournalChanged();
     }
@@ -48,8 +49,8 @@ private:
         static auto *m = new std::mutex;
         return *m;
     }
-    static BoundedLog<Record> &Items() {
-        static auto *v = new BoundedLog<Record>;
+    static BoundedLog<Record, JournalHeap> &Items() {
+        static auto *v = new BoundedLog<Record, JournalHeap>;
         return *v;
     }
 };

@@ -246,6 +246,7 @@ std::string DeviceRoot() {
         RootFolder() = DefaultRoot();
         while (RootFolder().size() > 1 && RootFolder().back() == '/') RootFolder().pop_back();
         MakeFolders(RootFolder());
+        MakeDeviceFolders(RootFolder());
     }
     return RootFolder();
 }
@@ -255,6 +256,7 @@ void SetDeviceRoot(const std::string &hostFolder) {
     RootFolder() = hostFolder.empty() ? DefaultRoot() : hostFolder;
     while (RootFolder().size() > 1 && RootFolder().back() == '/') RootFolder().pop_back();
     MakeFolders(RootFolder());
+    MakeDeviceFolders(RootFolder());
 }
 
 std::optional<std::string> HostPath(std::u16string_view cePath) {

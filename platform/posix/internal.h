@@ -39,6 +39,10 @@ bool BlockingWait(pthread_mutex_t *mutex, pthread_cond_t *cond, DWORD timeoutMs,
 // Milliseconds since the emulated device started, as GetTickCount answers.
 DWORD TickCount();
 
+// Makes the folders a Windows CE device has from its first boot under a device root (host
+// folder): the paths an application uses unchanged ("\\Temp\\shot.jpg") then work on a new root too.
+void MakeDeviceFolders(const std::string &root);
+
 // UTF-16 helpers for the emulation's own use.
 std::u16string Wide(const WCHAR *text);         // NULL gives an empty string
 std::u16string Wide(const WCHAR *text, size_t n);

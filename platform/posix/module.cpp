@@ -2,11 +2,19 @@
 // GetProcAddress over dlopen with the module search of platform/emulation.h.
 //
 // Each module handle stands for one object of the host's dynamic loader. 'loads' counts the
-// references the emulation's callers hold, each of them one dlopen reference, which FreeLibrary
-// gives back with dlclose. An entry with no loads (a handle GetModuleHandleExW handed out without a
+// references the emulation's callers hold; while there are any, the entry holds one dlopen
+// reference for all of them, which the FreeLibrary that gives back the last load closes with
+// dlclose. An entry with no loads (a handle GetModuleHandleExW handed out without a
 // reference for a library the host loaded by itself) is checked against the loader whenever it is
 // used, and dropped once its library is gone. dlclose is called with no lock of this file held: the
 // last one runs the library's static destructors, which may call back into these functions.
+//
+// A library asks for a reference to its own module from an address before every routine call of a
+// scan, and gives it back after. So an entry, once made, stays in the table when FreeLibrary gives
+// back its last load: its handle is closed for every caller ('released'), and the next
+// GetModuleHandleExW from an address in the same loader object (known by its link_map, the
+// loader's own identity of it) opens it again without building names or a new entry. While the
+// entry holds loads, that is a lookup and a count.
 #include "internal.h"
 
 #include <dlfcn.h>
@@ -23,14 +31,22 @@ using namespace jqplat::detail;
 
 namespace {
 
+// Every field is guarded by ModulesMutex.
 struct Module {
     void *dl = nullptr;
+    const struct link_map *map = nullptr; // the loader's record of the object
     std::u16string key;      // folded file name, as GetModuleHandleW looks it up
     std::u16string cePath;   // what GetModuleFileNameW answers
     std::string hostPath;    // the name the loader knows the file by (reopened with RTLD_NOLOAD)
-    int loads = 0;           // guarded by ModulesMutex
-    bool pinned = false;     // guarded by ModulesMutex: GET_MODULE_HANDLE_EX_FLAG_PIN, never unloaded
+    int loads = 0;
+    bool pinned = false;     // GET_MODULE_HANDLE_EX_FLAG_PIN, never unloaded
+    bool namedByAddress = false; // key and cePath made from hostPath, as an address lookup names it
+    bool released = false;   // FreeLibrary gave back its last load: the handle is closed
+    unsigned long releasedAt = 0; // when it was released, to give up the longest released first
 };
+
+// Released entries kept for an address lookup to open again; the longest released go beyond this.
+constexpr size_t kKeptReleased = 16;
 
 // Loaded modules are 0x4Cxxxxxx; the main program has the fixed value below.
 HandleTable<Module> &Modules() {
@@ -100,7 +116,38 @@ void MakeFoldersFor(const std::u16string &cePath) {
     }
 }
 
-std::shared_ptr<Module> FindModule(HMODULE h) { return Modules().Find((uintptr_t)h); }
+// With ModulesMutex held: the entry of an open handle, or null.
+std::shared_ptr<Module> FindModuleLocked(HMODULE h) {
+    std::shared_ptr<Module> module = Modules().Find((uintptr_t)h);
+    if (module && module->released) module.reset();
+    return module;
+}
+
+const struct link_map *LinkMapOf(void *dl) {
+    struct link_map *map = nullptr;
+    return dl && dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
+}
+
+// With ModulesMutex held: FreeLibrary gave back the entry's last load. Its handle is closed; the
+// entry stays for an address lookup, and the longest released beyond kKeptReleased go.
+void ReleaseLocked(uintptr_t value, Module &module) {
+    static unsigned long releases = 0;
+    module.released = true;
+    module.loads = 0;
+    module.releasedAt = ++releases;
+    size_t kept = 0;
+    uintptr_t oldest = 0;
+    unsigned long oldestAt = 0;
+    Modules().ForEach([&](uintptr_t v, const std::shared_ptr<Module> &m) {
+        if (!m->released) return;
+        ++kept;
+        if (!oldest || m->releasedAt < oldestAt) {
+            oldest = v;
+            oldestAt = m->releasedAt;
+        }
+    });
+    if (kept > kKeptReleased && oldest != value) Modules().Remove(oldest);
+}
 
 // dlopen references to give back once ModulesMutex is released (declared before the lock guard).
 struct PendingCloses {
@@ -127,39 +174,86 @@ void *Reopen(const Module &module, int extraFlags, PendingCloses &pending) {
 // With ModulesMutex held and a reference to 'dl' in the caller's hands: the handle of that loader
 // object, made when there is none, with 'addLoads' more references counted. An entry without
 // references whose name no longer opens 'dl' is what is left of a library unloaded behind the
-// emulation's back (the loader reuses its records); it gives way to the new one.
+// emulation's back (the loader reuses its records); it gives way to the new one. A released entry
+// of the object is opened again, under the names given.
 HMODULE AdoptLocked(void *dl, const std::u16string &key, const std::u16string &cePath,
-                    const std::string &hostPath, int addLoads, bool pin, PendingCloses &pending) {
+                    const std::string &hostPath, bool namedByAddress, int addLoads, bool pin,
+                    PendingCloses &pending) {
+    const struct link_map *map = LinkMapOf(dl);
     std::vector<std::pair<uintptr_t, std::shared_ptr<Module>>> same;
     Modules().ForEach([&](uintptr_t value, const std::shared_ptr<Module> &m) {
-        if (m->dl == dl) same.emplace_back(value, m);
+        if (m->dl == dl || m->map == map) same.emplace_back(value, m);
     });
-    uintptr_t found = 0;
+    uintptr_t found = 0, released = 0;
     for (auto &entry : same) {
         const Module &m = *entry.second;
-        bool current = m.loads > 0 || m.pinned;
-        if (!current && !found) {
+        bool current = !m.released && (m.loads > 0 || m.pinned);
+        if (!current && !m.released && !found) {
             if (void *again = Reopen(m, 0, pending)) {
                 pending.handles.push_back(again);
                 current = true;
             }
         }
-        if (!current) Modules().Remove(entry.first);
-        else if (!found) found = entry.first;
+        if (current) {
+            if (!found) found = entry.first;
+        } else if (m.released && !released) {
+            released = entry.first;
+        } else {
+            Modules().Remove(entry.first);
+        }
     }
     std::shared_ptr<Module> module;
     if (found) {
         module = Modules().Find(found);
+        if (released) Modules().Remove(released);
+        // The entry's own reference stands for the new loads too.
+        if (addLoads > 0 && module->loads > 0) pending.handles.push_back(dl);
     } else {
-        module = std::make_shared<Module>();
+        module = released ? Modules().Find(released) : std::make_shared<Module>();
         module->dl = dl;
+        module->map = map;
         module->key = key;
         module->cePath = cePath;
         module->hostPath = hostPath;
-        found = Modules().Insert(module);
+        module->namedByAddress = namedByAddress;
+        module->released = false;
+        module->loads = 0;
+        found = released ? released : Modules().Insert(module);
     }
     module->loads += addLoads;
     if (pin) module->pinned = true;
+    return (HMODULE)found;
+}
+
+// With ModulesMutex held: the module of the loader object 'map', with one more load unless
+// 'unchanged', when its entry holds loads (so that the object is loaded and its record is the
+// one known); else NULL. No names are made and nothing is allocated.
+HMODULE HoldKnownLocked(const struct link_map *map, bool unchanged) {
+    uintptr_t found = 0;
+    Modules().ForEach([&](uintptr_t value, const std::shared_ptr<Module> &m) {
+        if (!found && m->map == map && !m->released && (m->loads > 0 || m->pinned)) {
+            found = value;
+            if (!unchanged && !m->pinned) ++m->loads;
+        }
+    });
+    return (HMODULE)found;
+}
+
+// With ModulesMutex held: the entry of 'map' that holds no loads (released, or handed out without
+// a reference), opened again with the loader's reference 'dl' to that very object and counted
+// unless 'unchanged'; NULL when there is none named as an address lookup names it, or when it
+// names another file (the loader reused the record for another library).
+HMODULE ReopenKnownLocked(const struct link_map *map, void *dl, bool unchanged) {
+    uintptr_t found = 0;
+    Modules().ForEach([&](uintptr_t value, const std::shared_ptr<Module> &m) {
+        if (found || m->map != map || m->pinned || m->loads > 0 || !m->namedByAddress) return;
+        if (m->hostPath == map->l_name) found = value;
+    });
+    if (!found) return NULL;
+    std::shared_ptr<Module> module = Modules().Find(found);
+    module->dl = dl;
+    module->released = false;
+    module->loads = unchanged ? 0 : 1;
     return (HMODULE)found;
 }
 
@@ -167,7 +261,7 @@ HMODULE AdoptLocked(void *dl, const std::u16string &key, const std::u16string &c
 HMODULE FindByNameLocked(const std::u16string &key, PendingCloses &pending) {
     std::vector<std::pair<uintptr_t, std::shared_ptr<Module>>> named;
     Modules().ForEach([&](uintptr_t value, const std::shared_ptr<Module> &m) {
-        if (m->key == key) named.emplace_back(value, m);
+        if (!m->released && m->key == key) named.emplace_back(value, m);
     });
     for (auto &entry : named) {
         const Module &m = *entry.second;
@@ -213,12 +307,16 @@ FARPROC Lookup(HMODULE hModule, const char *name) {
     if (hModule == kMainModule || hModule == NULL) {
         symbol = dlsym(RTLD_DEFAULT, name);
     } else {
-        std::shared_ptr<Module> module = FindModule(hModule);
-        if (!module) {
+        void *dl = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(ModulesMutex());
+            if (std::shared_ptr<Module> module = FindModuleLocked(hModule)) dl = module->dl;
+        }
+        if (!dl) {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
-        symbol = dlsym(module->dl, name);
+        symbol = dlsym(dl, name);
     }
     if (!symbol) {
         SetLastError(ERROR_PROC_NOT_FOUND);
@@ -357,18 +455,37 @@ PLATFORM_API BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName,
             *phModule = kMainModule;
             return TRUE;
         }
+        if (!pin) {
+            std::lock_guard<std::mutex> lock(ModulesMutex());
+            if (HMODULE known = HoldKnownLocked(map, unchanged)) {
+                *phModule = known;
+                return TRUE;
+            }
+        }
         // Whoever loaded it (the start-up, the host's dlopen, LoadLibraryW), dlopen by the loader's
         // own name for it counts one more reference.
-        std::string hostPath = map->l_name ? map->l_name : "";
-        void *dl = hostPath.empty() ? nullptr : dlopen(hostPath.c_str(), RTLD_NOW | RTLD_NOLOAD | extraFlags);
+        const char *loaderName = map->l_name;
+        void *dl = loaderName && *loaderName ? dlopen(loaderName, RTLD_NOW | RTLD_NOLOAD | extraFlags) : nullptr;
+        if (dl && LinkMapOf(dl) != map) { // not the object the address is in
+            pending.handles.push_back(dl);
+            dl = nullptr;
+        }
         if (!dl) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return FALSE;
         }
         if (unchanged) pending.handles.push_back(dl);
+        if (!pin) {
+            std::lock_guard<std::mutex> lock(ModulesMutex());
+            if (HMODULE known = ReopenKnownLocked(map, dl, unchanged)) {
+                *phModule = known;
+                return TRUE;
+            }
+        }
+        std::string hostPath = loaderName;
         std::u16string name = WindowsNameOf(hostPath);
         std::lock_guard<std::mutex> lock(ModulesMutex());
-        *phModule = AdoptLocked(dl, FoldCase(name), u"\\Windows\\" + name, hostPath,
+        *phModule = AdoptLocked(dl, FoldCase(name), u"\\Windows\\" + name, hostPath, true,
                                 unchanged || pin ? 0 : 1, pin, pending);
         return TRUE;
     }
@@ -380,10 +497,17 @@ PLATFORM_API BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName,
     std::lock_guard<std::mutex> lock(ModulesMutex());
     HMODULE found = FindByNameLocked(key, pending);
     if (found && !unchanged) {
-        std::shared_ptr<Module> module = FindModule(found);
-        if (Reopen(*module, extraFlags, pending)) { // kept: the reference the caller now holds
-            if (pin) module->pinned = true;
-            else ++module->loads;
+        std::shared_ptr<Module> module = FindModuleLocked(found);
+        if (module->loads > 0 && !pin) {
+            ++module->loads; // its reference stands for this load too
+        } else if (void *dl = Reopen(*module, extraFlags, pending)) {
+            // Kept: the entry's reference from now on (a pinned one for good).
+            if (pin) {
+                module->pinned = true;
+            } else {
+                module->dl = dl;
+                ++module->loads;
+            }
         } else {
             found = NULL;
         }
@@ -401,7 +525,8 @@ PLATFORM_API DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename,
     if (hModule == NULL || hModule == kMainModule) {
         path = jqplat::MainModulePath();
     } else {
-        std::shared_ptr<Module> module = FindModule(hModule);
+        std::lock_guard<std::mutex> lock(ModulesMutex());
+        std::shared_ptr<Module> module = FindModuleLocked(hModule);
         if (!module) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return 0;
@@ -439,17 +564,18 @@ PLATFORM_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
     std::u16string file = ModuleFileName(name);
     std::u16string cePath = name.find_first_of(u"\\/") != std::u16string::npos ? name : u"\\Windows\\" + file;
     if (cePath[0] != u'\\') cePath.insert(0, 1, u'\\');
-    // Loaded before: dlopen counted this load as well; FreeLibrary undoes one each.
+    // Loaded before: dlopen counted this load as well, and the entry gives that reference back (its
+    // own stands for all its loads).
     PendingCloses pending;
     std::lock_guard<std::mutex> lock(ModulesMutex());
-    return AdoptLocked(dl, FoldCase(file), cePath, hostPath, 1, false, pending);
+    return AdoptLocked(dl, FoldCase(file), cePath, hostPath, false, 1, false, pending);
 }
 
 PLATFORM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     if (hLibModule == kMainModule) return TRUE;
     PendingCloses pending;
     std::lock_guard<std::mutex> lock(ModulesMutex());
-    std::shared_ptr<Module> module = FindModule(hLibModule);
+    std::shared_ptr<Module> module = FindModuleLocked(hLibModule);
     if (!module) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -459,17 +585,20 @@ PLATFORM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
         // A handle handed out without a reference: as on Win32, the library's count drops all the
         // same (the reference of whoever loaded it), provided the library is still there.
         void *again = Reopen(*module, 0, pending);
-        Modules().Remove((uintptr_t)hLibModule);
         if (!again) {
+            Modules().Remove((uintptr_t)hLibModule);
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
+        ReleaseLocked((uintptr_t)hLibModule, *module);
         pending.handles.push_back(again);
         pending.handles.push_back(module->dl);
         return TRUE;
     }
-    if (--module->loads == 0) Modules().Remove((uintptr_t)hLibModule);
-    pending.handles.push_back(module->dl);
+    if (--module->loads == 0) {
+        pending.handles.push_back(module->dl);
+        ReleaseLocked((uintptr_t)hLibModule, *module);
+    }
     return TRUE;
 }
 

@@ -100,3 +100,10 @@ std::u16string FoldCase(std::u16string_view text) {
 
 } // namespace detail
 } // namespace jqplat
+
+PLATFORM_API int WINAPI lstrlenW(LPCWSTR lpString) {
+    if (lpString == NULL) return 0;
+    int n = 0;
+    while (lpString[n] != 0) ++n;
+    return n;
+}

@@ -7,9 +7,9 @@ namespace jqplat::detail {
 namespace {
 
 SRWLOCK g_lock = SRWLOCK_INIT;
-BoundedLog<KeyEvent> g_keys;
-BoundedLog<PostedMessage> g_posted;
-BoundedLog<ClipboardData> g_clipboard;
+BoundedLog<KeyEvent, JournalHeap> g_keys;
+BoundedLog<PostedMessage, JournalHeap> g_posted;
+BoundedLog<ClipboardData, JournalHeap> g_clipboard;
 
 void Clear() {
     Hold hold(g_lock);
@@ -71,7 +71,7 @@ extern "C" {
 void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo) {
     {
         Hold hold(g_lock);
-        g_keys.Add(JournalLimit()) = KeyEvent{bVk, bScan, dwFlags, dwExtraInfo, GetTickCount(), GetCurrentThreadId()};
+        g_keys.Add(CurrentJournalCaps()) = KeyEvent{bVk, bScan, dwFlags, dwExtraInfo, GetTickCount(), GetCurrentThreadId()};
     }
     // CE's KEYEVENTF_SILENT means "no key click"; to the desktop the same bit is KEYEVENTF_UNICODE,
     // which would type the scan code as a character. The desktop clicks no keys anyway.
@@ -92,7 +92,7 @@ BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags
             event.fromPostKeybdMessage = true;
             event.character = (char16_t)pCharacterBuffer[i];
             event.shiftState = pShiftStateBuffer[i];
-            g_keys.Add(JournalLimit()) = event;
+            g_keys.Add(CurrentJournalCaps()) = event;
         }
     }
     JournalChanged();
@@ -127,7 +127,7 @@ BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) 
     DWORD error = GetLastError();
     {
         Hold hold(g_lock);
-        g_posted.Add(JournalLimit()) = PostedMessage{hWnd, Msg, wParam, lParam, GetTickCount(), GetCurrentThreadId(),
+        g_posted.Add(CurrentJournalCaps()) = PostedMessage{hWnd, Msg, wParam, lParam, GetTickCount(), GetCurrentThreadId(),
                                          IsWindow(hWnd) || !hWnd ? to : 0, posted};
     }
     JournalChanged();
@@ -153,7 +153,7 @@ HANDLE WINAPI JqCeSetClipboardData(UINT uFormat, HANDLE hMem) {
         const DWORD error = GetLastError();
         {
             Hold hold(g_lock);
-            g_clipboard.Add(JournalLimit()) = ClipboardData{uFormat, text, GetTickCount()};
+            g_clipboard.Add(CurrentJournalCaps()) = ClipboardData{uFormat, text, GetTickCount()};
         }
         JournalChanged();
         SetLastError(error);

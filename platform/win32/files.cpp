@@ -41,6 +41,15 @@ void MakeFolders(const std::wstring &path) {
     }
 }
 
+// A new root gets the folders a Windows CE device has from its first boot (and "\Nand", the flash
+// store), so that the paths a device application uses work unchanged; as the Linux emulation does.
+void MakeRoot(const std::wstring &root) {
+    MakeFolders(root);
+    static const wchar_t *const kFolders[] = {L"Windows", L"Temp", L"My Documents", L"Program Files",
+                                              L"Application Data", L"Nand"};
+    for (const wchar_t *folder : kFolders) CreateDirectoryW((root + L"\\" + folder).c_str(), NULL);
+}
+
 std::wstring RootLocked() {
     if (!g_rootSet) {
         std::wstring root = EnvW(L"JQ_DEVICE_ROOT");
@@ -54,7 +63,7 @@ std::wstring RootLocked() {
         while (root.size() > 3 && root.back() == L'\\') root.pop_back();
         g_root = root;
         g_rootSet = true;
-        MakeFolders(g_root);
+        MakeRoot(g_root);
     }
     return g_root;
 }
@@ -199,7 +208,7 @@ JQ_EXPORT void SetDeviceRoot(const std::string &hostFolder) {
     Hold hold(g_lock);
     g_root = root;
     g_rootSet = true;
-    MakeFolders(g_root);
+    MakeRoot(g_root);
 }
 
 JQ_EXPORT std::optional<std::string> HostPath(std::u16string_view cePath) {

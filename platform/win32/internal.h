@@ -11,6 +11,7 @@
 #endif
 #define JQ_CE_COMPAT_NO_REDIRECT
 #include "platform/emulation.h"
+#include "../common/journal_heap.h"
 #include "../common/layer.h"
 
 #include <string>

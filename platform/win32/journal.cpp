@@ -20,7 +20,7 @@ std::vector<void (*)()> &Clearers() {
 }
 
 SRWLOCK g_debugLock = SRWLOCK_INIT;
-BoundedLog<DebugLine> g_debug;
+BoundedLog<DebugLine, JournalHeap> g_debug;
 
 void ClearDebug() {
     Hold hold(g_debugLock);
@@ -37,7 +37,7 @@ void AppendDebug(const WCHAR *text) {
     if (toStderr) fprintf(stderr, "%s", Utf8(W(line.text)).c_str());
     {
         Hold hold(g_debugLock);
-        g_debug.Add(JournalLimit()) = std::move(line);
+        g_debug.Add(CurrentJournalCaps()) = std::move(line);
     }
     JournalChanged();
 }
@@ -88,6 +88,13 @@ JQ_EXPORT std::u16string FromUtf8(std::string_view text) {
     return std::u16string(reinterpret_cast<const char16_t *>(w.data()), w.size());
 }
 
+namespace {
+PFN_JQ_LOG_SINK volatile g_logSink = NULL;
+}
+JQ_EXPORT void SetLogSink(PFN_JQ_LOG_SINK sink) {
+    InterlockedExchangePointer(reinterpret_cast<PVOID volatile *>(&g_logSink), reinterpret_cast<PVOID>(sink));
+}
+
 JQ_EXPORT std::vector<DebugLine> DebugOutput() {
     Hold hold(g_debugLock);
     return g_debug.Snapshot();
@@ -107,9 +114,14 @@ JQ_EXPORT void NotifyChange() { JournalChanged(); }
 
 namespace {
 volatile LONG64 g_journalLimit = kDefaultJournalLimit;
+volatile LONG64 g_journalBytes = kDefaultJournalBytes;
 }
 JQ_EXPORT void SetJournalLimit(size_t records) { InterlockedExchange64(&g_journalLimit, LONG64(records)); }
 JQ_EXPORT size_t JournalLimit() { return size_t(InterlockedCompareExchange64(&g_journalLimit, 0, 0)); }
+JQ_EXPORT void SetJournalByteLimit(size_t bytes) { InterlockedExchange64(&g_journalBytes, LONG64(bytes)); }
+JQ_EXPORT size_t JournalByteLimit() { return size_t(InterlockedCompareExchange64(&g_journalBytes, 0, 0)); }
+JQ_EXPORT JournalCaps CurrentJournalCaps() { return JournalCaps{JournalLimit(), JournalByteLimit()}; }
+JQ_EXPORT size_t JournalsByteBound() { return detail::JournalsBound(CurrentJournalCaps()); }
 
 JQ_EXPORT bool WaitFor(const std::function<bool()> &pred, DWORD timeoutMs, DWORD pollMs) {
     const ULONGLONG start = GetTickCount64();
@@ -150,6 +162,11 @@ void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...) {
     buffer[n < 0 ? 1023 : n] = L'\0';
     OutputDebugStringW(buffer);
     AppendDebug(buffer);
+}
+
+PFN_JQ_LOG_SINK WINAPI JqGetLogSink(void) {
+    return reinterpret_cast<PFN_JQ_LOG_SINK>(InterlockedCompareExchangePointer(
+        reinterpret_cast<PVOID volatile *>(&jqplat::g_logSink), NULL, NULL));
 }
 
 void WINAPI JqCeOutputDebugStringW(LPCWSTR lpOutputString) {

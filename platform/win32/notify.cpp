@@ -10,8 +10,8 @@ namespace jqplat::detail {
 namespace {
 
 SRWLOCK g_lock = SRWLOCK_INIT;
-BoundedLog<LedEvent> g_leds;
-BoundedLog<SoundEvent> g_sounds;
+BoundedLog<LedEvent, JournalHeap> g_leds;
+BoundedLog<SoundEvent, JournalHeap> g_sounds;
 // Each LED keeps the settings last given to it, journal cleared or not, as on a device.
 NLED_SETTINGS_INFO g_current[JQ_CE_LED_COUNT] = {{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0},
                                                  {3, 0, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0, 0}};
@@ -81,7 +81,7 @@ BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput) {
     {
         Hold hold(g_lock);
         g_current[info->LedNum] = *info;
-        g_leds.Add(JournalLimit()) = LedEvent{*info, GetTickCount()};
+        g_leds.Add(CurrentJournalCaps()) = LedEvent{*info, GetTickCount()};
     }
     JournalChanged();
     return TRUE;
@@ -93,7 +93,7 @@ BOOL WINAPI JqCePlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound) {
     if ((fdwSound & SND_MEMORY) == 0 && pszSound) sound = U16(pszSound);
     {
         Hold hold(g_lock);
-        g_sounds.Add(JournalLimit()) = SoundEvent{sound, nullName, hmod, fdwSound, GetTickCount()};
+        g_sounds.Add(CurrentJournalCaps()) = SoundEvent{sound, nullName, hmod, fdwSound, GetTickCount()};
     }
     JournalChanged();
     // A CE file name is a path on the device: the desktop plays the file under the device root.

@@ -146,6 +146,14 @@ void CSE4500_SW::ProcDecodeMessage(int bGood, const CSE4500_COMMAND *pResult)
     m_DecodeResult.nLength = nLength;
 
     UINT_PTR uCallback = delivery.uScanCallback;
+    // Which way the decode goes, so that a log shows every delivery, the callback's too.
+    static const WCHAR *const s_apszReceiveTypes[] = {TEXT("message"), TEXT("keystrokes"), TEXT("paste")};
+    const int nType = setting.nReceiveType;
+    DllLog(TEXT("[ProcDecodeMessage] symbology %d, %d bytes, %s: %s\r\n"), m_DecodeResult.nSymbology, nLength,
+           uCallback != 0 && uCallback != 1 ? TEXT("callback")
+           : nType >= 0 && nType < 3        ? s_apszReceiveTypes[nType]
+                                            : TEXT("receive type without delivery"),
+           pszText);
     if (uCallback != 0 && uCallback != 1) {
         LONG nSession = InterlockedCompareExchange(&m_nSession, 0, 0);
         JQIMAGER_DECODE_CALLBACK pfnCallback = (JQIMAGER_DECODE_CALLBACK)uCallback;

@@ -1,6 +1,9 @@
 // engine_controls.cpp: the controller's engine controls behind the exports — the two time-outs,
-// aimer and illumination, multi-decode, the identity record — and the receive type.
+// aimer and illumination, multi-decode, the identity record — and the receive type; what the
+// application set of them is kept for the wake-up to write again.
 #include "controller/se4500_sw.h"
+
+#include "diag/dll_log.h"
 
 BOOL CSE4500_SW::SetTimeOut(int nMilliseconds)
 {
@@ -26,11 +29,46 @@ BOOL CSE4500_SW::GetTimeOut(int *pnMilliseconds)
     return TRUE;
 }
 
-BOOL CSE4500_SW::SetSameSymbolTimeOut(int nMilliseconds)
+// One engine control written; FALSE when the engine refused it (for multi-decode: any of its
+// three parameters).
+static BOOL ApplyControl(CSE4500_COMMAND *pCommand, int nControl, int nValue)
+{
+    switch (nControl) {
+    case CONTROL_SAME_SYMBOL_TIMEOUT:
+        return pCommand->SetSameSymbolTimeOut(nValue);
+    case CONTROL_MULTI_SCAN:
+        return pCommand->SetMultiScan(nValue);
+    case CONTROL_AIMER:
+        return pCommand->ControlScanner(SDL_CONTROL_AIMER, nValue);
+    case CONTROL_LIGHT:
+        return pCommand->ControlScanner(SDL_CONTROL_ILLUMINATION, nValue);
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CSE4500_SW::SetControl(int nControl, int nValue)
 {
     CEngineAccess engine(this);
     CSE4500_COMMAND *pCommand = engine.Command();
-    return pCommand != NULL && pCommand->SetSameSymbolTimeOut(nMilliseconds);
+    if (pCommand == NULL || !ApplyControl(pCommand, nControl, nValue))
+        return FALSE;
+    m_aControls[nControl].bSet = TRUE;
+    m_aControls[nControl].nValue = nValue;
+    return TRUE;
+}
+
+void CSE4500_SW::RestoreEngineControls()
+{
+    for (int nControl = 0; nControl < ENGINE_CONTROLS; ++nControl) {
+        if (m_aControls[nControl].bSet && !ApplyControl(m_pCommand, nControl, m_aControls[nControl].nValue))
+            DllLog(TEXT("WAKE UP: control [%d] [%d] refused\r\n"), nControl, m_aControls[nControl].nValue);
+    }
+}
+
+BOOL CSE4500_SW::SetSameSymbolTimeOut(int nMilliseconds)
+{
+    return SetControl(CONTROL_SAME_SYMBOL_TIMEOUT, nMilliseconds);
 }
 
 BOOL CSE4500_SW::GetSameSymbolTimeOut(int *pnMilliseconds)
@@ -42,23 +80,17 @@ BOOL CSE4500_SW::GetSameSymbolTimeOut(int *pnMilliseconds)
 
 BOOL CSE4500_SW::SetAimer(BOOL bOn)
 {
-    CEngineAccess engine(this);
-    CSE4500_COMMAND *pCommand = engine.Command();
-    return pCommand != NULL && pCommand->ControlScanner(SDL_CONTROL_AIMER, bOn);
+    return SetControl(CONTROL_AIMER, bOn ? 1 : 0);
 }
 
 BOOL CSE4500_SW::SetLight(BOOL bOn)
 {
-    CEngineAccess engine(this);
-    CSE4500_COMMAND *pCommand = engine.Command();
-    return pCommand != NULL && pCommand->ControlScanner(SDL_CONTROL_ILLUMINATION, bOn);
+    return SetControl(CONTROL_LIGHT, bOn ? 1 : 0);
 }
 
 BOOL CSE4500_SW::SetMultiScan(int nCount)
 {
-    CEngineAccess engine(this);
-    CSE4500_COMMAND *pCommand = engine.Command();
-    return pCommand != NULL && pCommand->SetMultiScan(nCount);
+    return SetControl(CONTROL_MULTI_SCAN, nCount);
 }
 
 BOOL CSE4500_SW::GetMultiScan(int *pbOn)

@@ -28,6 +28,7 @@ int CSE4500_SW::EnterEngineUse(BOOL bAwakeOnly)
 
 int CSE4500_SW::PreviewStart(const BYTE *pSettings)
 {
+    WaitForWakeUp();
     if (!IsOpened())
         return IMAGING_NOT_OPEN;
     return BeginPreview(pSettings, TRUE);
@@ -51,17 +52,18 @@ int CSE4500_SW::BeginPreview(const BYTE *pSettings, BOOL bAwakeOnly)
 
 int CSE4500_SW::PreviewStop()
 {
+    WaitForWakeUp();
     if (!IsOpened())
         return IMAGING_NOT_OPEN;
     return EndPreview(TRUE);
 }
 
-int CSE4500_SW::EndPreview(BOOL bAwakeOnly)
+int CSE4500_SW::EndPreview(BOOL bAwakeOnly, BOOL bPowerLost)
 {
     int nResult = EnterEngineUse(bAwakeOnly);
     if (nResult == PREVIEW_RUNNING) {
         // Not waited for: the thread ends by itself; whoever starts next waits for it.
-        m_pCommand->StopPreview();
+        m_pCommand->StopPreview(bPowerLost);
         InterlockedExchange(&m_enPreviewState, PREVIEW_IDLE);
         nResult = IMAGING_DONE;
     }
@@ -71,6 +73,7 @@ int CSE4500_SW::EndPreview(BOOL bAwakeOnly)
 
 int CSE4500_SW::CaptureImage(LPCWSTR pszPath)
 {
+    WaitForWakeUp();
     if (!IsOpened())
         return IMAGING_NOT_OPEN;
     int nResult = EnterEngineUse();

@@ -191,23 +191,35 @@ void CSE4500_SW::InitModuleSettings()
     EnterCriticalSection(&m_csSetting);
     memcpy(&m_Setting, &defaults, sizeof(m_Setting));
     LeaveCriticalSection(&m_csSetting);
+    PushModuleBlocks(TRUE);
+}
 
-    // A stored block goes into the engine (a slot it refuses is stored as the engine has it);
-    // without one, the engine's values become the stored block, but only when every one of them
-    // was read: a block read part-way is not stored, and the next open pulls it again.
-    if (LoadModuleSettingFile(&m_ModuleSetting)) {
-        if (PushBlock(this, s_EnableWalk, m_ModuleSetting.nSlot) == PUSH_REFRESHED)
-            SaveModuleSettingFile(m_ModuleSetting);
+void CSE4500_SW::PushModuleBlocks(BOOL bOpening)
+{
+    // A stored block goes into the engine (a slot it refuses is stored as the engine has it).
+    // Without one, at Open the engine's values become the stored block, but only when every one of
+    // them was read: a block read part-way is not stored, and the next open pulls it again. After a
+    // wake-up the engine has lost its values, and the working copy, what it held, goes in.
+    ModuleSetting enable;
+    if (LoadModuleSettingFile(&enable)) {
+        if (PushBlock(this, s_EnableWalk, enable.nSlot) == PUSH_REFRESHED)
+            SaveModuleSettingFile(enable);
+        m_ModuleSetting = enable;
+    } else if (!bOpening) {
+        PushBlock(this, s_EnableWalk, m_ModuleSetting.nSlot);
     } else if (LoadModuleSetting(&m_ModuleSetting)) {
         SaveModuleSettingFile(m_ModuleSetting);
     }
 
-    if (LoadModuleDetailSettingFile(&m_ModuleDetailSetting)) {
-        ModuleDetailSetting pushed = m_ModuleDetailSetting;
-        if (PushBlock(this, s_DetailWalk, pushed.nSlot) == PUSH_REFRESHED)
-            SaveModuleDetailSettingFile(pushed);
+    ModuleDetailSetting detail;
+    if (LoadModuleDetailSettingFile(&detail)) {
+        if (PushBlock(this, s_DetailWalk, detail.nSlot) == PUSH_REFRESHED)
+            SaveModuleDetailSettingFile(detail);
         // Read back: the working copy holds what the engine took.
+        m_ModuleDetailSetting = detail;
         LoadModuleDetailSetting(&m_ModuleDetailSetting);
+    } else if (!bOpening) {
+        PushBlock(this, s_DetailWalk, m_ModuleDetailSetting.nSlot);
     } else if (LoadModuleDetailSetting(&m_ModuleDetailSetting)) {
         SaveModuleDetailSettingFile(m_ModuleDetailSetting);
     }

@@ -23,8 +23,6 @@ static const DWORD POWER_MESSAGE_BUFFER_BYTES = 1280;
 static const DWORD POWER_STATE_MASK = 0xFFFF0000;
 // The state a device wakes up into.
 static const DWORD POWER_STATE_WAKE_UP = POWER_STATE_PASSWORD;
-// Pause after a wake-up has been handled.
-static const DWORD WAKE_UP_PAUSE = 500;
 static const int POWER_QUEUE_NAME_UNITS = 64;
 // How often a stop repeats its wake-up of a thread that has not ended yet.
 static const DWORD STOP_NOTE_INTERVAL = 50;
@@ -42,7 +40,7 @@ CPowerMonitor::CPowerMonitor()
     : m_bRunning(0), m_hPowerThread(INVALID_HANDLE_VALUE), m_bPowerStop(0), m_hPowerNotify(INVALID_HANDLE_VALUE),
       m_pfnPowerCallback(NULL), m_hCameraThread(INVALID_HANDLE_VALUE), m_hCameraEvent(INVALID_HANDLE_VALUE),
       m_bCameraStop(0), m_pfnCameraCallback(NULL), m_bUnloading(0), m_hPowerParked(NULL), m_hCameraParked(NULL),
-      m_hPowerListening(NULL), m_hCameraListening(NULL)
+      m_hPowerListening(NULL), m_hCameraListening(NULL), m_bWoken(FALSE), m_dwWokenAt(0)
 {
     InitializeCriticalSection(&m_cs);
 }
@@ -289,6 +287,7 @@ void CPowerMonitor::RunPowerThread()
         else
             m_hPowerNotify = hNotify;
     }
+    m_bWoken = FALSE;
     if (m_hPowerListening != NULL)
         SetEvent(m_hPowerListening);
     // DWORDs, so that the record's fields are aligned.
@@ -319,6 +318,7 @@ void CPowerMonitor::OnPowerTransition(DWORD dwFlags)
     switch (dwFlags & POWER_STATE_MASK) {
     case POWER_STATE_SUSPEND:
         NKDbgPrintfW(TEXT("======================[APP] PWM : POWER_STATE_SUSPEND\r\n"));
+        m_bWoken = FALSE;
         CallPowerCallback(0);
         break;
     case POWER_STATE_UNATTENDED:
@@ -327,8 +327,15 @@ void CPowerMonitor::OnPowerTransition(DWORD dwFlags)
     case POWER_STATE_WAKE_UP:
         // Printed under the idle state's name, as the device's logs have always shown it.
         NKDbgPrintfW(TEXT("======================[APP] PWM : POWER_STATE_IDLE..............\r\n"));
+        // A wake-up announced more than once is handled once; the pause holds nothing back, and
+        // the next notification (a suspend above all) is acted on as it comes.
+        if (m_bWoken && GetTickCount() - m_dwWokenAt < WAKE_UP_PAUSE) {
+            DllLog(TEXT("WAKE UP again within the pause\r\n"));
+            break;
+        }
         CallPowerCallback(1);
-        Sleep(WAKE_UP_PAUSE);
+        m_bWoken = TRUE;
+        m_dwWokenAt = GetTickCount();
         break;
     default:
         // The idle bit alone, combinations of the above and everything else: no action.

@@ -16,15 +16,20 @@
 
 #include "platform/winapi.h"
 
-// Power callback: 0 the system suspends, 1 it has woken up. Runs on the power thread.
+// Power callback: 0 the system suspends, 1 it has woken up. Runs on the power thread. A wake-up
+// announced again within WAKE_UP_PAUSE of the last one's callback, with no suspend between, is the
+// same wake-up and has no callback of its own; the pause holds no notification back.
 typedef void (*PFN_POWER_CALLBACK)(BYTE bAwake);
 // Camera callback: 1 the camera application opens the camera, 0 it closes it.
 typedef void (*PFN_CAMERA_CALLBACK)(BYTE bOpening);
 
 // How long StopMonitor waits for each thread. The power thread may be inside a wake-up callback
-// (about 1.5 s on the preview path) and then sleeps 500 ms; the camera thread wakes at once.
+// (about 1.5 s on the preview path, and as long as the engine takes to be initialised and given
+// its settings again); the camera thread wakes at once.
 #define POWER_THREAD_STOP_WAIT 5000
 #define CAMERA_THREAD_STOP_WAIT 1000
+// Milliseconds after a wake-up's callback during which the wake-up is not called back again.
+#define WAKE_UP_PAUSE 500
 
 class CPowerMonitor {
 public:
@@ -84,6 +89,9 @@ private:
     // parked events.
     HANDLE m_hPowerListening;
     HANDLE m_hCameraListening;
+    // The power thread's own: a wake-up's callback has returned at m_dwWokenAt, no suspend since.
+    BOOL m_bWoken;
+    DWORD m_dwWokenAt;
 
     CPowerMonitor(const CPowerMonitor &);
     CPowerMonitor &operator=(const CPowerMonitor &);

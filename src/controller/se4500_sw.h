@@ -12,7 +12,15 @@
 // Open and Close (also the unload's) take the Open/Close lock (m_csOpenClose) first, so that one
 // runs at a time: a Close during an Open waits for the session and then ends it, a second Open
 // finds the first's session. The order is m_csOpenClose, then m_csEngine, then m_csEngineUse;
-// m_csSetting is taken last and holds nothing else.
+// m_csSetting is taken last and holds nothing else. The power thread takes neither
+// m_csOpenClose nor m_csSetting.
+//
+// From a suspend until the power thread has handled the wake-up the engine is not ready. A call
+// that needs the engine and finds it so while the system is awake came after a wake-up not handled
+// yet (on a device nothing runs while the system sleeps): it waits for the handling, at most
+// WAKE_UP_WAIT_MS, outside the engine lock, which the handling holds throughout: the
+// initialisation packet, the restore of what the application set since Open, then the restart of
+// the preview or of the running scan's session.
 #ifndef CONTROLLER_SE4500_SW_H
 #define CONTROLLER_SE4500_SW_H
 
@@ -43,6 +51,21 @@ enum PREVIEW_STATE {
 #define IMAGING_DONE 0
 #define IMAGING_FAILED (-1)
 #define IMAGING_NOT_OPEN (-2)
+
+// How long a call that finds the engine not ready after the system woke waits for the wake-up's
+// handling: longer than the handling takes with a preview running (its pauses, 1.5 s, and the
+// restore of the settings, about 300 driver requests).
+#define WAKE_UP_WAIT_MS 5000
+
+// The engine controls an application sets besides the settings blocks and the decode time-out,
+// kept once the engine took them so that a wake-up writes them again.
+enum ENGINE_CONTROL {
+    CONTROL_SAME_SYMBOL_TIMEOUT,
+    CONTROL_MULTI_SCAN,
+    CONTROL_AIMER,
+    CONTROL_LIGHT,
+    ENGINE_CONTROLS
+};
 
 // Feedback worker threads alive at once that Close can wait for.
 #define FEEDBACK_WORKER_SLOTS 16
@@ -111,8 +134,11 @@ public:
 
     // ---- power (runs on the power thread, m_PowerMonitor's m_cs held) ----------------------------
     // 0: the system suspends — the controller is marked not ready. Otherwise it has woken up: the
-    // engine, which lost its state, is initialised again (or a running preview restarted), and the
-    // controller is marked ready. Nothing happens for a controller closed meanwhile.
+    // engine, which lost its state, is initialised again and given back what the application set;
+    // a running preview is stopped before and started again after, a running scan's session is
+    // started again; then the controller is marked ready. An engine that refuses its
+    // initialisation leaves the controller not ready (the next ScanStart tries again). Nothing
+    // happens for a controller closed meanwhile, nor for a wake-up without a suspend before it.
     void OnPowerEvent(BYTE bAwake);
 
     // ---- engine controls (behind the timeout, aimer, light, multi-decode and version exports) -------
@@ -161,7 +187,9 @@ private:
     // settings calls holds it throughout).
     class CEngineAccess {
     public:
-        explicit CEngineAccess(CSE4500_SW *pController);
+        // bWaitForWakeUp: first waits for a wake-up still to be handled (above); the power
+        // handler and Close, which must not wait for it, pass FALSE.
+        explicit CEngineAccess(CSE4500_SW *pController, BOOL bWaitForWakeUp = TRUE);
         ~CEngineAccess();
         // The command object while the engine is open and awake, else NULL.
         CSE4500_COMMAND *Command() const;
@@ -187,13 +215,31 @@ private:
     // Waits, holding no lock, for a scan that has its last result to end (ScanStart).
     void WaitForEndingScan();
     void TakeDeliverySettings(DELIVERY_SETTINGS *pDelivery);
+    // The wait for a wake-up still to be handled; TRUE when there was one to wait for.
+    BOOL WakeUpAwaited() const;
+    BOOL WaitForWakeUp();
+    void SetWakeUpPending(BOOL bPending);
+    void OnWakeUp();
+    // With the engine lock held, after a power loss: the initialisation packet, then what the
+    // application set since Open. FALSE (nothing restored) when the engine refused the packet.
+    BOOL BringEngineBack();
+    void MarkAwake();
+    // ScanStart's second chance after a wake-up whose initialisation the engine refused.
+    BOOL RetryWakeUp();
+    BOOL StopPreviewForWakeUp(BYTE *pSettings);
     void InitModuleSettings();
+    // Both settings blocks into the engine from their files (a refused slot logged, re-read and
+    // stored as the engine has it). Without a file, at Open the engine's values become the block;
+    // after a wake-up the working copy, what the engine held, goes in.
+    void PushModuleBlocks(BOOL bOpening);
+    void RestoreEngineControls();
+    BOOL SetControl(int nControl, int nValue);
     int EnterEngineUse(BOOL bAwakeOnly = TRUE);
     // PreviewStart and PreviewStop without their open check (the wake-up restarts a preview while
     // the engine is still marked asleep); bAwakeOnly refuses them while it sleeps all the same.
     int BeginPreview(const BYTE *pSettings, BOOL bAwakeOnly);
-    int EndPreview(BOOL bAwakeOnly);
-    void RestartPreviewAfterWakeUp();
+    // bPowerLost: the engine's session went with its power (no reset follows the stop).
+    int EndPreview(BOOL bAwakeOnly, BOOL bPowerLost = FALSE);
     BOOL SetAllEnableSlots(BOOL bEnable);
     WCHAR *NextDecodeText();
     // The sizes the values' parameters are written in; FALSE, with nothing written, when the engine
@@ -252,6 +298,18 @@ private:
     // Guards what a delivery reads and the application sets: m_Setting, m_hWnd, m_nCodePage and
     // m_pScanCallback are written under it.
     CRITICAL_SECTION m_csSetting;
+    volatile LONG m_lEngineOwner;       // the thread id holding m_csEngine, 0 when none
+    LONG m_nEngineDepth;                // how often the owner holds it
+    BOOL m_bRestoring;                  // engine lock held: a wake-up's calls reach the engine not yet ready
+    volatile LONG m_bSuspended;         // a suspend was heard, and the engine not initialised since
+    volatile LONG m_bWakeUpPending;     // from a heard suspend until the wake-up has been handled
+    HANDLE m_hWakeUpHandled;            // manual-reset: set while no wake-up is pending
+    // What the application set of each ENGINE_CONTROL since Open (engine lock).
+    struct CONTROL_SETTING {
+        BOOL bSet;
+        int nValue;
+    };
+    CONTROL_SETTING m_aControls[ENGINE_CONTROLS];
     // Held while a scan, preview or capture is admitted, so that the checks of one against the
     // others and the change of m_enPreviewState are one step; never held during a capture. Taken
     // after m_csEngine when both are.

@@ -1,4 +1,4 @@
-// dll_log.cpp: DllLog and its two build-time sinks.
+// dll_log.cpp: DllLog, its two build-time sinks and, in the emulated builds, the listening tool.
 #include "diag/dll_log.h"
 
 #include <stdarg.h>
@@ -40,7 +40,16 @@ static void AppendToLogFile(const WCHAR *pszMessage)
 
 void DllLog(LPCWSTR pszFormat, ...)
 {
+#ifdef JQ_DLLLOG_EMULATION_SINK
+    // The emulated builds hand every message to the tool that listens (the trace), when one does;
+    // with none, one call decides that nothing is formatted.
+    PFN_JQ_LOG_SINK pfnSink = JqGetLogSink();
 #if !defined(JQ_DLLLOG_DEBUG_OUTPUT) && !defined(JQ_DLLLOG_FILE)
+    if (pfnSink == NULL)
+        return;
+#endif
+#endif
+#if !defined(JQ_DLLLOG_DEBUG_OUTPUT) && !defined(JQ_DLLLOG_FILE) && !defined(JQ_DLLLOG_EMULATION_SINK)
     // No sink is built in: a formatted message would go nowhere, and formatting is most of what a
     // scan's delivery path costs besides the platform's own hand-offs.
     (void)pszFormat;
@@ -58,6 +67,10 @@ void DllLog(LPCWSTR pszFormat, ...)
 #endif
 #ifdef JQ_DLLLOG_FILE
     AppendToLogFile(szMessage);
+#endif
+#ifdef JQ_DLLLOG_EMULATION_SINK
+    if (pfnSink != NULL)
+        pfnSink(szMessage);
 #endif
 #endif
 }

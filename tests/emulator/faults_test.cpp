@@ -1,7 +1,11 @@
 // faults_test.cpp: faults on demand — request failures on a countdown, a refused connect and start,
-// and a request that never answers until released or until its thread is terminated.
+// a request that never answers until released or until its thread is terminated — and the fault
+// record each injected fault leaves among the requests.
+#include <algorithm>
+#include <chrono>
 #include <string>
 
+#include "emulator/journal_text.h"
 #include "sdl_client.h"
 
 namespace {
@@ -160,6 +164,91 @@ TEST_F(Faults, HungRequestAnswersOnceReleased) {
     jqemu::JournalEntry last = engine.JournalOf(IOCTL_SDL_READ_EVENT_FLAGS).back();
     EXPECT_TRUE(last.completed);
     EXPECT_EQ(last.output, (sdltest::Bytes{0x18, 0x00, 0x00, 0x00}));
+}
+
+// The requests and the fault records in the engine's one order, each as its words.
+std::vector<std::string> InOrder(const jqemu::Engine::Records &records) {
+    std::vector<std::pair<DWORD, std::string>> lines;
+    for (const jqemu::JournalEntry &e : records.requests) lines.push_back({e.sequence, jqemu::RequestName(e.code)});
+    for (const jqemu::FaultRecord &f : records.faults) lines.push_back({f.sequence, "fault " + jqemu::DescribeFault(f)});
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> texts;
+    for (const auto &l : lines) texts.push_back(l.second);
+    return texts;
+}
+
+TEST_F(Faults, EveryInjectedFaultIsARecordInOrderWithTheRequests) {
+    FaultPlan refusals = FaultPlan::Times(2, 31);
+    refusals.source = "scene line 7";
+    engine.FailRequest(IOCTL_SDL_START_SESSION, refusals);
+    engine.RefuseParameterWrite(136, FaultPlan::Once(87));
+    engine.RefuseParameterRead(900, FaultPlan::Always());
+    engine.OverrideResult(0, {SDL_STAT_FAILED, std::nullopt, true});
+    engine.SetManualSessions(true);
+    engine.ClearJournal();
+
+    EXPECT_FALSE(Plain(IOCTL_SDL_START_SESSION).ok);
+    EXPECT_FALSE(Plain(IOCTL_SDL_START_SESSION).ok);
+    EXPECT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
+    EXPECT_EQ(SetParameters(sdltest::Record(136, 1, 9)).error, 87u);
+    EXPECT_FALSE(GetParameter(900).ok);
+    engine.RaiseFlags(SDL_DRV_EVENT_FATAL_ERROR, "scene line 9");
+    engine.SetResults({{0x03, jqemu::Bytes("X")}});
+    EXPECT_EQ(ReadDecode(0).record.lStatus, SDL_STAT_FAILED);
+
+    const jqemu::Engine::Records records = engine.RecordsAfter(0);
+    EXPECT_EQ(InOrder(records), (std::vector<std::string>{
+                                    "IOCTL_SDL_START_SESSION",
+                                    "fault scene line 7: START_SESSION refused (1 left)",
+                                    "IOCTL_SDL_START_SESSION",
+                                    "fault scene line 7: START_SESSION refused (0 left)",
+                                    "IOCTL_SDL_START_SESSION",
+                                    "IOCTL_SDL_SET_PARAMETERS",
+                                    "fault write of parameter 136 refused (0 left)",
+                                    "IOCTL_SDL_GET_PARAMETERS",
+                                    "fault read of parameter 900 refused (every time)",
+                                    "fault scene line 9: flags raised: fatal error (0x008)",
+                                    "IOCTL_SDL_READ_DECODE_DATA",
+                                    "fault READ_DECODE_DATA of result 0 stored status -1, no data pointer",
+                                }));
+    // Each record names the request it hit, and the journal itself holds requests only.
+    ASSERT_EQ(records.faults.size(), 6u);
+    EXPECT_EQ(records.faults[0].request, records.requests[0].sequence);
+    EXPECT_EQ(records.faults[0].error, 31u);
+    EXPECT_EQ(std::string(jqemu::FaultKindName(records.faults[3].kind)), "read-refused");
+    EXPECT_EQ(records.faults[5].request, records.requests[5].sequence);
+    EXPECT_EQ(engine.Journal().size(), 6u);
+    EXPECT_EQ(engine.FaultsAfter(records.faults[3].sequence).size(), 2u);
+    engine.ClearJournal();
+    EXPECT_TRUE(engine.Faults().empty());
+}
+
+// A hung request leaves a record when it hangs and when it goes on; a release time counts from the
+// start of the session it hung in, not from when it hung.
+TEST_F(Faults, AHangsReleaseTimeCountsFromItsSession) {
+    FaultPlan plan = FaultPlan::Once();
+    plan.releaseAtMs = 400;
+    engine.HangRequest(IOCTL_SDL_READ_EVENT_FLAGS, plan);
+    engine.SetManualSessions(true);
+    ASSERT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
+    const auto sessionStart = std::chrono::steady_clock::now();
+    Sleep(250);
+    Caller caller{device, scanner, IOCTL_SDL_READ_EVENT_FLAGS};
+    HANDLE thread = CreateThread(nullptr, 0, Caller::Run, &caller, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, 3000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    const auto answered = std::chrono::steady_clock::now() - sessionStart;
+    EXPECT_EQ(LONG(caller.ok), TRUE);
+    EXPECT_GE(answered, std::chrono::milliseconds(380));
+    EXPECT_LT(answered, std::chrono::milliseconds(1200));
+
+    std::vector<jqemu::FaultRecord> faults = engine.Faults();
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(jqemu::DescribeFault(faults[0]), "READ_EVENT_FLAGS hangs until 400 ms into its session (0 left)");
+    EXPECT_EQ(faults[1].kind, jqemu::FaultRecord::Released);
+    EXPECT_LT(faults[1].heldMs, 380u);  // about 150 ms: the 400 less the 250 before it hung
+    EXPECT_EQ(faults[1].request, faults[0].request);
 }
 
 TEST_F(Faults, ReleasingHungRequestsLeavesNoEventBehind) {

@@ -97,6 +97,7 @@ class BoundedJournal : public sdltest::EngineTest {
 protected:
     void TearDown() override {
         engine.SetJournalLimit(jqemu::Engine::kDefaultJournalLimit);
+        engine.SetJournalByteLimit(jqemu::Engine::kDefaultJournalBytes);
         sdltest::EngineTest::TearDown();
     }
 };
@@ -150,6 +151,62 @@ TEST_F(BoundedJournal, KeepsTheNewestEntriesInOrderAndReusesTheOldestOnesPlace) 
     ASSERT_EQ(raised.size(), 2u);
     EXPECT_EQ(raised[0].bits, 0x08u);
     EXPECT_EQ(raised[1].bits, 0x10u);
+}
+
+TEST_F(BoundedJournal, KeepsTheNewestEntriesWithinItsByteCapAndStartsEachAnewAfterAClear) {
+    EXPECT_EQ(engine.JournalByteLimit(), size_t(jqemu::Engine::kDefaultJournalBytes));
+    // Packets of 16 KiB under a cap of 256 KiB: no more than 16 of their entries fit, and the
+    // newest comes beside the cap.
+    constexpr size_t kPacket = 16 * 1024, kCap = 256 * 1024;
+    constexpr int kSent = 40;
+    engine.SetJournalByteLimit(kCap);
+    engine.ClearJournal();
+    Bytes packet;
+    for (int i = 0; i < kSent; ++i) {
+        packet.assign(kPacket, BYTE(i));
+        SDL_COMMAND_REQUEST command{scanner, packet.data(), DWORD(packet.size()), SDL_COMMAND_CONSTANT};
+        ASSERT_TRUE(Request(IOCTL_SDL_SEND_COMMAND, command, SDL_COMMAND_REPLY_SIZE).ok);
+    }
+    std::vector<jqemu::JournalEntry> j = engine.Journal();
+    EXPECT_LE(j.size() * kPacket, kCap + kPacket);
+    EXPECT_GE(j.size(), kCap / (2 * kPacket)); // not far fewer than fit
+    for (size_t i = 0; i < j.size(); ++i) {
+        SCOPED_TRACE(i);
+        const size_t sent = kSent - j.size() + i;
+        EXPECT_EQ(j[i].sequence, sent + 1);
+        EXPECT_EQ(j[i].payload, Bytes(kPacket, BYTE(sent)));
+    }
+
+    // Cleared, the journal's places hold nothing of what they held: each entry has its own bytes.
+    for (int i = 0; i < kSent; ++i) { // places holding packets of every size now
+        packet.assign(size_t(1 + i), BYTE(i));
+        SDL_COMMAND_REQUEST command{scanner, packet.data(), DWORD(packet.size()), SDL_COMMAND_CONSTANT};
+        ASSERT_TRUE(Request(IOCTL_SDL_SEND_COMMAND, command, SDL_COMMAND_REPLY_SIZE).ok);
+    }
+    engine.ClearJournal();
+    BYTE small[] = {0xC6, 0x04, 0x08};
+    SDL_COMMAND_REQUEST command{scanner, small, sizeof small, SDL_COMMAND_CONSTANT};
+    for (int i = 0; i < kSent; ++i) {
+        if (i % 2)
+            ReadDword(IOCTL_SDL_READ_EVENT_FLAGS);
+        else
+            ASSERT_TRUE(Request(IOCTL_SDL_SEND_COMMAND, command, SDL_COMMAND_REPLY_SIZE).ok);
+    }
+    j = engine.Journal();
+    ASSERT_EQ(j.size(), size_t(kSent));
+    for (size_t i = 0; i < j.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(j[i].sequence, i + 1);
+        if (i % 2) {
+            EXPECT_EQ(j[i].input, (Bytes{0x01, 0x00, 0x01, 0x00}));
+            EXPECT_EQ(j[i].output.size(), 4u);
+            EXPECT_TRUE(j[i].payload.empty());
+        } else {
+            EXPECT_EQ(j[i].input.size(), sizeof(SDL_COMMAND_REQUEST));
+            EXPECT_EQ(j[i].output.size(), SDL_COMMAND_REPLY_SIZE);
+            EXPECT_EQ(j[i].payload, (Bytes{0xC6, 0x04, 0x08}));
+        }
+    }
 }
 
 } // namespace

@@ -331,6 +331,16 @@ TEST(RequestNames, ComeFromTheRequestTable) {
         else
             EXPECT_STREQ(name, row.name) << std::hex << row.code;
     }
+    // And back: the name in any case, with or without its prefix.
+    for (const Row &row : rows) {
+        if (row.name == nullptr) continue;
+        std::string shortName = std::string(row.name).substr(10);
+        for (char &c : shortName) c = char(std::tolower((unsigned char)c));
+        EXPECT_EQ(jqemu::RequestByName(row.name), std::optional<DWORD>(row.code)) << row.name;
+        EXPECT_EQ(jqemu::RequestByName(shortName), std::optional<DWORD>(row.code)) << shortName;
+    }
+    EXPECT_EQ(jqemu::RequestByName("IOCTL_SDL_"), std::nullopt);
+    EXPECT_EQ(jqemu::RequestByName("START_SESION"), std::nullopt);
 }
 
 } // namespace

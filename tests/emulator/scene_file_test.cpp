@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "bmp_file.h"
+#include "emulator/journal_text.h"
 #include "emulator/scene_file.h"
 #include "sdl_client.h"
 
@@ -48,19 +49,22 @@ TEST(SceneFile, EveryKindOfLineReadsIntoTheScript) {
     EXPECT_EQ(script->symbols[1].appearances, 3u);
     EXPECT_EQ(script->symbols[1].everyMs, 25u);
     EXPECT_EQ(script->symbols[2].data, (Bytes{0x1D, '0', '1', '\\', 'x'}));
+    EXPECT_EQ(script->symbolLines, (std::vector<size_t>{3, 4, 5}));
 
     struct FaultRow {
         jqemu::SceneFault::Kind kind;
         DWORD target, passFirst, times;
         bool persistent;
         DWORD error;
+        size_t line;
+        std::optional<DWORD> releaseAtMs;  // the 'release' line's, for hangs
     };
     const FaultRow faults[] = {
-        {jqemu::SceneFault::Request, IOCTL_SDL_START_SESSION, 0, 2, false, ERROR_INVALID_FUNCTION},
-        {jqemu::SceneFault::Request, IOCTL_SDL_CONNECT, 1, 1, true, 21},
-        {jqemu::SceneFault::ParameterWrite, 136, 0, 1, false, 87},
-        {jqemu::SceneFault::ParameterRead, 900, 0, 1, true, ERROR_INVALID_FUNCTION},
-        {jqemu::SceneFault::Hang, IOCTL_SDL_READ_DECODE_DATA, 2, 1, false, ERROR_INVALID_FUNCTION},
+        {jqemu::SceneFault::Request, IOCTL_SDL_START_SESSION, 0, 2, false, ERROR_INVALID_FUNCTION, 8, std::nullopt},
+        {jqemu::SceneFault::Request, IOCTL_SDL_CONNECT, 1, 1, true, 21, 9, std::nullopt},
+        {jqemu::SceneFault::ParameterWrite, 136, 0, 1, false, 87, 10, std::nullopt},
+        {jqemu::SceneFault::ParameterRead, 900, 0, 1, true, ERROR_INVALID_FUNCTION, 11, std::nullopt},
+        {jqemu::SceneFault::Hang, IOCTL_SDL_READ_DECODE_DATA, 2, 1, false, ERROR_INVALID_FUNCTION, 12, 500},
     };
     ASSERT_EQ(script->faults.size(), std::size(faults));
     for (size_t i = 0; i < std::size(faults); ++i) {
@@ -72,6 +76,8 @@ TEST(SceneFile, EveryKindOfLineReadsIntoTheScript) {
         EXPECT_EQ(f.plan.times, faults[i].times);
         EXPECT_EQ(f.plan.persistent, faults[i].persistent);
         EXPECT_EQ(f.plan.error, faults[i].error);
+        EXPECT_EQ(f.line, faults[i].line);
+        EXPECT_EQ(f.plan.releaseAtMs, faults[i].releaseAtMs);
     }
 
     struct EventRow {
@@ -81,7 +87,7 @@ TEST(SceneFile, EveryKindOfLineReadsIntoTheScript) {
     };
     const EventRow events[] = {
         {jqemu::SceneEvent::Flags, 10, 0x08, 2, 6},       {jqemu::SceneEvent::Flags, 0, 0x100, 1, 7},
-        {jqemu::SceneEvent::Release, 500, 0, 0, 13},      {jqemu::SceneEvent::Suspend, 100, 0, 0, 14},
+        {jqemu::SceneEvent::Suspend, 100, 0, 0, 14},
         {jqemu::SceneEvent::Resume, 200, 0, 0, 15},       {jqemu::SceneEvent::CameraOpen, 5, 0, 0, 16},
         {jqemu::SceneEvent::CameraClose, 6, 0, 0, 17},
     };
@@ -115,7 +121,7 @@ TEST(SceneFile, ABadLineNamesTheFileTheLineAndWhatWasExpected) {
         {"flags reset", "s.scene:1: expected event flag bits after 'flags' (0x08), found 'reset'"},
         {"flags 0x08 session 0", "s.scene:1: expected a session number from 1 after 'session', found '0'"},
         {"fail START_SESION", "s.scene:1: expected a request name after 'fail' (START_SESSION), found 'START_SESION'"},
-        {"fail START_SESSION times -1", "s.scene:1: expected a number of requests to hit after 'times', found '-1'"},
+        {"fail START_SESSION times -1", "s.scene:1: expected a number of requests to hit from 1 after 'times', found '-1'"},
         {"hang CONNECT error 5", "s.scene:1: expected 'after', 'times' or 'always', found 'error'"},
         {"refuse change 136", "s.scene:1: expected 'write' or 'read' after 'refuse', found 'change'"},
         {"suspend", "s.scene:1: expected 'at' after 'suspend', found the end of the line"},
@@ -123,6 +129,26 @@ TEST(SceneFile, ABadLineNamesTheFileTheLineAndWhatWasExpected) {
         {"camera flash at 5", "s.scene:1: expected 'open' or 'close' after 'camera', found 'flash'"},
         {"scan code128 A", "s.scene:1: expected 'symbol', 'image', 'flags', 'fail', 'refuse', 'hang', 'release', 'suspend', "
                            "'resume' or 'camera', found 'scan'"},
+        // Counts that would do nothing.
+        {"symbol code128 A repeat 0", "s.scene:1: expected a number of appearances from 1 after 'repeat', found '0'"},
+        {"symbol code128 A every 50", "s.scene:1: expected 'repeat' 2 or more with 'every', found no 'repeat'"},
+        {"symbol code128 A repeat 1 every 50", "s.scene:1: expected 'repeat' 2 or more with 'every', found one appearance"},
+        {"fail START_SESSION times 0", "s.scene:1: expected a number of requests to hit from 1 after 'times', found '0'"},
+        {"fail START_SESSION times 2 always", "s.scene:1: expected one of 'times' and 'always', found 'always'"},
+        {"hang CONNECT always times 2", "s.scene:1: expected one of 'times' and 'always', found 'times'"},
+        {"refuse write 136 error 0", "s.scene:1: expected a Win32 error number from 1 after 'error', found '0'"},
+        {"flags 0 at 10", "s.scene:1: expected event flag bits after 'flags' (0x08), found '0'"},
+        {"hang READ_DECODE_DATA\nrelease at 10\nrelease at 20",
+         "s.scene:3: expected one 'release' line, found a second one (the first is line 2)"},
+        {"fail CONNECT\n\nrelease at 10", "s.scene:3: expected a 'hang' line for 'release' to free, found none"},
+        // What cannot be seen is named.
+        {"fail START_SESSION\xC2\xA0", "s.scene:1: expected a request name after 'fail' (START_SESSION), found "
+                                        "'START_SESSION\\u{00A0}'"},
+        {"symbol code128 A at 5\x01", "s.scene:1: expected milliseconds after 'at', found '5\\x01'"},
+        {"\xE2\x80\x8Bsymbol code128 A", "s.scene:1: expected 'symbol', 'image', 'flags', 'fail', 'refuse', 'hang', "
+                                          "'release', 'suspend', 'resume' or 'camera', found '\\u{200B}symbol'"},
+        {"symbol code128 A\nsymbol \xEF\xBB\xBFqr A", "s.scene:2: expected a symbology name or a code type (0 to 0xFF) "
+                                                "after 'symbol', found '\\u{FEFF}qr'"},
     };
     for (const Case &c : cases) {
         std::string error;
@@ -132,6 +158,26 @@ TEST(SceneFile, ABadLineNamesTheFileTheLineAndWhatWasExpected) {
     std::string error;
     EXPECT_FALSE(jqemu::LoadSceneFile("no/such/file.scene", &error));
     EXPECT_EQ(error, "no/such/file.scene: cannot be read");
+}
+
+// A file saved with a byte order mark, or with CR LF line ends, reads as any other.
+TEST(SceneFile, AByteOrderMarkAndCrLfLineEndsAreAccepted) {
+    const char *texts[] = {
+        "\xEF\xBB\xBFsymbol code128 \"A B\"\nhang READ_DECODE_DATA\nrelease at 40\n",
+        "symbol code128 \"A B\"\r\nhang READ_DECODE_DATA\r\nrelease at 40\r\n",
+        "\xEF\xBB\xBFsymbol code128 \"A B\"\r\nhang READ_DECODE_DATA\r\nrelease at 40",
+    };
+    for (const char *text : texts) {
+        std::string error;
+        std::optional<jqemu::SceneScript> script = jqemu::ParseSceneFile(text, "bom.scene", &error);
+        ASSERT_TRUE(script) << error;
+        ASSERT_EQ(script->symbols.size(), 1u);
+        EXPECT_EQ(script->symbols[0].data, jqemu::Bytes("A B"));
+        EXPECT_EQ(script->symbolLines, std::vector<size_t>{1});
+        ASSERT_EQ(script->faults.size(), 1u);
+        EXPECT_EQ(script->faults[0].line, 2u);
+        EXPECT_EQ(script->faults[0].plan.releaseAtMs, std::optional<DWORD>(40));
+    }
 }
 
 // An image line is decoded as the scene is read, from the scene file's folder; a picture without
@@ -209,6 +255,13 @@ TEST_F(ScenePlayerTest, FaultsTakeEffectOnTheirCountdownAndStopReleasesHungReque
     player.Stop();
     reader.join();
     EXPECT_TRUE(engine.JournalOf(IOCTL_SDL_READ_EVENT_FLAGS).back().completed);
+    // The engine's records of them name the lines that set them.
+    std::vector<std::string> records;
+    for (const jqemu::FaultRecord &f : engine.Faults()) records.push_back(jqemu::DescribeFault(f));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], "scene line 1: START_SESSION refused (0 left)");
+    EXPECT_EQ(records[1], "scene line 2: READ_EVENT_FLAGS hangs until released (0 left)");
+    EXPECT_EQ(records[2].rfind("scene line 2: READ_EVENT_FLAGS released after ", 0), 0u) << records[2];
 }
 
 // The driver key's "Scene" value may name a scene file: activation plays it, and a file with a bad

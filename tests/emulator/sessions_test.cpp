@@ -1,6 +1,6 @@
-// sessions_test.cpp: decode sessions driven by the scene — single and multi-decode, the decode
-// timeout, symbologies switched off, the same-symbol window — and the results as READ_DECODE_DATA
-// stores them, including the lies a test can script.
+// sessions_test.cpp: decode sessions driven by the scene — what single and multi-decode read of the
+// symbols in view, a list read as a queue, the decode timeout, symbologies switched off — and the
+// results as READ_DECODE_DATA stores them, including the lies a test can script.
 #include <string>
 
 #include "sdl_client.h"
@@ -30,16 +30,23 @@ protected:
     }
 };
 
-TEST_F(Sessions, SingleDecodeReadsEverySymbolThatAppearsFirstAndEnds) {
+// A symbol placed at a point of the view: x, y as fractions of its width and height.
+Symbol Placed(BYTE codeType, const char *data, double x, double y, DWORD atMs = 10) {
+    Symbol s{codeType, Bytes(data), atMs};
+    s.position = jqemu::ViewPoint{x, y};
+    return s;
+}
+
+TEST_F(Sessions, SingleDecodeReadsTheOneSymbolThatAppearsFirstAndEnds) {
     engine.SetScene({
+        Symbol{0x08, Bytes("0123"), 10, 1, 100, 0x5D},
         Symbol{0x03, Bytes("ABC"), 10},
         Symbol{0x1C, Bytes("QR-1"), 10},
-        Symbol{0x08, Bytes("0123"), 10, 1, 100, 0x5D},
         Symbol{0x01, Bytes("LATE"), 120},
     });
     Start();
     EXPECT_EQ(AwaitFlags(SDL_DRV_EVENT_DECODE_COMPLETE, 2000), SDL_DRV_EVENT_DECODE_COMPLETE);
-    EXPECT_EQ(ReadDword(IOCTL_SDL_GET_DECODE_COUNT), 3u);
+    EXPECT_EQ(ReadDword(IOCTL_SDL_GET_DECODE_COUNT), 1u);
 
     struct Row {
         DWORD index;
@@ -48,10 +55,8 @@ TEST_F(Sessions, SingleDecodeReadsEverySymbolThatAppearsFirstAndEnds) {
         sdltest::Bytes head;  // the first bytes of the caller's buffer
     };
     const Row rows[] = {
-        {0, SDL_STAT_SUCCESS, 5, {0x03, 0x00, 'A', 'B', 'C', 0xCC}},
-        {1, SDL_STAT_SUCCESS, 6, {0x1C, 0x00, 'Q', 'R', '-', '1', 0xCC}},
-        {2, SDL_STAT_SUCCESS, 6, {0x08, 0x5D, '0', '1', '2', '3', 0xCC}},
-        {3, SDL_STAT_INVALIDARG, 0, {0xCC, 0xCC}},
+        {0, SDL_STAT_SUCCESS, 6, {0x08, 0x5D, '0', '1', '2', '3', 0xCC}},
+        {1, SDL_STAT_INVALIDARG, 0, {0xCC, 0xCC}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.index);
@@ -63,16 +68,78 @@ TEST_F(Sessions, SingleDecodeReadsEverySymbolThatAppearsFirstAndEnds) {
         EXPECT_EQ(d.record.dwIndex, row.index);
         EXPECT_EQ(sdltest::Bytes(d.data.begin(), d.data.begin() + row.head.size()), row.head);
     }
-    // The session is over: the symbol at 120 ms is never reported.
+    // The session is over: nothing else is reported, the symbol at 120 ms least of all.
     EXPECT_EQ(WaitForSingleObject(nonFrame, 300), WAIT_TIMEOUT);
     EXPECT_EQ(RaisedBits(), (std::vector<DWORD>{SDL_DRV_EVENT_DECODE_COMPLETE}));
     EXPECT_FALSE(engine.SessionActive());
 
-    // The scene stays in front of the engine: the next session reads it again.
+    // A timed scene stays in front of the engine as it is: the next session reads the same one.
     Start();
     EXPECT_EQ(AwaitFlags(SDL_DRV_EVENT_DECODE_COMPLETE, 2000), SDL_DRV_EVENT_DECODE_COMPLETE);
-    EXPECT_EQ(AllTexts(), (std::vector<std::string>{"ABC", "QR-1", "0123"}));
+    EXPECT_EQ(AllTexts(), (std::vector<std::string>{"0123"}));
     EXPECT_EQ(engine.SessionsStarted(), 2u);
+}
+
+// Of the symbols in view, single decode reads the first to appear; of those that appear together,
+// the one nearest the centre (unplaced ones count as at the centre), then the first in scene order.
+TEST_F(Sessions, SingleDecodeReadsTheSymbolNearestTheCentreOfThoseInView) {
+    struct Row {
+        const char *what;
+        std::vector<Symbol> scene;
+        std::string read;
+    };
+    const Row rows[] = {
+        {"first to appear", {Symbol{0x03, Bytes("LATER"), 60}, Symbol{0x03, Bytes("SOONER"), 20}}, "SOONER"},
+        {"scene order", {Symbol{0x03, Bytes("FIRST"), 10}, Symbol{0x1C, Bytes("SECOND"), 10}}, "FIRST"},
+        {"nearest the centre",
+         {Placed(0x03, "EDGE", 0.08, 0.1), Placed(0x1C, "MIDDLE", 0.55, 0.45), Placed(0x1B, "SIDE", 0.9, 0.5)},
+         "MIDDLE"},
+        {"unplaced counts as centred", {Placed(0x03, "OFF-CENTRE", 0.6, 0.5), Symbol{0x1C, Bytes("HELD UP"), 10}},
+         "HELD UP"},
+        {"the centre's symbology off", {Placed(0x0E, "MSI-MIDDLE", 0.5, 0.5), Placed(0x03, "ON", 0.1, 0.9)}, "ON"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        engine.SetScene(row.scene);
+        Start();
+        EXPECT_EQ(AwaitFlags(SDL_DRV_EVENT_DECODE_COMPLETE, 2000), SDL_DRV_EVENT_DECODE_COMPLETE);
+        EXPECT_EQ(AllTexts(), std::vector<std::string>{row.read});
+    }
+}
+
+// A list without timing is a queue: a trigger reads one, the next trigger the next, and after the
+// last the first again. A session that reads nothing leaves it where it is; multi-decode reads the
+// whole list at once and leaves it too.
+TEST_F(Sessions, AListWithoutTimingIsAQueueOfOneSymbolATrigger) {
+    std::optional<std::vector<Symbol>> list = jqemu::ParseScene("code128:A;code39:B;code128:C");
+    ASSERT_TRUE(list);
+    engine.SetScene(*list);
+    Write(136, 1, 2);
+    auto trigger = [&] {
+        Start();
+        DWORD flags = AwaitFlags(SDL_DRV_EVENT_DECODE_COMPLETE | SDL_DRV_EVENT_DECODE_TIMEOUT, 2000);
+        return flags & SDL_DRV_EVENT_DECODE_COMPLETE ? AllTexts() : std::vector<std::string>{"timeout"};
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(trigger(), Texts{"A"});
+    Write(0, 1, 0);  // Code 39 off: B stays in front of the engine, unread
+    EXPECT_EQ(trigger(), Texts{"timeout"});
+    EXPECT_EQ(trigger(), Texts{"timeout"});
+    Write(0, 1, 1);
+    EXPECT_EQ(trigger(), Texts{"B"});
+
+    Write(901, 1, 1);
+    Write(900, 1, 3);
+    EXPECT_EQ(trigger(), (Texts{"A", "B", "C"}));
+    Write(901, 1, 0);
+    EXPECT_EQ(trigger(), Texts{"C"});
+    EXPECT_EQ(trigger(), Texts{"A"});  // round again
+    engine.AddSymbol(Symbol{0x1C, Bytes("D")});
+    EXPECT_EQ(trigger(), Texts{"B"});
+    EXPECT_EQ(trigger(), Texts{"C"});
+    EXPECT_EQ(trigger(), Texts{"D"});
+    engine.SetScene(*list);  // a new scene is a new queue
+    EXPECT_EQ(trigger(), Texts{"A"});
 }
 
 TEST_F(Sessions, MultiDecodeReportsEachSymbolThenCompletes) {
@@ -148,6 +215,9 @@ TEST_F(Sessions, SymbologiesSwitchedOffAreNotDecoded) {
         {"Aztec off", 0x2D, {{574, 0}}, false},
         {"MSI off at power-up", 0x0E, {}, false},
         {"MSI switched on", 0x0E, {{11, 1}}, true},
+        {"GS1 DataBar Expanded off", 0x32, {{340, 0}}, false},
+        {"Micro QR off", 0x2C, {{573, 0}}, false},
+        {"US Postnet off at power-up", 0x1E, {}, false},
         {"Code 39 with Code 128 off", 0x01, {{8, 0}}, true},
     };
     for (const Row &row : rows) {
@@ -164,36 +234,44 @@ TEST_F(Sessions, SymbologiesSwitchedOffAreNotDecoded) {
     }
     // Code types without an enable parameter are read even with every symbology off.
     ASSERT_TRUE(Plain(IOCTL_SDL_DISABLE_ALL_SYMBOLOGIES).ok);
-    engine.SetScene({Symbol{0x01, Bytes("OFF"), 10}, Symbol{0x30, Bytes("UNGATED"), 20}});
+    engine.SetScene({Symbol{0x01, Bytes("OFF"), 10}, Symbol{0x12, Bytes("UNGATED"), 20}});
     Start();
     EXPECT_EQ(AwaitFlags(SDL_DRV_EVENT_DECODE_COMPLETE | SDL_DRV_EVENT_DECODE_TIMEOUT, 3000),
               SDL_DRV_EVENT_DECODE_COMPLETE);
     EXPECT_EQ(AllTexts(), (std::vector<std::string>{"UNGATED"}));
 }
 
-TEST_F(Sessions, SameSymbolWindowSuppressesRepeatsInMultiDecode) {
-    // "A" is in view at 10, 110 and 210 ms; "B" once at 150 ms.
+// Multi-decode reads each symbol in view once a session, however often it shows (parameter 137
+// changes nothing), and completes once it has read all it can see; symbols that appear together
+// come nearest the centre first.
+TEST_F(Sessions, MultiDecodeReadsEachSymbolOncePerSessionInReadingOrder) {
+    const DWORD M = SDL_DRV_EVENT_MULTISCAN, C = SDL_DRV_EVENT_DECODE_COMPLETE;
     struct Row {
         DWORD tenths;  // parameter 137
+        std::vector<Symbol> scene;
         std::vector<std::string> texts;
     };
     const Row rows[] = {
-        {5, {"A", "B"}},
-        {2, {"A", "B", "A"}},
-        {0, {"A", "A", "B", "A"}},
+        {5, {Symbol{0x03, Bytes("A"), 10, 3, 100}, Symbol{0x03, Bytes("B"), 150}}, {"A", "B"}},
+        {0, {Symbol{0x03, Bytes("A"), 10, 3, 100}, Symbol{0x03, Bytes("B"), 150}}, {"A", "B"}},
+        {0, {Placed(0x03, "EDGE", 0.1, 0.1, 20), Placed(0x1C, "CENTRE", 0.5, 0.5, 20), Placed(0x1B, "NEAR", 0.4, 0.6, 20)},
+         {"CENTRE", "NEAR", "EDGE"}},
+        // Two alike symbols are two symbols.
+        {0, {Symbol{0x03, Bytes("SAME"), 10}, Symbol{0x03, Bytes("SAME"), 30}}, {"SAME", "SAME"}},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.tenths);
+        SCOPED_TRACE(row.texts.front() + std::to_string(row.tenths));
         engine.Reset();
         ASSERT_TRUE(Request(IOCTL_SDL_CONNECT, SDL_CONNECT_REQUEST{scanner, nonFrame, frameReady}).ok);
         Write(901, 1, 1);
         Write(137, 1, row.tenths);
-        engine.SetScene({Symbol{0x03, Bytes("A"), 10, 3, 100}, Symbol{0x03, Bytes("B"), 150}});
+        engine.SetScene(row.scene);
         Start();
-        EXPECT_NE(AwaitFlags(SDL_DRV_EVENT_DECODE_COMPLETE, 3000) & SDL_DRV_EVENT_DECODE_COMPLETE, 0u);
+        EXPECT_NE(AwaitFlags(C, 3000) & C, 0u);
+        EXPECT_FALSE(jqplat::WaitFor([&] { return engine.RaisedFlags().size() > row.texts.size() + 1; }, 250));
         EXPECT_EQ(AllTexts(), row.texts);
-        std::vector<DWORD> raised(row.texts.size(), SDL_DRV_EVENT_MULTISCAN);
-        raised.push_back(SDL_DRV_EVENT_DECODE_COMPLETE);
+        std::vector<DWORD> raised(row.texts.size(), M);
+        raised.push_back(C);
         EXPECT_EQ(RaisedBits(), raised);
     }
 }

@@ -3,6 +3,7 @@
 // does, the camera thread and "BarcodeCheck", starting and stopping (twice, half-started, during a
 // slow wake-up, with a camera thread that will not end), and every thread and handle gone after.
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -135,6 +136,41 @@ TEST_F(PowerMonitorTest, EachTransitionIsActedOnByItsFlagsWithTheLow16BitsCleare
     }
 }
 
+TEST_F(PowerMonitorTest, AWakeUpAnnouncedAgainWithinThePauseIsCalledBackOnceAndThePauseHoldsNothingBack) {
+    // The pause after a wake-up, as the monitor's contract states it, and well below it.
+    constexpr DWORD kPauseMs = 500;
+    constexpr long long kPromptMs = 250;
+    Start();
+    Transition(TEXT("suspend"), POWER_STATE_SUSPEND);
+    Transition(TEXT("resuming"), POWER_STATE_PASSWORD);
+    ASSERT_TRUE(jqplat::WaitFor([] { return PowerCalls() == std::vector<BYTE>{0, 1}; }, 5000));
+    const auto woken = std::chrono::steady_clock::now();
+    auto msSinceWakeUp = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - woken).count();
+    };
+
+    // Announced again, with no suspend between: the same wake-up.
+    Transition(TEXT("resuming"), POWER_STATE_PASSWORD);
+    Settle(1);
+    ASSERT_LT(msSinceWakeUp(), kPauseMs) << "too slow a run to be within the pause";
+    EXPECT_EQ((std::vector<BYTE>{0, 1}), PowerCalls());
+
+    // A suspend within the pause is called back as it comes, and the wake-up after it is one of
+    // its own.
+    const auto sent = std::chrono::steady_clock::now();
+    Transition(TEXT("suspend"), POWER_STATE_SUSPEND);
+    ASSERT_TRUE(jqplat::WaitFor([] { return PowerCalls().size() == 3; }, 5000));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count(),
+              kPromptMs);
+    Transition(TEXT("resuming"), POWER_STATE_PASSWORD);
+    EXPECT_TRUE(jqplat::WaitFor([] { return PowerCalls() == std::vector<BYTE>{0, 1, 0, 1}; }, 5000));
+
+    // Past the pause, an announcement without a suspend is called back again.
+    Sleep(kPauseMs + 100);
+    Transition(TEXT("resuming"), POWER_STATE_PASSWORD);
+    EXPECT_TRUE(jqplat::WaitFor([] { return PowerCalls() == std::vector<BYTE>{0, 1, 0, 1, 1}; }, 5000));
+}
+
 TEST_F(PowerMonitorTest, StartingTwiceMakesNoThreadsAndStoppingTwiceDoesNothing) {
     CreateCameraKey();
     jqplat::CameraApplication camera;
@@ -209,7 +245,7 @@ TEST_F(PowerMonitorTest, AStopDuringASlowWakeUpWaitsForItWithinTheBoundAndTermin
     monitor.StopMonitor();
     DWORD took = GetTickCount() - start;
     EXPECT_EQ(1, g_wakeUpsFinished) << "the callback ran to its end";
-    EXPECT_GE(took, 1000u) << "the stop waited for the callback and the pause after it";
+    EXPECT_GE(took, 1000u) << "the stop waited for the callback";
     EXPECT_LT(took, DWORD(POWER_THREAD_STOP_WAIT));
     EXPECT_EQ((std::vector<BYTE>{0, 1}), PowerCalls());
     EXPECT_EQ(0u, BarcodeCheck());

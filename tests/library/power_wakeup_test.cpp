@@ -1,11 +1,13 @@
 // power_wakeup_test.cpp: the library open across a system suspend and wake-up, driven by the
 // platform's SetSystemPowerState against the engine emulator, which loses its state in the suspend
-// — scans refused while suspended, the wake-up's initialisation packet and the scan after it, the
-// wake-up waiting for an application's engine call under way, Close during a wake-up, and the
-// camera application's flag across Open and Close.
+// — scans refused while suspended, the wake-up's initialisation packet (sent again when refused)
+// and the restore of what the application set, a scan running into the suspend or started right
+// after the wake-up, the preview's restart, the wake-up waiting for an application's engine call
+// under way, Close during a wake-up, and the camera application's flag across Open and Close.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -21,6 +23,14 @@ namespace {
 
 CSE4500_SW *Controller() { return ImagerApp().Controller(); }
 
+// The engine's parameter numbers the application's controls land in.
+constexpr DWORD kCode128Enable = 8;     // Code 128 on / off (enable block)
+constexpr DWORD kCode128Option1 = 209;  // the two Code 128 options of the detail block
+constexpr DWORD kCode128Option2 = 210;
+constexpr DWORD kDecodeTime = 136;      // tenths of a second
+constexpr DWORD kSameSymbolTime = 137;  // tenths of a second
+constexpr DWORD kMultiCount = 900, kMultiOn = 901, kMultiMode = 902;
+
 // Lets every held request go at the end of a scope.
 struct ReleaseOnExit {
     jqemu::Engine &engine;
@@ -33,6 +43,31 @@ DWORD WINAPI CloseAndTell(LPVOID flag) {
     *static_cast<std::atomic<bool> *>(flag) = true;
     jqplat::NotifyChange();
     return 0;
+}
+
+// Whether the engine's parameter holds the value.
+::testing::AssertionResult Holds(const jqemu::Engine &engine, DWORD number, DWORD value) {
+    std::optional<DWORD> held = engine.Parameter(number);
+    if (held == value) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "parameter " << number << " holds " << (held ? long(*held) : -1L)
+                                         << ", not " << value;
+}
+
+// Whether 'expected' occurs in 'codes' in its order (other codes may come between).
+bool InOrder(const std::vector<DWORD> &codes, const std::vector<DWORD> &expected) {
+    auto at = codes.begin();
+    for (DWORD code : expected) {
+        at = std::find(at, codes.end(), code);
+        if (at == codes.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+// The journal's entries after the first one with the code, or none.
+std::vector<jqemu::JournalEntry> After(const std::vector<jqemu::JournalEntry> &journal, DWORD code) {
+    auto it = std::find_if(journal.begin(), journal.end(), [&](const jqemu::JournalEntry &e) { return e.code == code; });
+    return it == journal.end() ? std::vector<jqemu::JournalEntry>() : std::vector<jqemu::JournalEntry>(it + 1, journal.end());
 }
 
 class PowerWakeUpTest : public LibraryTest {
@@ -73,23 +108,28 @@ protected:
         Transition(TEXT("suspend"), POWER_STATE_SUSPEND);
         ASSERT_TRUE(jqplat::WaitFor([] { return !Controller()->IsOpened(); }, 5000));
     }
+    static void Resume() { Transition(TEXT("resuming"), POWER_STATE_PASSWORD); }
     void WakeUp() {
-        Transition(TEXT("on"), 0x10000000);
+        Resume();
         ASSERT_TRUE(jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000));
     }
+    static bool ScanEnded() {
+        CSE4500_COMMAND *command = Controller()->Command();
+        return command == nullptr || !command->IsWorkerRunning();
+    }
     // A scan of the scene: its one decode, and the cycle's end.
-    ::testing::AssertionResult ScanDecodes() {
+    ::testing::AssertionResult ScanDecodes(const std::u16string &text = u"ABC") {
         size_t before = decodes.Count();
         if (JQImagerScanStart(DecodeRecorder::Address()) != JQIMAGER_OK) return ::testing::AssertionFailure() << "start refused";
         if (!decodes.WaitForCount(before + 1, 5000)) return ::testing::AssertionFailure() << "no decode";
         DecodeCall call = decodes.Calls()[before];
-        if (call.text.compare(0, 3, u"ABC") != 0) return ::testing::AssertionFailure() << "decoded something else";
-        jqplat::WaitFor([] { return Controller()->OpenCommand() && !Controller()->OpenCommand()->IsWorkerRunning(); }, 5000);
+        if (call.text.compare(0, text.size(), text) != 0) return ::testing::AssertionFailure() << "decoded something else";
+        if (!jqplat::WaitFor(ScanEnded, 5000)) return ::testing::AssertionFailure() << "the scan did not end";
         return ::testing::AssertionSuccess();
     }
 };
 
-TEST_F(PowerWakeUpTest, ScansAreRefusedFromTheSuspendToTheWakeUpWhichInitialisesTheEngineAgain) {
+TEST_F(PowerWakeUpTest, ScansAreRefusedFromTheSuspendToTheWakeUpWhichInitialisesTheEngineFirst) {
     OpenListening();
     ASSERT_TRUE(ScanDecodes());
     engine.ClearJournal();
@@ -98,19 +138,22 @@ TEST_F(PowerWakeUpTest, ScansAreRefusedFromTheSuspendToTheWakeUpWhichInitialises
     EXPECT_FALSE(engine.Initialised()) << "the emulated engine lost its state";
     EXPECT_EQ(JQIMAGER_FAIL, JQImagerScanStart(DecodeRecorder::Address()));
     EXPECT_EQ(JQIMAGER_FAIL, JQImagerSetAimer(1));
+    EXPECT_EQ(JQIMAGER_NOT_OPEN, JQImagerPreviewStart(nullptr));
     // The idle bit is not the wake-up.
     Transition(TEXT("idle"), POWER_STATE_IDLE);
     Settle(1);
     EXPECT_FALSE(Controller()->IsOpened());
-    EXPECT_EQ(JQIMAGER_FAIL, JQImagerScanStart(DecodeRecorder::Address()));
     EXPECT_TRUE(RequestCodes().empty()) << "no driver traffic while suspended";
 
     WakeUp();
-    // The wake-up's traffic: the initialisation packet alone, byte for byte.
-    ASSERT_EQ(std::vector<DWORD>{IOCTL_SDL_SEND_COMMAND}, RequestCodes());
-    const jqemu::JournalEntry init = engine.Journal()[0];
-    EXPECT_EQ(jqemu::InitPacket(), init.payload);
-    EXPECT_EQ(engine.ScannerHandle(), Le32(init.input, 0));
+    // The initialisation packet, byte for byte, before anything else; then only parameters.
+    const std::vector<jqemu::JournalEntry> journal = engine.Journal();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(DWORD(IOCTL_SDL_SEND_COMMAND), journal[0].code);
+    EXPECT_EQ(jqemu::InitPacket(), journal[0].payload);
+    EXPECT_EQ(engine.ScannerHandle(), Le32(journal[0].input, 0));
+    for (const jqemu::JournalEntry &e : After(journal, IOCTL_SDL_SEND_COMMAND))
+        EXPECT_TRUE(e.code == IOCTL_SDL_GET_PARAMETERS || e.code == IOCTL_SDL_SET_PARAMETERS) << std::hex << e.code;
     EXPECT_EQ(1u, LinesEqualTo(kInitialisedLine));
     EXPECT_TRUE(engine.Initialised());
     EXPECT_EQ(1u, decodes.Count()) << "nothing delivered across the suspend";
@@ -128,29 +171,291 @@ TEST_F(PowerWakeUpTest, ASuspendRightAfterOpenIsHeard) {
     }
 }
 
-TEST_F(PowerWakeUpTest, AScanThatRanIntoTheSuspendEndsAtTheWakeUpAndTheNextOneDecodes) {
+TEST_F(PowerWakeUpTest, EveryEngineControlTheApplicationSetIsWrittenBackAtTheWakeUp) {
+    struct Row {
+        const char *control;
+        std::function<int()> set;
+        std::function<::testing::AssertionResult(const jqemu::Engine &)> engineHolds;
+        std::function<bool()> libraryAgrees; // the library's get call, where it has one
+    };
+    const Row rows[] = {
+        {"enable block",
+         [] { return JQImagerSetSymboleAllDisable(); },
+         [](const jqemu::Engine &e) {
+             for (const jqemu::ParameterInfo &p : jqemu::ParameterTable())
+                 if (p.enable && e.Parameter(p.number) != 0u) return Holds(e, p.number, 0);
+             return ::testing::AssertionSuccess();
+         },
+         [] {
+             ModuleSetting block;
+             if (JQImagerGetSymboleEnable(&block) != JQIMAGER_OK) return false;
+             return std::all_of(block.nSlot, block.nSlot + JQIMAGER_ENABLE_SLOTS, [](INT v) { return v == 0; });
+         }},
+        {"detail block",
+         [] { return JQImagerSetSetupCode128(1, 1, 1); },
+         [](const jqemu::Engine &e) {
+             if (!Holds(e, kCode128Enable, 1)) return Holds(e, kCode128Enable, 1);
+             if (!Holds(e, kCode128Option1, 1)) return Holds(e, kCode128Option1, 1);
+             return Holds(e, kCode128Option2, 1);
+         },
+         [] {
+             int a = 0, b = 0, c = 0;
+             return JQImagerGetSetupCode128(&a, &b, &c) == JQIMAGER_OK && a == 1 && b == 1 && c == 1;
+         }},
+        {"decode time-out",
+         [] { return JQImagerSetTimeOut(1000); },
+         [](const jqemu::Engine &e) { return Holds(e, kDecodeTime, 10); },
+         [] {
+             int ms = 0;
+             return JQImagerGetTimeOut(&ms) == JQIMAGER_OK && ms == 1000;
+         }},
+        {"same-symbol time-out",
+         [] { return JQImagerSetSameSymbolTimeout(2000); },
+         [](const jqemu::Engine &e) { return Holds(e, kSameSymbolTime, 20); },
+         [] {
+             int ms = 0;
+             return JQImagerGetSameSymbolTimeout(&ms) == JQIMAGER_OK && ms == 2000;
+         }},
+        {"multi-decode",
+         [] { return JQImagerSetMultiscan(3); },
+         [](const jqemu::Engine &e) {
+             if (!Holds(e, kMultiCount, 3)) return Holds(e, kMultiCount, 3);
+             if (!Holds(e, kMultiOn, 1)) return Holds(e, kMultiOn, 1);
+             return Holds(e, kMultiMode, 8);
+         },
+         [] {
+             int on = 0;
+             return JQImagerGetMultiscan(&on) == JQIMAGER_OK && on == 1;
+         }},
+        {"aimer",
+         [] { return JQImagerSetAimer(1); },
+         [](const jqemu::Engine &e) {
+             return e.Aimer() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "aimer off";
+         },
+         nullptr},
+        {"illumination",
+         [] { return JQImagerSetLight(1); },
+         [](const jqemu::Engine &e) {
+             return e.Illumination() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "light off";
+         },
+         nullptr},
+    };
     OpenListening();
-    engine.SetScene({});  // nothing in view: the scan waits for its time-out
-    ASSERT_EQ(JQIMAGER_OK, JQImagerSetTimeOut(5000));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.control);
+        ASSERT_EQ(JQIMAGER_OK, row.set());
+        ASSERT_TRUE(row.engineHolds(engine)) << "before the suspend";
+        Suspend();
+        EXPECT_FALSE(row.engineHolds(engine)) << "the suspend took it";
+        WakeUp();
+        EXPECT_TRUE(row.engineHolds(engine));
+        if (row.libraryAgrees) EXPECT_TRUE(row.libraryAgrees()) << "the library's get call";
+    }
+
+    // Switched off before a suspend, a symbology stays off after it.
+    ASSERT_EQ(JQIMAGER_OK, JQImagerSetSetupCode128(0, 0, 0));
+    Suspend();
+    WakeUp();
+    EXPECT_TRUE(Holds(engine, kCode128Enable, 0));
+    const DWORD sessions = engine.SessionsStarted();
     ASSERT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
-    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 5000));
-    Suspend();  // the engine's session ends with its power
-    engine.SetScene({jqemu::Symbol{0x03, {'A', 'B', 'C'}}});
+    ASSERT_TRUE(jqplat::WaitFor([&] { return engine.SessionsStarted() > sessions; }, 3000));
+    EXPECT_TRUE(jqplat::WaitFor(ScanEnded, 5000)) << "the scan runs to its decode time";
+    EXPECT_EQ(0u, decodes.Count()) << "the Code 128 in view is not decoded";
+}
+
+TEST_F(PowerWakeUpTest, ARefusedInitialisationIsSentAgainAndOneAlwaysRefusedLeavesTheLibraryNotReadyUntilAStart) {
+    OpenListening();
+    ASSERT_EQ(JQIMAGER_OK, JQImagerSetTimeOut(1000));
+
+    // Refused once: the second try is taken, and the library is ready.
+    Suspend();
+    engine.FailRequest(IOCTL_SDL_SEND_COMMAND, jqemu::FaultPlan::Once());
     engine.ClearJournal();
     WakeUp();
-    EXPECT_TRUE(jqplat::WaitFor([] { return !Controller()->OpenCommand()->IsWorkerRunning(); }, 2000))
-        << "the scan ended with the wake-up";
+    EXPECT_EQ(2u, engine.JournalOf(IOCTL_SDL_SEND_COMMAND).size());
+    EXPECT_TRUE(engine.Initialised());
+    EXPECT_TRUE(ScanDecodes());
+
+    // Refused every time: three tries, and the library stays not ready.
+    Suspend();
+    engine.FailRequest(IOCTL_SDL_SEND_COMMAND, jqemu::FaultPlan::Always());
+    engine.ClearJournal();
+    jqplat::ClearJournals();
+    Resume();
+    ASSERT_TRUE(jqplat::WaitFor([] { return LinesEqualTo(kInitialiseFailedLine) == 1; }, 5000));
+    Settle(1);
+    EXPECT_EQ(3u, engine.JournalOf(IOCTL_SDL_SEND_COMMAND).size());
+    EXPECT_TRUE(engine.JournalOf(IOCTL_SDL_SET_PARAMETERS).empty()) << "nothing restored into an uninitialised engine";
+    EXPECT_FALSE(Controller()->IsOpened());
+    EXPECT_EQ(0u, LinesEqualTo(kInitialisedLine));
+    // A start tries the initialisation again (three more tries), in vain.
+    EXPECT_EQ(JQIMAGER_FAIL, JQImagerScanStart(DecodeRecorder::Address()));
+    EXPECT_EQ(6u, engine.JournalOf(IOCTL_SDL_SEND_COMMAND).size());
+    EXPECT_EQ(JQIMAGER_NOT_OPEN, JQImagerPreviewStart(nullptr));
+    EXPECT_EQ(JQIMAGER_NOT_OPEN, JQImagerCaptureImage(TEXT("\\Temp\\shot.jpg")));
+    EXPECT_EQ(JQIMAGER_FAIL, JQImagerSetAimer(1));
+    EXPECT_FALSE(Controller()->IsOpened());
+
+    // Once the engine answers, the next start initialises it, restores the session and scans.
+    engine.ClearFaults();
+    EXPECT_TRUE(ScanDecodes());
+    EXPECT_TRUE(Controller()->IsOpened());
+    EXPECT_TRUE(engine.Initialised());
+    EXPECT_TRUE(Holds(engine, kDecodeTime, 10)) << "restored before the scan";
+    const std::vector<jqemu::JournalEntry> journal = engine.Journal();
+    const auto init = std::find_if(journal.rbegin(), journal.rend(), [](const jqemu::JournalEntry &e) {
+        return e.code == IOCTL_SDL_SEND_COMMAND;
+    });
+    const auto start = std::find_if(journal.rbegin(), journal.rend(), [](const jqemu::JournalEntry &e) {
+        return e.code == IOCTL_SDL_START_SESSION;
+    });
+    ASSERT_TRUE(init != journal.rend() && start != journal.rend());
+    EXPECT_GT(init - journal.rbegin(), start - journal.rbegin()) << "initialised before the session";
+}
+
+TEST_F(PowerWakeUpTest, AScanThatRanIntoTheSuspendGetsANewSessionAtTheWakeUpAndDeliversWhatItThenReads) {
+    OpenListening();
+    HearFailedReads();
+    ASSERT_EQ(JQIMAGER_OK, JQImagerSetTimeOut(1000));
+    engine.SetScene({}); // nothing in view yet
+    const DWORD sessions = engine.SessionsStarted();
+    ASSERT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
+    const Clock::time_point started = Clock::now();
+    ASSERT_TRUE(jqplat::WaitFor([&] { return engine.SessionsStarted() > sessions; }, 3000));
+    Sleep(600);
+    Suspend(); // the engine's session ends with its power, without a word
+    // Put in view 600 ms into the new session: 1.2 s after the scan began, past the first session's
+    // decode time, so read only when the new session's time is counted anew.
+    jqemu::Symbol late{0x03, {'A', 'B', 'C'}};
+    late.appearAtMs = 600;
+    engine.SetScene({late});
+    engine.ClearJournal();
+    WakeUp();
+
+    ASSERT_TRUE(decodes.WaitForCount(1, 3000)) << "the scan delivers what the engine reads after the wake-up";
+    EXPECT_EQ(u"ABC", decodes.Calls()[0].text.substr(0, 3));
+    EXPECT_GE(MsBetween(started, decodes.Calls()[0].entered), 1000);
+    EXPECT_TRUE(jqplat::WaitFor(ScanEnded, 3000));
+    EXPECT_EQ(1u, decodes.Count());
+    EXPECT_EQ(0u, FailedReadSounds()) << "the wake-up gives no failed-read feedback";
+    // Initialised and restored first, then the lost session stopped and a decode session started.
     const std::vector<DWORD> codes = RequestCodes();
     ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(DWORD(IOCTL_SDL_STOP_SESSION), codes.front()) << "stopped before the initialisation";
-    EXPECT_EQ(1u, engine.JournalOf(IOCTL_SDL_SEND_COMMAND).size());
+    EXPECT_EQ(DWORD(IOCTL_SDL_SEND_COMMAND), codes.front());
+    const auto restored = std::find(codes.rbegin(), codes.rend(), DWORD(IOCTL_SDL_SET_PARAMETERS)).base();
+    EXPECT_TRUE(InOrder(std::vector<DWORD>(restored, codes.end()),
+                        {IOCTL_SDL_STOP_SESSION, IOCTL_SDL_SET_SCAN_MODE, IOCTL_SDL_SET_DECODE_BUFFER,
+                         IOCTL_SDL_START_SESSION}));
+    EXPECT_EQ(1u, engine.JournalOf(IOCTL_SDL_START_SESSION).size());
+    EXPECT_EQ(SDL_SCAN_MODE_DECODE, Le32(engine.JournalOf(IOCTL_SDL_SET_SCAN_MODE).at(0).input, 4));
     EXPECT_TRUE(ScanDecodes());
 }
 
-TEST_F(PowerWakeUpTest, AWakeUpWithAPreviewRunningRestartsItAfterItsPausesWithoutInitialisingTheEngine) {
+TEST_F(PowerWakeUpTest, AResultTheSuspendTookBeforeItWasReadIsReadAgainAfterTheWakeUp) {
+    OpenListening();
+    HearFailedReads();
+    // The engine has decoded and reported; the library is reading the count when the power goes
+    // and takes the results with it.
+    engine.HangRequest(IOCTL_SDL_GET_DECODE_COUNT, jqemu::FaultPlan::Once());
+    ReleaseOnExit release{engine};
+    ASSERT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_GET_DECODE_COUNT, 1, 3000));
+    Suspend();
+    engine.ReleaseHungRequests();
+    ASSERT_TRUE(jqplat::WaitFor([&] { return engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT).at(0).completed; }, 3000));
+    EXPECT_EQ(0u, Le32(engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT).at(0).output, 0)) << "nothing left to read";
+    Sleep(200);
+    EXPECT_FALSE(ScanEnded()) << "the completion with nothing to read does not end the scan";
+    EXPECT_EQ(0u, decodes.Count());
+
+    WakeUp();
+    ASSERT_TRUE(decodes.WaitForCount(1, 3000)) << "read again in the session the wake-up starts";
+    EXPECT_EQ(u"ABC", decodes.Calls()[0].text.substr(0, 3));
+    EXPECT_TRUE(jqplat::WaitFor(ScanEnded, 3000));
+    EXPECT_EQ(1u, decodes.Count());
+    EXPECT_EQ(0u, FailedReadSounds());
+}
+
+TEST_F(PowerWakeUpTest, AScanStartedAtOnceAfterTheResumingReturnsIsAcceptedAndDeliversEveryTime) {
+    constexpr int kRounds = 100;
+    OpenListening();
+    HearFailedReads();
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        SCOPED_TRACE(round);
+        const std::string data = "W" + std::to_string(round);
+        engine.SetScene({jqemu::Symbol{0x03, jqemu::Bytes(data)}});
+        const size_t before = decodes.Count();
+        Transition(TEXT("suspend"), POWER_STATE_SUSPEND);
+        Resume();
+        // The library may not have heard either notification yet.
+        EXPECT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
+        EXPECT_TRUE(decodes.WaitForCount(before + 1, 3000));
+        ASSERT_TRUE(jqplat::WaitFor(ScanEnded, 5000));
+        ASSERT_EQ(before + 1, decodes.Count()) << "delivered once";
+        EXPECT_EQ(0, decodes.Calls()[before].text.compare(0, data.size(), std::u16string(data.begin(), data.end())));
+    }
+    EXPECT_EQ(size_t(kRounds), decodes.Count());
+    EXPECT_EQ(0u, FailedReadSounds());
+}
+
+TEST_F(PowerWakeUpTest, ASuspendRightAfterAWakeUpIsHandledAtOnce) {
+    // Far below the power thread's pause after a wake-up (500 ms).
+    constexpr long long kBoundMs = 300;
+    OpenListening();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Suspend();
+        WakeUp();
+        Sleep(100);
+        const Clock::time_point sent = Clock::now();
+        Transition(TEXT("suspend"), POWER_STATE_SUSPEND);
+        ASSERT_TRUE(jqplat::WaitFor([] { return !Controller()->IsOpened(); }, 5000));
+        EXPECT_LE(MsBetween(sent, Clock::now()), kBoundMs);
+        WakeUp();
+    }
+    EXPECT_TRUE(ScanDecodes());
+}
+
+TEST_F(PowerWakeUpTest, AResumingWithoutASuspendLeavesARunningScanAlone) {
+    OpenListening();
+    HearFailedReads();
+    jqemu::Symbol late{0x03, {'A', 'B', 'C'}};
+    late.appearAtMs = 400;
+    engine.SetScene({late});
+    ASSERT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 3000));
+    Resume();
+    Settle(1);
+    ASSERT_TRUE(decodes.WaitForCount(1, 3000)) << "the scan delivers";
+    EXPECT_EQ(u"ABC", decodes.Calls()[0].text.substr(0, 3));
+    EXPECT_TRUE(jqplat::WaitFor(ScanEnded, 3000));
+    EXPECT_EQ(1u, engine.JournalOf(IOCTL_SDL_START_SESSION).size()) << "its one session";
+    EXPECT_TRUE(engine.JournalOf(IOCTL_SDL_SEND_COMMAND).empty()) << "nothing to initialise";
+    EXPECT_EQ(0u, FailedReadSounds());
+    EXPECT_TRUE(Controller()->IsOpened());
+}
+
+TEST_F(PowerWakeUpTest, AStartWaitsForAWakeUpWithinItsBoundAndThenFailsAsWhileSuspended) {
+    constexpr long long kStatedBoundMs = 5000; // as the README states it
+    OpenListening();
+    Suspend();
+    // The system is on again, but nothing announces the wake-up the library would handle.
+    Transition(TEXT("on"), POWER_STATE_ON);
+    const Clock::time_point began = Clock::now();
+    EXPECT_EQ(JQIMAGER_FAIL, JQImagerScanStart(DecodeRecorder::Address()));
+    const long long waited = MsBetween(began, Clock::now());
+    EXPECT_GE(waited, kStatedBoundMs - 100);
+    EXPECT_LE(waited, kStatedBoundMs + 2000);
+    WakeUp();
+    EXPECT_TRUE(ScanDecodes());
+}
+
+TEST_F(PowerWakeUpTest, AWakeUpDuringAPreviewInitialisesAndRestoresTheEngineThenRestartsThePreviewHalfASecondAfterItsStop) {
     engine.SetFrameRate(30);
     HWND window = ShownWindow(64, 48);
     OpenListening();
+    ASSERT_EQ(JQIMAGER_OK, JQImagerSetTimeOut(1000));
     ASSERT_EQ(JQIMAGER_OK, JQImagerPreviewSetCameraHandle(window));
     ASSERT_EQ(JQIMAGER_OK, JQImagerPreviewStart(nullptr));
     ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_SET_IMAGE_BUFFER, 3, 5000)) << "frames before the suspend";
@@ -158,40 +463,41 @@ TEST_F(PowerWakeUpTest, AWakeUpWithAPreviewRunningRestartsItAfterItsPausesWithou
     engine.ClearJournal();
 
     const Clock::time_point woken = Clock::now();
-    Transition(TEXT("on"), 0x10000000);
-    Sleep(300);
-    // Still waking: the application can neither stop the preview nor scan.
-    EXPECT_EQ(JQIMAGER_NOT_OPEN, JQImagerPreviewStop());
-    EXPECT_EQ(JQIMAGER_FAIL, JQImagerScanStart(DecodeRecorder::Address()));
-    ASSERT_TRUE(jqplat::WaitFor([] { return Controller()->IsOpened() != FALSE; }, 5000));
-    EXPECT_LT(MsBetween(woken, Clock::now()), 4000);
-    // The new preview's thread starts its session on its own.
+    WakeUp();
+    EXPECT_LT(MsBetween(woken, Clock::now()), 3000);
+    EXPECT_EQ(PREVIEW_RUNNING, Controller()->PreviewState());
     ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 3000));
 
-    // Stopped after the first pause, started again after the second, and nothing else sent.
+    // Stopped after the first pause; initialised and restored; started again in video mode half
+    // a second after the stop.
     const std::vector<jqemu::JournalEntry> journal = engine.Journal();
     auto first = [&](DWORD code, std::vector<jqemu::JournalEntry>::const_iterator from) {
         return std::find_if(from, journal.cend(), [&](const jqemu::JournalEntry &e) { return e.code == code; });
     };
     const auto stopped = first(IOCTL_SDL_STOP_SESSION, journal.cbegin());
-    ASSERT_NE(stopped, journal.cend());
-    EXPECT_EQ(stopped, journal.cbegin()) << "nothing before the stop";
-    const auto mode = first(IOCTL_SDL_SET_SCAN_MODE, stopped);
+    ASSERT_EQ(stopped, journal.cbegin()) << "nothing before the stop";
+    const auto init = first(IOCTL_SDL_SEND_COMMAND, stopped);
+    ASSERT_NE(init, journal.cend());
+    EXPECT_EQ(jqemu::InitPacket(), init->payload);
+    const auto restored = first(IOCTL_SDL_SET_PARAMETERS, init);
+    ASSERT_NE(restored, journal.cend());
+    const auto mode = first(IOCTL_SDL_SET_SCAN_MODE, restored);
     ASSERT_NE(mode, journal.cend());
-    EXPECT_EQ(3u, Le32(mode->input, 4)) << "video mode";
+    EXPECT_EQ(SDL_SCAN_MODE_VIDEO, Le32(mode->input, 4));
     const auto started = first(IOCTL_SDL_START_SESSION, mode);
     ASSERT_NE(started, journal.cend());
     EXPECT_GE(MsBetween(woken, stopped->time), 950);
     EXPECT_GE(MsBetween(stopped->time, mode->time), 450);
-    EXPECT_TRUE(engine.JournalOf(IOCTL_SDL_SEND_COMMAND).empty()) << "no initialisation on the preview's path";
-    EXPECT_EQ(0u, LinesEqualTo(kInitialisedLine));
-    EXPECT_FALSE(engine.Initialised());
+    EXPECT_LT(MsBetween(stopped->time, mode->time), 800) << "the stopped preview's thread is not waited for a second";
+    EXPECT_TRUE(engine.Initialised());
+    EXPECT_EQ(1u, LinesEqualTo(kInitialisedLine));
+    EXPECT_TRUE(Holds(engine, kDecodeTime, 10));
 
-    // The preview runs again: frames flow, and the application stops it as usual.
-    EXPECT_EQ(PREVIEW_RUNNING, Controller()->PreviewState());
+    // The preview runs again: frames flow, the application stops it, and a scan decodes.
     const size_t handed = engine.JournalOf(IOCTL_SDL_SET_IMAGE_BUFFER).size();
     EXPECT_TRUE(engine.WaitForRequest(IOCTL_SDL_SET_IMAGE_BUFFER, handed + 3, 5000)) << "frames after the wake-up";
     EXPECT_EQ(JQIMAGER_OK, JQImagerPreviewStop());
+    EXPECT_TRUE(ScanDecodes());
 }
 
 TEST_F(PowerWakeUpTest, CloseInTheWakeUpsPreviewPausesEndsThePreviewForGoodWithinTheirLength) {
@@ -205,7 +511,7 @@ TEST_F(PowerWakeUpTest, CloseInTheWakeUpsPreviewPausesEndsThePreviewForGoodWithi
     ASSERT_EQ(JQIMAGER_OK, JQImagerPreviewStart(nullptr));
     ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_SET_IMAGE_BUFFER, 2, 5000));
     Suspend();
-    Transition(TEXT("on"), 0x10000000);
+    Resume();
     Sleep(200);
     const Clock::time_point closing = Clock::now();
     EXPECT_EQ(JQIMAGER_OK, JQImagerClose());
@@ -229,7 +535,7 @@ TEST_F(PowerWakeUpTest, AWakeUpWaitsForAnEngineCallUnderWayInsteadOfInterleaving
     ReleaseOnExit release{engine}; // before the future waits for the write, whatever fails
     ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_SET_PARAMETERS, 1, 5000));
     Transition(TEXT("suspend"), POWER_STATE_SUSPEND);
-    Transition(TEXT("on"), 0x10000000);
+    Resume();
     ASSERT_TRUE(jqplat::WaitFor([] { return LinesEqualTo(kSuspendLine) >= 1; }, 5000)) << "the suspend was heard";
     Sleep(300);
     EXPECT_TRUE(engine.JournalOf(IOCTL_SDL_SEND_COMMAND).empty()) << "no initialisation inside the write";
@@ -239,23 +545,26 @@ TEST_F(PowerWakeUpTest, AWakeUpWaitsForAnEngineCallUnderWayInsteadOfInterleaving
     // The suspend held back by the write is handled now, then the wake-up.
     ASSERT_TRUE(jqplat::WaitFor(
         [] { return LinesEqualTo(kInitialisedLine) == 1 && Controller()->IsOpened() != FALSE; }, 5000));
-    // The write's requests, then the initialisation.
-    std::vector<DWORD> codes = RequestCodes();
-    ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(DWORD(IOCTL_SDL_SEND_COMMAND), codes.back());
+    // The write's requests (the size read and the write), then the initialisation and the restore,
+    // which writes the time-out just set.
+    const std::vector<DWORD> codes = RequestCodes();
+    const auto init = std::find(codes.begin(), codes.end(), DWORD(IOCTL_SDL_SEND_COMMAND));
+    ASSERT_NE(init, codes.end());
+    EXPECT_EQ((std::vector<DWORD>{IOCTL_SDL_GET_PARAMETERS, IOCTL_SDL_SET_PARAMETERS}), std::vector<DWORD>(codes.begin(), init));
     EXPECT_EQ(1u, engine.JournalOf(IOCTL_SDL_SEND_COMMAND).size());
+    EXPECT_TRUE(Holds(engine, kDecodeTime, 20));
 }
 
 TEST_F(PowerWakeUpTest, CloseDuringAWakeUpWaitsForItWithinABoundAndLeavesNothingBehind) {
     // How long Close may take once the engine has answered the wake-up's initialisation: the
-    // power thread's pause after a wake-up (500 ms) and the teardown, with room for slow runs.
+    // restore of the settings and the teardown, with room for slow runs.
     constexpr long long kCloseBoundMs = 2000;
     const jqplat::ProcessCounts before = CountsAfterASession();
     OpenListening();
     Suspend();
     // The engine takes its time over the initialisation packet.
     engine.HangRequest(IOCTL_SDL_SEND_COMMAND, jqemu::FaultPlan::Once());
-    Transition(TEXT("on"), 0x10000000);
+    Resume();
     ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_SEND_COMMAND, 1, 5000));
 
     std::atomic<bool> closed{false};

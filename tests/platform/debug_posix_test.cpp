@@ -42,19 +42,28 @@ TEST_F(DebugJournal, EveryJournalKeepsItsNewestRecordsUpToTheLimit) {
         led.LedNum = UINT(i);
         NLedSetDevice(NLED_SETTINGS_INFO_ID, &led);
         PostThreadMessageW(GetCurrentThreadId(), WM_USER + UINT(i), 0, 0);
+        CoInitializeEx(NULL, i % 2 ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED);
+        CoUninitialize();
     }
     std::vector<jqplat::DebugLine> lines = jqplat::DebugOutput();
     std::vector<jqplat::LedEvent> leds = jqplat::LedJournal();
     std::vector<jqplat::PostedMessage> posted = jqplat::PostedMessages();
+    std::vector<jqplat::ComCall> com = jqplat::ComJournal();
     ASSERT_EQ(lines.size(), 3u);
     ASSERT_EQ(leds.size(), 3u);
     ASSERT_EQ(posted.size(), 3u);
+    ASSERT_EQ(com.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines[i].text, std::u16string(1, char16_t(u'c' + i)));
         EXPECT_EQ(leds[i].settings.LedNum, UINT(2 + i));
         EXPECT_EQ(posted[i].message, WM_USER + UINT(2 + i));
     }
+    // The calls of the last two rounds: the fourth's CoUninitialize, the fifth's pair.
+    EXPECT_EQ(com[0].kind, jqplat::ComCall::Uninitialize);
+    EXPECT_EQ(com[1].kind, jqplat::ComCall::Initialize);
+    EXPECT_EQ(com[1].coInit, DWORD(COINIT_MULTITHREADED));
+    EXPECT_EQ(com[2].kind, jqplat::ComCall::Uninitialize);
     // The queue itself is no journal: every message is still there to read.
     MSG msg;
     int queued = 0;
@@ -66,6 +75,28 @@ TEST_F(DebugJournal, EveryJournalKeepsItsNewestRecordsUpToTheLimit) {
     for (int i = 0; i < 4; ++i) OutputDebugStringW(u"more");
     EXPECT_EQ(jqplat::DebugOutput().size(), 7u);
     EXPECT_EQ(jqplat::DebugOutput()[0].text, u"c");
+}
+
+TEST_F(DebugJournal, EveryJournalKeepsItsNewestRecordsWithinItsByteCap) {
+    EXPECT_EQ(jqplat::JournalByteLimit(), size_t(jqplat::kDefaultJournalBytes));
+    struct Restore {
+        ~Restore() { jqplat::SetJournalByteLimit(jqplat::kDefaultJournalBytes); }
+    } restore;
+    // Lines of 2000 bytes of text each, under a cap of 32 KiB: no more than 16 of them fit, and
+    // the newest comes beside the cap.
+    constexpr size_t kUnits = 1000, kCap = 32 * 1024;
+    jqplat::SetJournalByteLimit(kCap);
+    auto line = [](int i) { return std::u16string(kUnits, char16_t(u'A' + i % 26)); };
+    for (int i = 0; i < 60; ++i) OutputDebugStringW(line(i).c_str());
+    std::vector<jqplat::DebugLine> lines = jqplat::DebugOutput();
+    EXPECT_LE(lines.size() * kUnits * sizeof(char16_t), kCap + kUnits * sizeof(char16_t));
+    EXPECT_GE(lines.size(), kCap / (4 * kUnits)); // not far fewer than fit
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, line(int(60 - lines.size() + i))) << i;
+
+    // No byte cap: nothing more is given up.
+    jqplat::SetJournalByteLimit(jqplat::kKeepEveryRecord);
+    for (int i = 0; i < 40; ++i) OutputDebugStringW(line(i).c_str());
+    EXPECT_EQ(jqplat::DebugOutput().size(), lines.size() + 40);
 }
 
 TEST_F(DebugJournal, LongFormattedTextIsCutNotLost) {

@@ -54,6 +54,21 @@ TEST(DeviceRoot, CePathsMapUnderTheRootAndEscapesAreRefused) {
     }
 }
 
+// The paths a device application writes to from its first run work on a root made a moment ago.
+TEST(DeviceRoot, ANewRootHasTheFoldersOfADevice) {
+    jqtest::FileFolder folder;
+    for (LPCWSTR ce : {u"\\Temp", u"\\Windows", u"\\My Documents", u"\\Program Files", u"\\Application Data",
+                       u"\\Nand"}) {
+        SCOPED_TRACE(jqplat::ToUtf8(ce));
+        DWORD attributes = GetFileAttributesW(ce);
+        ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        std::u16string file = std::u16string(ce) + u"\\first.txt";
+        Handle h(CreateFileW(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL));
+        EXPECT_NE(h.get(), INVALID_HANDLE_VALUE) << GetLastError();
+    }
+}
+
 TEST(DeviceRoot, FileCallsOnEscapingPathsFailWithPathNotFoundAndTouchNothing) {
     jqtest::FileFolder folder;
     std::string outside = folder.HostRoot() + "_outside";
@@ -78,15 +93,15 @@ TEST(DeviceRoot, FileCallsOnEscapingPathsFailWithPathNotFoundAndTouchNothing) {
 
 TEST(DeviceRoot, BothSpellingsReachTheSameHostFileWhoseCaseIsKept) {
     jqtest::FileFolder folder;
-    ASSERT_TRUE(CreateDirectoryW(u"\\Nand", NULL));
-    Handle h(CreateFileW(u"Nand\\Data.BIN", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL));
+    ASSERT_TRUE(CreateDirectoryW(u"\\Data", NULL));
+    Handle h(CreateFileW(u"Data\\Data.BIN", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL));
     ASSERT_TRUE(h.valid());
     DWORD n = 0;
     ASSERT_TRUE(WriteFile(h, "bytes", 5, &n, NULL));
     h.reset();
-    EXPECT_EQ("bytes", HostContent(folder.HostRoot() + "/Nand/Data.BIN"));
+    EXPECT_EQ("bytes", HostContent(folder.HostRoot() + "/Data/Data.BIN"));
     SetLastError(0xdeadbeef);
-    Handle again(CreateFileW(u"\\Nand\\Data.BIN", GENERIC_READ, 0, NULL, OPEN_ALWAYS, 0, NULL));
+    Handle again(CreateFileW(u"\\Data\\Data.BIN", GENERIC_READ, 0, NULL, OPEN_ALWAYS, 0, NULL));
     EXPECT_TRUE(again.valid());
     EXPECT_EQ((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
 }

@@ -26,6 +26,22 @@ bool HostHasLoaded(const std::string &path) {
     return dl != nullptr;
 }
 
+// The probe module opened by the host's own dlopen, its unloads counted in g_unloads (from 0).
+struct HostProbe {
+    void *dl = nullptr;
+    void *data = nullptr;
+    bool Open() {
+        dl = dlopen(ProbePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!dl) return false;
+        auto watch = reinterpret_cast<ProbeWatchUnloadFn>(dlsym(dl, "ProbeWatchUnload"));
+        data = dlsym(dl, "ProbeData");
+        if (!watch || !data) return false;
+        g_unloads = 0;
+        watch(&g_unloads);
+        return true;
+    }
+};
+
 std::u16string FileNameOf(HMODULE module) {
     WCHAR name[MAX_PATH] = {0};
     GetModuleFileNameW(module, name, MAX_PATH);
@@ -43,13 +59,9 @@ TEST(GetModuleHandleExWHost, ALibraryTheHostOpenedGetsAHandleWhoseReferenceOutli
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.flags);
-        void *dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(nullptr, dl) << dlerror();
-        auto watch = reinterpret_cast<ProbeWatchUnloadFn>(dlsym(dl, "ProbeWatchUnload"));
-        void *data = dlsym(dl, "ProbeData");
-        ASSERT_TRUE(watch && data);
-        g_unloads = 0;
-        watch(&g_unloads);
+        HostProbe probe;
+        ASSERT_TRUE(probe.Open()) << dlerror();
+        void *data = probe.data;
         EXPECT_EQ((HMODULE)NULL, GetModuleHandleW(u"jqprobe.dll")); // not through LoadLibraryW
 
         HMODULE module = NULL;
@@ -59,7 +71,7 @@ TEST(GetModuleHandleExWHost, ALibraryTheHostOpenedGetsAHandleWhoseReferenceOutli
         EXPECT_EQ(u"\\Windows\\jqprobe.dll", FileNameOf(module));
         EXPECT_EQ(data, reinterpret_cast<void *>(GetProcAddress(module, "ProbeData")));
 
-        dlclose(dl);
+        dlclose(probe.dl);
         EXPECT_EQ(row.counted ? 0 : 1, g_unloads);
         EXPECT_EQ(row.counted, HostHasLoaded(path));
         if (row.counted) {
@@ -76,6 +88,45 @@ TEST(GetModuleHandleExWHost, ALibraryTheHostOpenedGetsAHandleWhoseReferenceOutli
         EXPECT_FALSE(FreeLibrary(module));
         EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
     }
+}
+
+TEST(GetModuleHandleExWHost, AHandleGivenBackIsClosedAndTheNextHoldOpensTheSameOne) {
+    // A library the host opened holds itself from an address around each call into an
+    // application; the emulation gives it the same handle each time.
+    HostProbe probe;
+    ASSERT_TRUE(probe.Open()) << dlerror();
+    void *data = probe.data;
+    HMODULE first = NULL;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(data), &first));
+    EXPECT_TRUE(FreeLibrary(first));
+    // Given back: closed for every call that takes a handle, while the host keeps the library.
+    WCHAR name[MAX_PATH];
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(0u, GetModuleFileNameW(first, name, MAX_PATH));
+    EXPECT_EQ((DWORD)ERROR_MOD_NOT_FOUND, GetLastError());
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(nullptr, reinterpret_cast<void *>(GetProcAddress(first, "ProbeData")));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_EQ((HMODULE)NULL, GetModuleHandleW(u"jqprobe.dll"));
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(FreeLibrary(first));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_EQ(0, g_unloads);
+
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        HMODULE again = NULL;
+        ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(data), &again));
+        EXPECT_EQ(first, again);
+        EXPECT_EQ(u"\\Windows\\jqprobe.dll", FileNameOf(again));
+        EXPECT_EQ(data, reinterpret_cast<void *>(GetProcAddress(again, "ProbeData")));
+        EXPECT_EQ(again, GetModuleHandleW(u"jqprobe.dll"));
+        if (i == 2) dlclose(probe.dl); // the hold now keeps the library alone
+        EXPECT_EQ(0, g_unloads);
+        EXPECT_TRUE(FreeLibrary(again));
+    }
+    EXPECT_EQ(1, g_unloads);
+    EXPECT_FALSE(HostHasLoaded(ProbePath()));
 }
 
 TEST(GetModuleHandleExWHost, ALibraryLoadedAtStartUpIsFoundByAddressAndThenByName) {

@@ -3,6 +3,8 @@
 // module's thread that drops the last reference to its own module.
 #include "platform_test_support.h"
 
+#include <vector>
+
 #include "modules/probe_module.h"
 
 namespace {
@@ -86,6 +88,48 @@ TEST(GetModuleHandleExW, FindsTheModuleOfAnAddressOrNameAndCountsAReferenceUnles
             EXPECT_TRUE(FreeLibrary(found));
             EXPECT_EQ(1, g_unloads);
         }
+        EXPECT_EQ((HMODULE)NULL, GetModuleHandleW(TEXT("jqprobe.dll")));
+    }
+}
+
+TEST(GetModuleHandleExW, EachReferenceFromAnAddressIsOneLoadOfItsOwn) {
+    // As a library holds its own module around each call into an application: several holds at
+    // once, given back in any order around the load that keeps the module; it unloads with the
+    // last reference, whichever that is.
+    struct Row {
+        const char *what;
+        int holds;
+        bool loadFreedFirst;
+    } const rows[] = {
+        {"one hold, the load freed first", 1, true},
+        {"three holds, the load freed first", 3, true},
+        {"three holds, the load freed last", 3, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Probe probe;
+        ASSERT_TRUE(probe.Load(TEXT("jqprobe.dll"), &g_unloads));
+        for (int round = 0; round < 2; ++round) { // taken and given back twice over
+            std::vector<HMODULE> holds;
+            for (int i = 0; i < row.holds; ++i) {
+                HMODULE held = NULL;
+                ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, AsName(probe.data()), &held));
+                EXPECT_EQ(probe.module, held);
+                holds.push_back(held);
+            }
+            if (round == 1 && row.loadFreedFirst) {
+                EXPECT_TRUE(FreeLibrary(probe.module));
+            }
+            for (HMODULE held : holds) {
+                EXPECT_EQ(0, g_unloads);
+                EXPECT_TRUE(FreeLibrary(held));
+            }
+        }
+        if (!row.loadFreedFirst) {
+            EXPECT_EQ(0, g_unloads);
+            EXPECT_TRUE(FreeLibrary(probe.module));
+        }
+        EXPECT_EQ(1, g_unloads);
         EXPECT_EQ((HMODULE)NULL, GetModuleHandleW(TEXT("jqprobe.dll")));
     }
 }

@@ -2,6 +2,7 @@
 // each run bounded by `timeout` — and checked by what it prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,15 +92,17 @@ Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args) {
     return {exitCode, out};
 }
 #else
-// Through the shell, as a user types it, bounded by timeout(1).
-Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args) {
+// Through the shell, as a user types it, bounded by timeout(1); 'environment' is put before the
+// command as the shell takes it ("JQ_TRACE=-").
+Outcome RunProgram(const fs::path &root, const std::vector<std::string> &args, const std::string &program = JQSCAN_PATH,
+                   const std::string &environment = "") {
     auto quote = [](const std::string &word) {
         std::string q = "'";
         for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     };
-    std::string command = "JQ_DEVICE_ROOT=" + quote(root.string()) + " timeout " + std::to_string(kRunLimitSeconds) +
-                          " " + quote(JQSCAN_PATH);
+    std::string command = "JQ_DEVICE_ROOT=" + quote(root.string()) + " " + environment + " timeout " +
+                          std::to_string(kRunLimitSeconds) + " " + quote(program);
     for (const std::string &a : args) command += " " + quote(a);
     command += " 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
@@ -170,6 +174,81 @@ TEST_F(JqscanTest, DefaultRunOpensReportsTheDriverTrafficAndCloses) {
     }
 }
 
+// The quick start's first command, on a fresh root and again on the next run (whose open pushes the
+// stored settings, reads and writes alternating): a summary that fits a screen, the settings
+// traffic folded into one line, every request behind --verbose.
+TEST_F(JqscanTest, DefaultRunIsASummaryOnAFreshRootAndOnTheNextRunAndVerboseShowsEveryRequest) {
+    auto lines = [](const std::string &text) { return std::count(text.begin(), text.end(), '\n'); };
+    const std::regex folded("\n  #4 +\\+ *[0-9]+ms  ([0-9]+) reads( and ([0-9]+) writes)? of single parameters "
+                            "\\(symbology settings\\)\n");
+    std::smatch counts;
+    Outcome fresh = Jqscan({});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.out;
+    EXPECT_LT(lines(fresh.out), 40) << fresh.out;
+    ASSERT_TRUE(std::regex_search(fresh.out, counts, folded)) << fresh.out;
+    EXPECT_EQ(counts[1], "111");  // every slot of both blocks read once, nothing written
+    EXPECT_FALSE(counts[2].matched);
+
+    Outcome second = Jqscan({});
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_LT(lines(second.out), 40) << second.out;
+    ASSERT_TRUE(std::regex_search(second.out, counts, folded)) << second.out;
+    EXPECT_TRUE(counts[2].matched) << "the push writes the stored values";
+    EXPECT_TRUE(InOrder(second.out, {"JQImagerOpen(NULL) = 1", "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02",
+                                     "IOCTL_SDL_SEND_COMMAND", "JQImagerClose() = 1", "IOCTL_SDL_DISCONNECT"}));
+
+    Outcome verbose = Jqscan({"--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.out;
+    EXPECT_EQ(verbose.out.find("of single parameters"), std::string::npos) << verbose.out;
+    // Each request on a line of its own, numbered: as many as the summary counted, and the rest.
+    const long requests = std::stol(counts[1]) + std::stol(counts[3]);
+    EXPECT_TRUE(InOrder(verbose.out, {"#3 ", "#4 ", "IOCTL_SDL_GET_PARAMETERS  parameter ",
+                                      "#" + std::to_string(requests + 3) + " ", "IOCTL_SDL_SEND_COMMAND"}))
+        << verbose.out;
+}
+
+#if !defined(_WIN32)
+// JQ_TRACE on any program over the emulator: the C example knows nothing of it, and its trace still
+// shows the session's requests, the delivery the library logged, and the feedback; without it,
+// nothing of the trace appears.
+TEST_F(JqscanTest, TheTraceOfTheCExampleShowsItsRequestsTheDeliveryAndTheFeedback) {
+    Outcome traced = RunProgram(root_, {}, SCAN_C_PATH, "JQ_TRACE=-");
+    EXPECT_EQ(traced.exitCode, 0) << traced.out;
+    EXPECT_TRUE(InOrder(traced.out, {"driver #1    IOCTL_SDL_GET_SCANNER  -> scanner 0x00010001", "IOCTL_SDL_CONNECT",
+                                     "IOCTL_SDL_SET_PARAMETERS  payload 34 02 00 00 01 02", "IOCTL_SDL_START_SESSION",
+                                     "IOCTL_SDL_READ_DECODE_DATA", "IOCTL_SDL_DISCONNECT"}));
+    for (const char *piece : {"engine    raises decode complete (0x040)",
+                              "library   [ProcDecodeMessage] symbology 9, 6 bytes, message: ABC123\n",
+                              "message   1124 (WM_IMAGER_DECODE, symbology 9) posted to window ",
+                              "library   [ProcDecodeMessage] symbology 9, 6 bytes, callback: ABC123\n",
+                              "feedback  sound \"\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav\" (SND_FILENAME | SND_ASYNC)",
+                              "feedback  LED 3 on"})
+        EXPECT_NE(traced.out.find(piece), std::string::npos) << piece << " missing in:\n" << traced.out;
+
+    Outcome plain = RunProgram(root_, {}, SCAN_C_PATH);
+    EXPECT_EQ(plain.exitCode, 0) << plain.out;
+    EXPECT_TRUE(InOrder(plain.out, {"decoded by callback: symbology id 9, 6 bytes: ABC123", "scan done"}));
+    EXPECT_EQ(plain.out.find("driver #"), std::string::npos) << plain.out;
+}
+
+// A scene's faults as the trace file shows them: the refused request, the engine's error flag,
+// the system's suspend.
+TEST_F(JqscanTest, TheTraceFileShowsTheFaultsAScenePlays) {
+    const fs::path trace = root_ / "trace.txt";
+    Outcome run = RunProgram(root_, {"run", JQ_EXAMPLE_SCENES "/faults.scene"}, JQSCAN_PATH,
+                             "JQ_TRACE='" + trace.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(InOrder(text.str(), {"IOCTL_SDL_START_SESSION  in 01 00 01 00  FAILED (error 1, fault injected)",
+                                     "engine    raises fatal error (0x008)"}))
+        << text.str();
+    EXPECT_NE(text.str().find("power     transition to \"suspend\""), std::string::npos) << text.str();
+    EXPECT_EQ(run.out.find("driver #"), std::string::npos) << "the trace went to the file only";
+}
+#endif
+
 TEST_F(JqscanTest, ScanShowsWhatTheApplicationReceivesInEachMode) {
     struct Case {
         std::vector<std::string> args;
@@ -218,9 +297,10 @@ TEST_F(JqscanTest, ScanAcrossASuspendShowsTheRefusedStartTheWakeUpsPacketAndTheS
                                   "Engine powered: no, initialised: no", "JQImagerScanStart(callback) = -1 while suspended",
                                   "SetSystemPowerState(\"on\", 0x10000000, POWER_FORCE) = 0",
                                   "Driver requests of the wake-up:", "IOCTL_SDL_SEND_COMMAND  payload ",
+                                  "parameter reads and writes: the settings the engine lost, written back",
                                   "The library is ready again", "JQImagerScanStart(callback) = 1",
                                   "text \"ABC123\"", "1 of 1 symbols delivered"}));
-    // The wake-up sends the initialisation packet and nothing else.
+    // The wake-up sends the initialisation packet first, and then only the settings.
     const size_t from = run.out.find("Driver requests of the wake-up:");
     const size_t to = run.out.find("The library is ready again");
     ASSERT_NE(from, std::string::npos);
@@ -311,7 +391,12 @@ TEST_F(JqscanTest, TypesNamesTheSymbologiesScanAccepts) {
     Outcome run = Jqscan({"types"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     std::smatch row;
-    ASSERT_TRUE(std::regex_search(run.out, row, std::regex("\n  (ean13) +0x0B +([0-9]+)\n"))) << run.out;
+#if defined(JQ_EMULATOR_IMAGES)
+    const std::string pictures = "drawn and read";
+#else
+    const std::string pictures = "not drawn";  // a build without zint and zxing-cpp
+#endif
+    ASSERT_TRUE(std::regex_search(run.out, row, std::regex("\n  (ean13) +0x0B +([0-9]+) +" + pictures + "\n"))) << run.out;
     Outcome scan = Jqscan({"scan", "ean13:4006381333931"});
     EXPECT_EQ(scan.exitCode, 0) << scan.out;
 }
@@ -338,7 +423,10 @@ TEST_F(JqscanTest, BadArgumentsAreRefusedWithTheReason) {
         {{"capture"}, "capture needs the file to write"},
         {{"capture", "x.img", "--format", "gif"}, "unknown frame format 'gif'"},
         {{"preview", "--frames", "2"}, "preview needs the folder for the pictures (--out DIR)"},
-        {{"preview", "--out", "pv", "--frames", "0"}, "preview option '--frames'"},
+        {{"preview", "--out", "pv", "--frames", "0"}, "preview --frames: '0' is not a number of 1 or more"},
+        {{"preview", "--out", "pv", "--width", "4097"}, "preview --width: '4097' is not a number from 1 to 4096"},
+        {{"version", "extra"}, "jqscan version: takes no arguments, 'extra' given"},
+        {{"types", "--json"}, "jqscan types: takes no arguments, '--json' given"},
         {{"capture", "x.img", "nosuch:1"}, "cannot read the symbol 'nosuch:1'"},
         {{"capture", "x.img", "--image", "no-such.png"}, "--image 'no-such.png'"},
         {{"scan", "--prefix1", "300", "code128:A"}, "--prefix1: '300' is not a number from 0 to 255"},
@@ -371,6 +459,10 @@ TEST_F(JqscanTest, EveryCommandExplainsItselfWithHelp) {
         EXPECT_TRUE(InOrder(run.out, {"Exit status: 0 success; 1 ", "2 bad usage"}));
         EXPECT_EQ(run.out.find("JQImagerOpen"), std::string::npos) << run.out;
     }
+    // run lists its options as scan does.
+    Outcome run = Jqscan({"run", "--help"});
+    EXPECT_TRUE(InOrder(run.out, {"usage: jqscan run", "--mode callback|message|keys|paste", "--suspend-after MS",
+                                  "--json", "--progress", "Exit status"}));
     Outcome all = Jqscan({"help"});
     EXPECT_EQ(all.exitCode, 0) << all.out;
     EXPECT_TRUE(InOrder(all.out, {"usage: jqscan ", "jqscan scan", "--json", "jqscan run", "jqscan capture",
@@ -597,6 +689,53 @@ TEST_F(JqscanTest, RunScansEachSymbolOfASceneFileThroughItsFaults) {
     EXPECT_NE(run.out.find("Scene line 6: resume at +200 ms"), std::string::npos) << run.out;
 }
 
+// Each fault of the scene shows in the scan it fired in, in order, naming its line: the refused
+// starts of the first scan, the hang and release of the second (released 300 ms into its session,
+// as the file says); the JSON report has the same records.
+TEST_F(JqscanTest, RunShowsEachFaultAsItFires) {
+    const fs::path scene = root_ / "faults.scene";
+    std::ofstream(scene) << "symbol code128 ONE at 20\n"
+                            "symbol qr TWO at 20\n"
+                            "fail START_SESSION times 2\n"
+                            "hang READ_DECODE_DATA after 1\n"
+                            "release at 300\n";
+    Outcome run = Jqscan({"run", scene.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(InOrder(run.out, {"Scene line 3: IOCTL_SDL_START_SESSION fails 2 time(s)",
+                                  "Scene line 4: IOCTL_SDL_READ_DECODE_DATA hangs 1 time(s) after 1 passing, released 300 ms",
+                                  "Scan 1: code128 \"ONE\"",
+                                  "Fault at +", " ms: scene line 3: START_SESSION refused (1 left)\n",
+                                  "Fault at +", " ms: scene line 3: START_SESSION refused (0 left)\n",
+                                  "Callback: symbology 9, text \"ONE\"",
+                                  "Scan 2: qr \"TWO\"",
+                                  "Fault at +", " ms: scene line 4: READ_DECODE_DATA hangs until 300 ms into its session (0 left)\n",
+                                  "Fault at +", " ms: scene line 4: READ_DECODE_DATA released after ",
+                                  "Callback: symbology 37, text \"TWO\"", "2 of 2 symbols delivered"}));
+
+    Outcome json = Jqscan({"run", "--json", scene.string()});
+    EXPECT_EQ(json.exitCode, 0) << json.out;
+    std::optional<Json> doc = JsonReader::Read(json.out);
+    ASSERT_TRUE(doc) << json.out;
+    const struct {
+        size_t scan;
+        std::vector<std::string> kinds;
+    } scans[] = {{0, {"request-refused", "request-refused"}}, {1, {"hung", "released"}}};
+    for (const auto &expected : scans) {
+        SCOPED_TRACE(expected.scan);
+        const Json &faults = (*doc)["scans"][expected.scan]["faults"];
+        ASSERT_EQ(faults.items.size(), expected.kinds.size()) << json.out;
+        for (size_t i = 0; i < faults.items.size(); ++i) {
+            EXPECT_EQ(faults[i]["kind"].text, expected.kinds[i]);
+            EXPECT_EQ(faults[i]["source"].text, expected.scan == 0 ? "scene line 3" : "scene line 4");
+            EXPECT_EQ(faults[i]["request"].text,
+                      expected.scan == 0 ? "IOCTL_SDL_START_SESSION" : "IOCTL_SDL_READ_DECODE_DATA");
+            EXPECT_EQ(faults[i]["text"].text.rfind(faults[i]["source"].text + ": ", 0), 0u);
+        }
+    }
+    EXPECT_EQ((*doc)["scans"][0]["faults"][1]["text"].text, "scene line 3: START_SESSION refused (0 left)");
+    EXPECT_GE((*doc)["scans"][1]["faults"][1]["atMs"].number, 250);  // released 300 ms into the session
+}
+
 TEST_F(JqscanTest, RunRefusesASceneFileWithABadLineNamingIt) {
     const fs::path scene = root_ / "bad.scene";
     std::ofstream(scene) << "# two symbols\nsymbol code128 A\nsymbol code128 B at soon\n";
@@ -655,6 +794,39 @@ TEST_F(JqscanTest, RenderedSymbolsReachTheOtherDeliveryModes) {
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_TRUE(InOrder(run.out, {c.received, "1 of 1 symbols delivered"}));
     }
+}
+
+// A picture with a QR Code in the middle and a Code 128 near its edge: a scan reads the QR Code,
+// as an aimer picks it; multi-decode reads both.
+TEST_F(JqscanTest, APictureOfTwoSymbolsGivesTheMiddleOneOrWithMultiDecodeBoth) {
+    jqemu::Picture qr, code128;
+    std::string why;
+    ASSERT_TRUE(jqemu::RenderSymbol(0x1C, jqemu::Bytes("MIDDLE"), qr, &why)) << why;
+    ASSERT_TRUE(jqemu::RenderSymbol(0x03, jqemu::Bytes("EDGE"), code128, &why)) << why;
+    jqemu::Picture both;
+    both.width = 900;
+    both.height = 600;
+    both.pixels.assign(900 * 600, 0xFF);
+    auto paste = [&](const jqemu::Picture &p, LONG left, LONG top) {
+        for (LONG y = 0; y < p.height; ++y)
+            for (LONG x = 0; x < p.width; ++x)
+                both.pixels[size_t(top + y) * 900 + size_t(left + x)] = p.pixels[size_t(y) * size_t(p.width) + size_t(x)];
+    };
+    paste(qr, 450 - qr.width / 2, 300 - qr.height / 2);
+    paste(code128, 10, 600 - code128.height - 10);
+    bmptest::WriteBmp(root_ / "both.bmp", both);
+
+    Outcome single = Jqscan({"scan", "--image", (root_ / "both.bmp").string()});
+    EXPECT_EQ(single.exitCode, 0) << single.out;
+    EXPECT_TRUE(InOrder(single.out, {"Scan 1: 2 symbols in view from image", "qr \"MIDDLE\"", "code128 \"EDGE\"",
+                                     "Single decode reads the one nearest the centre: qr \"MIDDLE\"",
+                                     "Callback: symbology 37, text \"MIDDLE\"", "1 of 1 symbols delivered"}));
+    EXPECT_EQ(single.out.find("text \"EDGE\""), std::string::npos) << single.out;
+
+    Outcome multi = Jqscan({"scan", "--multi", "--image", (root_ / "both.bmp").string()});
+    EXPECT_EQ(multi.exitCode, 0) << multi.out;
+    EXPECT_TRUE(InOrder(multi.out, {"JQImagerSetMultiscan(2) = 1", "Callback: symbology 37, text \"MIDDLE\"",
+                                    "Callback: symbology 9, text \"EDGE\"", "2 of 2 symbols delivered"}));
 }
 
 TEST_F(JqscanTest, PictureFilesAreDecodedAndOneWithoutABarcodeLeavesTheSceneEmpty) {

@@ -146,14 +146,17 @@ int RunPreview(const std::vector<std::string> &args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         std::optional<long> n = i + 1 < args.size() ? ParseNumber(args[i + 1]) : std::nullopt;
-        if (a == "--frames" && n && *n > 0) {
-            frames = *n;
-            ++i;
-        } else if (a == "--width" && n && *n > 0 && *n <= 4096) {
-            width = *n;
-            ++i;
-        } else if (a == "--height" && n && *n > 0 && *n <= 4096) {
-            height = *n;
+        if (a == "--frames" || a == "--width" || a == "--height") {
+            // The value is what is wrong, so the message names it.
+            const bool count = a == "--frames";
+            const long value = n.value_or(0);
+            if (value < 1 || (!count && value > 4096)) {
+                std::fprintf(stderr, "jqscan: preview %s: %s is not a number %s\n", a.c_str(),
+                             i + 1 < args.size() ? ("'" + args[i + 1] + "'").c_str() : "(nothing)",
+                             count ? "of 1 or more" : "from 1 to 4096");
+                return 2;
+            }
+            (count ? frames : a == "--width" ? width : height) = value;
             ++i;
         } else if (a == "--out" && i + 1 < args.size()) {
             dir = args[++i];

@@ -28,13 +28,26 @@ namespace jqscan {
 
 // ---- help ----------------------------------------------------------------------------------------
 
+// The options of a scanning session, which scan and run share.
+#define JQSCAN_SESSION_OPTIONS \
+    "    --mode callback|message|keys|paste   how the application receives (default callback)\n" \
+    "    --prefix1 N --prefix2 N --suffix1 N --suffix2 N   framing characters (decimal or 0xNN)\n" \
+    "    --delay MS                           pause after each keystroke\n" \
+    "    --multi                              one multi-decode session for all symbols\n" \
+    "    --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n" \
+    "    --suspend-after MS [--resume-after MS]   suspend the system MS after opening, wake it up\n" \
+    "                                         the second MS later (default 1000), then scan\n" \
+    "    --json                               one JSON report on standard output instead of the text\n"
+
 // Each command's usage, as 'jqscan help' and 'jqscan COMMAND --help' print it.
 struct CommandHelp {
     const char *command;
     const char *usage;
 };
 const CommandHelp kHelp[] = {
-    {"", "jqscan                       open the emulated engine, report what happened, close\n"},
+    {"",
+     "jqscan [--verbose]           open the emulated engine, report what happened, close; the settings\n"
+     "                             traffic of the open as a summary, every request with --verbose\n"},
     {"scan",
      "jqscan scan [options] SYMBOL|--image FILE|--render SYMBOL...\n"
      "    each symbol in front of the engine, one scan each; what the application received\n"
@@ -42,21 +55,19 @@ const CommandHelp kHelp[] = {
      "             or an engine code type (0x03); TEXT the data, \\xNN for a byte, \\\\ a backslash\n"
      "    --image FILE                         a picture (PNG, JPEG, BMP), decoded by the emulator\n"
      "    --render TYPE:TEXT                   TEXT drawn with zint, then decoded back\n"
-     "    --mode callback|message|keys|paste   how the application receives (default callback)\n"
-     "    --prefix1 N --prefix2 N --suffix1 N --suffix2 N   framing characters (decimal or 0xNN)\n"
-     "    --delay MS                           pause after each keystroke\n"
-     "    --multi                              one multi-decode session for all symbols\n"
-     "    --good-sound N --bad-sound N         feedback types (0 none, 1 wave, 2 pulse, 3 both)\n"
-     "    --suspend-after MS [--resume-after MS]   suspend the system MS after opening, wake it up\n"
-     "                                         the second MS later (default 1000), then scan\n"
-     "    --json                               one JSON report on standard output instead of the text\n"
+     JQSCAN_SESSION_OPTIONS
      "    --progress                           a progress line on standard error (by default only on\n"
      "                                         a terminal, for 10 symbols or more)\n"
+     "    --wait [--count N]                   no SYMBOL: opens the control port and scans whatever is\n"
+     "                                         put in view (jqscan inject, jqscan panel), each symbol\n"
+     "                                         read once, until Ctrl-C or N symbols were delivered\n"
      "    A symbol counts as delivered when the text the application received is its data (UTF-8).\n"},
     {"run",
      "jqscan run [options] SCENE\n"
-     "    each symbol of a scene file scanned in turn, with the file's faults and events\n"
-     "    options as for scan (no SYMBOLs); docs/emulator.md describes the file\n"},
+     "    each symbol of a scene file scanned in turn, with the file's faults and events;\n"
+     "    docs/emulator.md describes the file\n"
+     JQSCAN_SESSION_OPTIONS
+     "    --progress                           a progress line on standard error\n"},
     {"types", "jqscan types                 the symbology names jqscan knows\n"},
     {"version", "jqscan version               the engine identity record\n"},
     {"settings",
@@ -69,6 +80,22 @@ const CommandHelp kHelp[] = {
      "    one still image, saved to OUT as the engine sent it\n"
      "    --format jpeg|bmp|tiff-be|tiff-le|garbage   how the camera encodes (default jpeg)\n"
      "    --image FILE             a picture file in front of the camera instead of SYMBOLs\n"},
+    {"inject",
+     "jqscan inject [--pid N] [--replace | --clear] SYMBOL... [--image FILE]...\n"
+     "jqscan inject [--pid N] --scene FILE\n"
+     "    symbols put in view of the engine emulator inside a running application, through its\n"
+     "    control port: the only one open under the device root, or that of process N\n"
+     "    --replace    they replace what is in view      --clear   takes everything away first\n"
+     "    --image FILE a picture's barcode              --scene FILE   plays a scene file there\n"},
+    {"watch",
+     "jqscan watch [--pid N] [--json] [--all] [--count N]\n"
+     "    the running application's driver requests as they come, until Ctrl-C\n"
+     "    --json  each as the control port's JSON    --all  those made before too\n"
+     "    --count N  ends after N requests\n"},
+    {"panel",
+     "jqscan panel [--pid N] [--open]\n"
+     "    the address of the running application's scanner panel, a page for the browser;\n"
+     "    --open opens it (xdg-open)\n"},
     {"preview",
      "jqscan preview --out DIR [--frames N] [--width W] [--height H] [SYMBOL...] [--format F] [--image FILE]\n"
      "    the live preview into a W x H window (default 240 x 320): a PNG of the window after each\n"
@@ -146,9 +173,17 @@ std::optional<long> ParseNumber(const std::string &text) {
     return value;
 }
 
-// Prints the journal; runs of parameter reads or of parameter writes (the settings
-// synchronisation) fold into one line unless 'all' is set, so that a lone write among reads stays
-// visible.
+// Whether the request carries one parameter: a read of one, or a write of one record. The library's
+// settings synchronisation sends one such request per slot; attach-time writes carry several.
+static bool IsSingleParameterRequest(const jqemu::JournalEntry &e) {
+    if (e.code == IOCTL_SDL_GET_PARAMETERS) return true;
+    return e.code == IOCTL_SDL_SET_PARAMETERS && e.payload.size() > SDL_PARAM_RECORD_HEADER &&
+           e.payload.size() == size_t(SDL_PARAM_RECORD_HEADER) + e.payload[4];
+}
+
+// Prints the journal. Unless 'all' is set, a run of more than six single-parameter requests (the
+// settings synchronisation: a push at open reads each slot's parameter and writes it where the
+// engine differs, so reads and writes alternate) folds into one line with its counts.
 void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
     if (journal.empty()) {
         SayLine("  (none)");
@@ -159,16 +194,19 @@ void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, bool all) {
         const auto &e = journal[i];
         auto at = std::chrono::duration_cast<std::chrono::milliseconds>(e.time - start).count();
         size_t run = i;
-        while (!all && run < journal.size() && jqemu::IsParameterRequest(e.code) && journal[run].code == e.code) ++run;
+        while (!all && run < journal.size() && IsSingleParameterRequest(journal[run])) ++run;
         if (run - i > 6) {
             size_t reads = 0, writes = 0, failed = 0;
             for (size_t k = i; k < run; ++k) {
                 (journal[k].code == IOCTL_SDL_GET_PARAMETERS ? reads : writes)++;
                 if (!journal[k].result) ++failed;
             }
-            Say("  #%-4u +%4lldms  %zu parameter %s%s (symbology settings)\n", e.sequence, (long long)at,
-                        reads + writes, reads ? "reads" : "writes",
-                        failed ? (", " + std::to_string(failed) + " refused").c_str() : "");
+            std::string counts = reads && writes ? std::to_string(reads) + " reads and " + std::to_string(writes) +
+                                                       " writes"
+                                 : reads ? std::to_string(reads) + " reads"
+                                         : std::to_string(writes) + " writes";
+            Say("  #%-4u +%4lldms  %s of single parameters (symbology settings)%s\n", e.sequence, (long long)at,
+                counts.c_str(), failed ? (", " + std::to_string(failed) + " refused").c_str() : "");
             i = run;
             continue;
         }
@@ -254,7 +292,7 @@ int OpenOrReport(HWND window) {
     return result;
 }
 
-static int RunDefault() {
+static int RunDefault(bool verbose) {
     std::printf("Device root: %s\n", jqplat::DeviceRoot().c_str());
     PrintDebugSettings();
     if (!ActivateEngine()) return 1;
@@ -263,14 +301,14 @@ static int RunDefault() {
     int result = JQImagerOpen(nullptr);
     std::printf("\nJQImagerOpen(NULL) = %d: %s\n", result, OpenMeaning(result));
     std::puts("Driver requests sent:");
-    PrintRequests(jqemu::engine().Journal(), false);
+    PrintRequests(jqemu::engine().Journal(), verbose);
     if (result != JQIMAGER_OK) return 1;
 
     jqemu::engine().ClearJournal();
     int closed = JQImagerClose();
     std::printf("\nJQImagerClose() = %d\n", closed);
     std::puts("Driver requests sent:");
-    PrintRequests(jqemu::engine().Journal(), false);
+    PrintRequests(jqemu::engine().Journal(), verbose);
     std::printf("Driver handles still open: %u\n", jqemu::engine().OpenHandles());
     return 0;
 }
@@ -297,7 +335,8 @@ static int RunVersion() {
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return jqscan::RunDefault();
+    if (args.empty()) return jqscan::RunDefault(false);
+    if (args.size() == 1 && (args[0] == "--verbose" || args[0] == "-v")) return jqscan::RunDefault(true);
     const std::string &command = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "-h" || command == "--help" || (command == "help" && rest.empty())) {
@@ -310,6 +349,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "jqscan: no help for '%s': unknown command\n", which.c_str());
         return 2;
     }
+    if ((command == "version" || command == "types") && !rest.empty()) {
+        std::fprintf(stderr, "jqscan %s: takes no arguments, '%s' given\n", command.c_str(), rest[0].c_str());
+        return 2;
+    }
     if (command == "version") return jqscan::RunVersion();
     if (command == "types") return jqscan::RunTypes();
     if (command == "scan") return jqscan::RunScan(rest);
@@ -317,6 +360,9 @@ int main(int argc, char **argv) {
     if (command == "settings") return jqscan::RunSettings(rest);
     if (command == "capture") return jqscan::RunCapture(rest);
     if (command == "preview") return jqscan::RunPreview(rest);
+    if (command == "inject") return jqscan::RunInject(rest);
+    if (command == "watch") return jqscan::RunWatch(rest);
+    if (command == "panel") return jqscan::RunPanel(rest);
     std::fprintf(stderr, "jqscan: unknown command '%s' (jqscan help lists them)\n", command.c_str());
     return 2;
 }

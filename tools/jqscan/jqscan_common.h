@@ -18,6 +18,8 @@ std::string HexBytes(const std::vector<BYTE> &bytes);
 std::string Utf8(const WCHAR *text);
 // Decimal, 0x hex or 0 octal; nothing for anything else.
 std::optional<long> ParseNumber(const std::string &text);
+// A SYMBOL argument, TYPE:TEXT (jqemu::ParseSymbol); false with 'why' naming the argument.
+bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why);
 
 // The human-readable report: standard output (printf and puts alike), or nothing once quiet (a
 // command that prints a JSON report instead).
@@ -43,6 +45,9 @@ int RunTypes();
 int RunSettings(const std::vector<std::string> &args);
 int RunCapture(const std::vector<std::string> &args);
 int RunPreview(const std::vector<std::string> &args);
+int RunInject(const std::vector<std::string> &args);
+int RunWatch(const std::vector<std::string> &args);
+int RunPanel(const std::vector<std::string> &args);
 
 } // namespace jqscan
 

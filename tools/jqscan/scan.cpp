@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -20,7 +22,9 @@
 #endif
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "emulator/control_port.h"
 #include "emulator/images.h"
+#include "emulator/journal_text.h"
 #include "emulator/scene_file.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
@@ -30,20 +34,30 @@
 
 namespace jqscan {
 
+bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why) {
+    std::optional<jqemu::Symbol> parsed = jqemu::ParseSymbol(arg, &why);
+    if (!parsed) {
+        if (why.find("unknown symbology") != std::string::npos) why += " (see 'jqscan types')";
+        return false;
+    }
+    symbol = *parsed;
+    return true;
+}
+
 namespace {
 
 // ---- symbology names: the engine's own ---------------------------------------------------------
-std::optional<BYTE> CodeTypeOf(const std::string &name) {
-    if (auto named = jqemu::CodeTypeByName(name)) return named;
-    std::optional<long> number = ParseNumber(name);
-    if (number && *number >= 0 && *number <= 0xFF) return BYTE(*number);
-    return std::nullopt;
+std::string NameOf(const jqemu::Symbol &symbol) {
+    if (const jqemu::CodeTypeInfo *t = jqemu::SymbologyOf(symbol)) return t->name;
+    return "code type 0x" + Hex(symbol.codeType, 2);
 }
 
-std::string NameOf(BYTE codeType) {
-    for (const jqemu::CodeTypeInfo &t : jqemu::CodeTypes())
-        if (t.codeType == codeType) return t.name;
-    return "code type 0x" + Hex(codeType, 2);
+// "at 48%, 51% of the view" for a placed symbol, nothing for one without a position.
+std::string PlaceOf(const jqemu::Symbol &symbol) {
+    if (!symbol.position) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, " at %.0f%%, %.0f%% of the view", symbol.position->x * 100, symbol.position->y * 100);
+    return text;
 }
 
 // ---- text --------------------------------------------------------------------------------------
@@ -92,87 +106,9 @@ std::string Quote(const std::string &utf8) {
 
 std::string Quote(const std::vector<BYTE> &bytes) { return Quote(std::string(bytes.begin(), bytes.end())); }
 
-// TEXT with \xNN for a byte and \\ for a backslash.
-std::optional<std::vector<BYTE>> Unescape(const std::string &text) {
-    std::vector<BYTE> bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            bytes.push_back(BYTE(text[i]));
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == '\\') {
-            bytes.push_back('\\');
-            ++i;
-            continue;
-        }
-        if (i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit((unsigned char)text[i + 2]) &&
-            std::isxdigit((unsigned char)text[i + 3])) {
-            bytes.push_back(BYTE(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
-            i += 3;
-            continue;
-        }
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-std::string KeyName(BYTE vk) {
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
-    switch (vk) {
-    case VK_SHIFT: return "Shift";
-    case VK_CONTROL: return "Ctrl";
-    case VK_MENU: return "Alt";
-    case VK_RETURN: return "Enter";
-    case VK_BACK: return "Backspace";
-    case VK_TAB: return "Tab";
-    case VK_SPACE: return "Space";
-    case VK_ESCAPE: return "Esc";
-    case 0xBA: return ";";
-    case 0xBB: return "=";
-    case 0xBC: return ",";
-    case 0xBD: return "-";
-    case 0xBE: return ".";
-    case 0xBF: return "/";
-    case 0xC0: return "`";
-    case 0xDB: return "[";
-    case 0xDC: return "\\";
-    case 0xDD: return "]";
-    case 0xDE: return "'";
-    default: return "key 0x" + Hex(vk, 2);
-    }
-}
-
-std::string FlagNames(DWORD bits) {
-    struct Row {
-        DWORD bit;
-        const char *name;
-    };
-    static const Row kFlags[] = {
-        {SDL_DRV_EVENT_DECODE_COMPLETE, "decode complete"}, {SDL_DRV_EVENT_DECODE_TIMEOUT, "decode timeout"},
-        {SDL_DRV_EVENT_MULTISCAN, "multi-decode result"},   {SDL_DRV_EVENT_SCANNER_RESET, "scanner reset"},
-        {SDL_DRV_EVENT_ENGINE_RESET, "engine reset"},       {SDL_DRV_EVENT_INTERNAL_ERROR, "internal error"},
-        {SDL_DRV_EVENT_FATAL_ERROR, "fatal error"},
-    };
-    std::string names;
-    for (const Row &r : kFlags)
-        if (bits & r.bit) names += (names.empty() ? "" : ", ") + std::string(r.name);
-    return (names.empty() ? "flags" : names) + " (0x" + Hex(bits, 3) + ")";
-}
-
-std::string SoundFlagNames(DWORD flags) {
-    std::string names;
-    auto add = [&](DWORD bit, const char *name) {
-        if (flags & bit) names += (names.empty() ? "" : " | ") + std::string(name);
-    };
-    add(SND_FILENAME, "SND_FILENAME");
-    add(SND_ALIAS, "SND_ALIAS");
-    add(SND_ASYNC, "SND_ASYNC");
-    add(SND_NODEFAULT, "SND_NODEFAULT");
-    add(SND_MEMORY, "SND_MEMORY");
-    add(SND_LOOP, "SND_LOOP");
-    add(SND_NOSTOP, "SND_NOSTOP");
-    return names.empty() ? "SND_SYNC" : names;
-}
+// The words every tool that shows the device uses (emulator/journal_text.h).
+using jqemu::KeyName;
+using jqemu::SoundFlagNames;
 
 long long Since(DWORD from, DWORD to) { return (long long)(LONG)(to - from); }
 
@@ -341,6 +277,13 @@ private:
 
 enum class Mode { Callback, Message, Keys, Paste };
 
+// What one scan puts in view: a symbol typed as TYPE:TEXT, or the symbols of a picture (none: a
+// picture without a barcode the engine reads).
+struct ScanItem {
+    std::vector<jqemu::Symbol> symbols;
+    std::string source;  // the picture they came from, empty for TYPE:TEXT
+};
+
 struct Options {
     Mode mode = Mode::Callback;
     std::optional<int> prefix1, prefix2, suffix1, suffix2;
@@ -349,10 +292,9 @@ struct Options {
     std::optional<int> goodSound, badSound;
     // A system suspend this long after the options are applied, and the wake-up this long after it.
     std::optional<int> suspendAfterMs, resumeAfterMs;
-    std::vector<jqemu::Symbol> symbols;
-    // Parallel to 'symbols': a picture without a barcode, whose scan has an empty scene.
-    std::vector<bool> blank;
-    std::vector<std::string> sources;  // the picture each symbol came from, empty for TYPE:TEXT
+    std::vector<ScanItem> items;
+    bool wait = false;           // scan what is put in view through the control port, until interrupted
+    std::optional<int> count;    // --wait: end after this many deliveries
     bool json = false;      // a JSON report on standard output instead of the text
     bool progress = false;  // a progress line on standard error even when it is no terminal
 };
@@ -362,35 +304,21 @@ bool Fail(const std::string &message) {
     return false;
 }
 
-// TYPE:TEXT into a symbol; false with 'why' naming the argument.
-bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &why) {
-    size_t colon = arg.find(':');
-    if (colon == std::string::npos) return why = "'" + arg + "' is not TYPE:TEXT", false;
-    std::optional<BYTE> type = CodeTypeOf(arg.substr(0, colon));
-    if (!type) return why = "'" + arg + "': unknown symbology '" + arg.substr(0, colon) + "' (see 'jqscan types')", false;
-    std::optional<std::vector<BYTE>> data = Unescape(arg.substr(colon + 1));
-    if (!data) return why = "'" + arg + "': a backslash must start \\xNN or \\\\", false;
-    symbol.codeType = *type;
-    symbol.data = *data;
-    return true;
-}
-
 // --image FILE: the picture decoded; --render TYPE:TEXT: the text drawn with zint and decoded back.
 bool AddPicture(const std::string &option, const std::string &value, Options &o) {
-    std::optional<jqemu::Symbol> symbol;
+    ScanItem item;
+    item.source = option.substr(2) + " " + value;
     std::string why;
     if (option == "--image") {
-        if (!jqemu::DecodeImageFile(value, symbol, &why)) return Fail("--image: " + why);
+        if (!jqemu::DecodeImageFile(value, item.symbols, &why)) return Fail("--image: " + why);
     } else {
         jqemu::Symbol text;
         if (!ParseTypeText(value, text, why)) return Fail("--render " + why);
         jqemu::Picture image;
-        if (!jqemu::RenderSymbol(text.codeType, text.data, image, &why)) return Fail("--render '" + value + "': " + why);
-        if (!jqemu::DecodeImage(image, symbol, &why)) return Fail("--render '" + value + "': " + why);
+        if (!jqemu::RenderSymbol(text, image, &why)) return Fail("--render '" + value + "': " + why);
+        if (!jqemu::DecodeImage(image, item.symbols, &why)) return Fail("--render '" + value + "': " + why);
     }
-    o.symbols.push_back(symbol ? *symbol : jqemu::Symbol());
-    o.blank.push_back(!symbol);
-    o.sources.push_back(option.substr(2) + " " + value);
+    o.items.push_back(item);
     return true;
 }
 
@@ -425,6 +353,8 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbols
         else if (a == "--bad-sound") ok = number(i, o.badSound, 0, 3);
         else if (a == "--suspend-after") ok = number(i, o.suspendAfterMs, 0, 60000);
         else if (a == "--resume-after") ok = number(i, o.resumeAfterMs, 0, 60000);
+        else if (a == "--count") ok = number(i, o.count, 1, 1000000);
+        else if (a == "--wait") o.wait = true;
         else if (a == "--multi") o.multi = true;
         else if (a == "--json") o.json = true;
         else if (a == "--progress") o.progress = true;
@@ -436,16 +366,18 @@ bool ParseOptions(const std::vector<std::string> &args, Options &o, bool symbols
         else if (a.rfind("--", 0) == 0) return Fail("unknown option '" + a + "'");
         else if (!symbolsWanted) return Fail("unexpected '" + a + "' before the scene file");
         else {
-            jqemu::Symbol s;
+            ScanItem item;
+            item.symbols.resize(1);
             std::string why;
-            if (!ParseTypeText(a, s, why)) return Fail(why);
-            o.symbols.push_back(s);
-            o.blank.push_back(false);
-            o.sources.push_back("");
+            if (!ParseTypeText(a, item.symbols[0], why)) return Fail(why);
+            o.items.push_back(item);
         }
         if (!ok) return false;
     }
-    if (o.symbols.empty() && symbolsWanted) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
+    if (o.wait && !o.items.empty()) return Fail("--wait takes no SYMBOL: put them in view with jqscan inject");
+    if (o.wait && o.multi) return Fail("--wait reads one symbol a scan: no --multi");
+    if (o.count && !o.wait) return Fail("--count needs --wait");
+    if (o.items.empty() && symbolsWanted && !o.wait) return Fail("no SYMBOL given (TYPE:TEXT, e.g. code128:ABC123)");
     if (o.resumeAfterMs && !o.suspendAfterMs) return Fail("--resume-after needs --suspend-after");
     return true;
 }
@@ -541,6 +473,40 @@ std::vector<T> Tail(const std::vector<T> &all, size_t from) {
     return from < all.size() ? std::vector<T>(all.begin() + from, all.end()) : std::vector<T>();
 }
 
+// ---- following the journal --------------------------------------------------------------------------
+
+// The newest sequence of the engine's journal and fault records seen, and of the fault records
+// shown; both start again when the journal is cleared (ForgetJournal).
+DWORD g_newest = 0;
+DWORD g_faultsShown = 0;
+
+DWORD NewestSequence() {
+    const jqemu::Engine::Records records = jqemu::engine().RecordsAfter(g_newest);
+    for (const jqemu::JournalEntry &e : records.requests) g_newest = std::max(g_newest, e.sequence);
+    for (const jqemu::FaultRecord &f : records.faults) g_newest = std::max(g_newest, f.sequence);
+    return g_newest;
+}
+
+void ForgetJournal() { g_newest = g_faultsShown = 0; }
+
+// The faults the engine injected since those shown, each shown once.
+std::vector<jqemu::FaultRecord> NewFaults() {
+    std::vector<jqemu::FaultRecord> faults = jqemu::engine().FaultsAfter(g_faultsShown);
+    if (!faults.empty()) g_faultsShown = faults.back().sequence;
+    return faults;
+}
+
+// "Fault at +3 ms: scene line 7: START_SESSION refused (0 left)", timed from 'from'.
+std::string FaultLine(const jqemu::FaultRecord &f, DWORD from) {
+    return "Fault at " + std::string(Since(from, f.tick) < 0 ? "" : "+") + std::to_string(Since(from, f.tick)) +
+           " ms: " + jqemu::DescribeFault(f);
+}
+
+// Faults outside a scan (the open, the close), each on a line of its own.
+void PrintFaults(const std::vector<jqemu::FaultRecord> &faults, DWORD from) {
+    for (const jqemu::FaultRecord &f : faults) Say("  %s\n", FaultLine(f, from).c_str());
+}
+
 // ---- one scan --------------------------------------------------------------------------------------
 
 struct Marks {
@@ -586,6 +552,8 @@ struct ScanOutcome {
     std::vector<std::string> extra;     // texts received that no symbol expected
     size_t delivered = 0;               // symbols whose text arrived as expected
     bool callFailed = false;            // JQImagerScanStart failed
+    std::vector<jqemu::FaultRecord> faults;  // the faults the engine injected during the scan
+    DWORD start = 0;                         // the scan's start, GetTickCount
 };
 
 class Scanner {
@@ -593,11 +561,13 @@ public:
     Scanner(const Options &o, Desktop &desktop) : o_(o), desktop_(desktop) {}
 
     // Runs one session over 'symbols' (already in the scene): what the application received.
-    ScanOutcome Run(const std::vector<jqemu::Symbol> &symbols) {
-        jqemu::Engine &engine = jqemu::engine();
+    // With 'judgeWhatWasRead' the delivery is judged against what the engine read (the symbols in
+    // view only set the scene's words).
+    ScanOutcome Run(const std::vector<jqemu::Symbol> &symbols, bool judgeWhatWasRead = false) {
         desktop_.ClearField();
         desktop_.Sync(2000);
-        engine.ClearJournal();
+        if (judgeWhatWasRead) jqemu::engine().ClearLedger();
+        from_ = NewestSequence();
         const Marks mark = Mark();
         const DWORD start = GetTickCount();
 
@@ -607,6 +577,9 @@ public:
         if (started != JQIMAGER_OK) {
             ScanOutcome failed;
             failed.callFailed = true;
+            failed.start = start;
+            failed.faults = NewFaults();
+            for (const jqemu::FaultRecord &f : failed.faults) Say("  %s\n", FaultLine(f, start).c_str());
             return Judge(symbols, failed);
         }
 
@@ -619,7 +592,7 @@ public:
         bool ended = false;
         const DWORD waitStart = GetTickCount();
         while (!ended && GetTickCount() - waitStart < bound)
-            ended = jqplat::WaitFor([&] { return SessionsSettled(); }, 20);
+            ended = jqplat::WaitFor([&] { return SessionsSettled(from_); }, 20);
 
         const bool deliveredSome = DeliveredSince(mark) > 0;
         // Keystrokes reach the field only when the UI thread has taken them from its queue.
@@ -643,14 +616,23 @@ public:
         jqplat::WaitFor([&] { return LedsSettled(mark.leds); }, 3000);
 
         if (!ended) Say("  The decode worker did not end within %u ms (no STOP_SESSION)\n", bound);
-        return Judge(symbols, Report(symbols, mark, start, decodeMs));
+        ScanOutcome outcome = Report(symbols, mark, start, decodeMs);
+        if (!judgeWhatWasRead) return Judge(symbols, outcome);
+        std::vector<jqemu::Symbol> read;
+        for (const jqemu::DecodeResult &r : jqemu::engine().Ledger()) {
+            jqemu::Symbol s;
+            s.codeType = r.codeType;
+            s.data = r.data;
+            read.push_back(s);
+        }
+        return Judge(read, outcome);
     }
 
 private:
-    // The last session request is a STOP_SESSION, and at least kSettleMs old.
-    static bool SessionsSettled() {
+    // The last session request since 'from' is a STOP_SESSION, and at least kSettleMs old.
+    static bool SessionsSettled(DWORD from) {
         static const DWORD kSettleMs = 100;
-        std::vector<jqemu::JournalEntry> journal = jqemu::engine().Journal();
+        std::vector<jqemu::JournalEntry> journal = jqemu::engine().JournalAfter(from);
         for (auto e = journal.rbegin(); e != journal.rend(); ++e) {
             if (e->code == IOCTL_SDL_STOP_SESSION) return GetTickCount() - e->tick >= kSettleMs;
             if (e->code == IOCTL_SDL_START_SESSION && e->result) return false;
@@ -687,7 +669,9 @@ private:
         ScanOutcome outcome;
         jqemu::Engine &engine = jqemu::engine();
         std::vector<jqemu::FlagRaise> flags = Tail(engine.RaisedFlags(), mark.flags);
-        std::vector<jqemu::JournalEntry> sessions = engine.JournalOf(IOCTL_SDL_START_SESSION);
+        std::vector<jqemu::JournalEntry> sessions;
+        for (const jqemu::JournalEntry &e : engine.JournalAfter(from_))
+            if (e.code == IOCTL_SDL_START_SESSION) sessions.push_back(e);
         // Each raise is timed from the session it was raised in: the last start before it.
         auto sessionOf = [&](DWORD tick) {
             DWORD from = start;
@@ -695,9 +679,18 @@ private:
                 if (s.result && LONG(tick - s.tick) >= 0) from = s.tick;
             return from;
         };
+        // What the engine raised and the faults it injected, in the order they came.
+        outcome.start = start;
+        outcome.faults = NewFaults();
+        // (Within one tick a raise goes first: the faults of a read come after the raise that led to it.)
+        std::vector<std::pair<DWORD, std::string>> events;
         for (const jqemu::FlagRaise &f : flags)
-            Say("  Engine: %s %s after START_SESSION\n", FlagNames(f.bits).c_str(),
-                        Tick(sessionOf(f.tick), f.tick).c_str());
+            events.push_back({f.tick, "Engine: " + jqemu::DescribeFlags(f.bits) + " " + Tick(sessionOf(f.tick), f.tick) +
+                                          " after START_SESSION"});
+        for (const jqemu::FaultRecord &f : outcome.faults) events.push_back({f.tick, FaultLine(f, start)});
+        std::stable_sort(events.begin(), events.end(),
+                         [&](const auto &a, const auto &b) { return Since(start, a.first) < Since(start, b.first); });
+        for (const auto &e : events) Say("  %s\n", e.second.c_str());
         // The raises that report a result, in order; the n-th delivery answers the n-th of them.
         std::vector<DWORD> reports;
         for (const jqemu::FlagRaise &f : flags)
@@ -787,7 +780,7 @@ private:
                 std::optional<DWORD> gate = jqemu::EnableParameterOf(s.codeType);
                 std::optional<DWORD> value = gate ? engine.Parameter(*gate) : std::nullopt;
                 if (value && *value == 0)
-                    Say("  %s is switched off in the engine (parameter %u = 0)\n", NameOf(s.codeType).c_str(),
+                    Say("  %s is switched off in the engine (parameter %u = 0)\n", NameOf(s).c_str(),
                                 *gate);
             }
         }
@@ -838,7 +831,7 @@ private:
                     if (!used[i]) used[i] = true, v.received = outcome.received[i];
             }
             outcome.delivered += v.delivered;
-            Say("  Expected: %s %s\n", NameOf(s.codeType).c_str(), Quote(s.data).c_str());
+            Say("  Expected: %s %s\n", NameOf(s).c_str(), Quote(s.data).c_str());
             if (!v.received)
                 SayLine("  Received: nothing (lost)");
             else
@@ -857,6 +850,7 @@ private:
 
     const Options &o_;
     Desktop &desktop_;
+    DWORD from_ = 0;  // the newest journal sequence before the scan
 };
 
 // ---- the run's report ------------------------------------------------------------------------------
@@ -903,6 +897,21 @@ std::string JsonNumber(double value) {
     return text;
 }
 
+// A fault record as JSON, timed from 'from'.
+std::string FaultJson(const jqemu::FaultRecord &f, DWORD from) {
+    const char *request = f.code != 0 ? jqemu::RequestName(f.code) : nullptr;
+    return "{\"sequence\":" + std::to_string(f.sequence) + ",\"atMs\":" + std::to_string(Since(from, f.tick)) +
+           ",\"kind\":" + JsonString(jqemu::FaultKindName(f.kind)) +
+           ",\"request\":" + (request ? JsonString(request) : std::string("null")) +
+           ",\"source\":" + JsonString(f.source) + ",\"text\":" + JsonString(jqemu::DescribeFault(f)) + "}";
+}
+
+std::string FaultsJson(const std::vector<jqemu::FaultRecord> &faults, DWORD from) {
+    std::string out = "[";
+    for (size_t i = 0; i < faults.size(); ++i) out += (i ? "," : "") + FaultJson(faults[i], from);
+    return out + "]";
+}
+
 const char *ModeKey(Mode m) {
     switch (m) {
     case Mode::Callback: return "callback";
@@ -932,7 +941,7 @@ public:
         for (size_t i = 0; i < outcome.verdicts.size(); ++i) {
             const Verdict &v = outcome.verdicts[i];
             const std::string text(v.expected.data.begin(), v.expected.data.end());
-            scan += std::string(i ? "," : "") + "{\"symbology\":" + JsonString(NameOf(v.expected.codeType)) +
+            scan += std::string(i ? "," : "") + "{\"symbology\":" + JsonString(NameOf(v.expected)) +
                     ",\"codeType\":" + std::to_string(v.expected.codeType) + ",\"text\":" + JsonString(text) +
                     ",\"hex\":" + JsonString(HexBytes(v.expected.data)) +
                     ",\"received\":" + (v.received ? JsonString(*v.received) : "null") +
@@ -943,7 +952,8 @@ public:
         scan += "],\"delaysMs\":[";
         for (size_t i = 0; i < outcome.delaysMs.size(); ++i)
             scan += (i ? "," : "") + std::to_string(outcome.delaysMs[i]);
-        scan += "],\"scanStarted\":" + std::string(outcome.callFailed ? "false" : "true") + "}";
+        scan += "],\"faults\":" + FaultsJson(outcome.faults, outcome.start);
+        scan += ",\"scanStarted\":" + std::string(outcome.callFailed ? "false" : "true") + "}";
         json_.push_back(scan);
         if (progress_) {
             std::fprintf(stderr, "%sjqscan %s: %zu of %zu scans, %zu of %zu delivered%s", StderrIsTerminal() ? "\r" : "",
@@ -953,6 +963,11 @@ public:
     }
 
     void CallFailed() { callsOk_ = false; }
+
+    // Faults outside the scans (during the open, after the last scan), timed from 'from'.
+    void AddFaults(const std::vector<jqemu::FaultRecord> &faults, DWORD from) {
+        for (const jqemu::FaultRecord &f : faults) faults_.push_back(FaultJson(f, from));
+    }
 
     // The summary (and the JSON report); the exit status.
     int Finish() {
@@ -974,6 +989,8 @@ public:
             std::string out = "{\"command\":" + JsonString(command_) + ",\"mode\":" + JsonString(ModeKey(o_.mode)) +
                               ",\"scans\":[";
             for (size_t i = 0; i < json_.size(); ++i) out += (i ? "," : "") + json_[i];
+            out += "],\"faults\":[";
+            for (size_t i = 0; i < faults_.size(); ++i) out += (i ? "," : "") + faults_[i];
             out += "],\"expected\":" + std::to_string(wanted_) + ",\"delivered\":" + std::to_string(delivered_) +
                    ",\"timing\":";
             if (sorted.empty())
@@ -1005,6 +1022,7 @@ private:
     bool progress_, callsOk_ = true;
     std::vector<long long> delays_;
     std::vector<std::string> json_;
+    std::vector<std::string> faults_;  // JSON of the faults outside the scans
 };
 
 const char *ModeName(Mode m) {
@@ -1114,14 +1132,30 @@ bool PowerCycle(const Options &o) {
 
     Sleep(DWORD(o.resumeAfterMs.value_or(1000)));
     engine.ClearJournal();
+    ForgetJournal();
     const DWORD wakeUp = 0x10000000; // the state a device wakes up into
     result = SetSystemPowerState(TEXT("on"), wakeUp, POWER_FORCE);
     Say("\nSetSystemPowerState(\"on\", 0x%08X, POWER_FORCE) = %u\n", wakeUp, result);
-    const bool initialised = jqplat::WaitFor([&] { return engine.Initialised(); }, 3000);
-    const std::vector<jqemu::JournalEntry> traffic = engine.Journal();
+    // A guarded call made now waits for the library to handle the wake-up; its own read is the
+    // last request then, and not the wake-up's.
+    const bool ready = jqplat::WaitFor(LibraryReady, 3000);
+    std::vector<jqemu::JournalEntry> traffic = engine.Journal();
+    if (ready && !traffic.empty()) traffic.pop_back();
     SayLine("Driver requests of the wake-up:");
-    PrintRequests(traffic, true);
-    if (!initialised || !jqplat::WaitFor(LibraryReady, 3000)) {
+    // The initialisation packet in full; the restore of the settings after it, in one line.
+    auto restore = std::find_if(traffic.begin(), traffic.end(),
+                                [](const jqemu::JournalEntry &e) { return jqemu::IsParameterRequest(e.code); });
+    PrintRequests(std::vector<jqemu::JournalEntry>(traffic.begin(), restore), true);
+    const size_t restored = size_t(std::count_if(restore, traffic.end(), [](const jqemu::JournalEntry &e) {
+        return jqemu::IsParameterRequest(e.code);
+    }));
+    if (restored == size_t(traffic.end() - restore)) {
+        if (restored)
+            Say("  then %zu parameter reads and writes: the settings the engine lost, written back\n", restored);
+    } else {
+        PrintRequests(std::vector<jqemu::JournalEntry>(restore, traffic.end()), false);
+    }
+    if (!ready || !engine.Initialised()) {
         SayLine("  The library did not initialise the engine again");
         return false;
     }
@@ -1129,13 +1163,87 @@ bool PowerCycle(const Options &o) {
     return true;
 }
 
+// ---- --wait: what comes through the control port --------------------------------------------------
+
+std::atomic<bool> g_interrupted{false};
+void OnInterrupt(int) { g_interrupted = true; }
+
+// The driver key asks for the control port, unless JQ_EMULATOR_CONTROL says what it wants.
+bool AskForControlPort() {
+    if (std::getenv("JQ_EMULATOR_CONTROL") != nullptr) return true;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Drivers\\BuiltIn\\SDL"), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    const DWORD one = 1;
+    const bool ok = RegSetValueExW(key, TEXT("Control"), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one),
+                                   sizeof one) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool SameSymbols(const std::vector<jqemu::Symbol> &a, const std::vector<jqemu::Symbol> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const jqemu::Symbol &x, const jqemu::Symbol &y) {
+        return x.codeType == y.codeType && x.data == y.data;
+    });
+}
+
+// Scans whenever something is in view that a scan has not already failed to read; what the engine
+// read is taken out of view, as a user moves on to the next item. Until interrupted, or --count
+// symbols were delivered. False when the control port did not open.
+bool ScanWhatComes(const Options &o, Scanner &scanner, RunReport &report) {
+    jqemu::Engine &engine = jqemu::engine();
+    std::optional<jqemu::control::PortInfo> port = jqemu::control::OpenPort();
+    if (!port) {
+        std::fprintf(stderr, "jqscan scan --wait: the emulator's control port did not open (JQ_EMULATOR_CONTROL=%s)\n",
+                     std::getenv("JQ_EMULATOR_CONTROL") ? std::getenv("JQ_EMULATOR_CONTROL") : "");
+        return false;
+    }
+    Say("\nControl port: http://127.0.0.1:%u/ (process %u, discovery file %s)\n", port->port, port->pid,
+        port->file.c_str());
+    Say("Waiting for symbols put in view: jqscan inject code128:HELLO, or the browser: jqscan panel --open\n");
+    if (o.count)
+        Say("(ends after %d delivered)\n", *o.count);
+    else
+        Say("(Ctrl-C ends)\n");
+    std::fflush(stdout);
+    std::signal(SIGINT, OnInterrupt);
+    int delivered = 0, scans = 0;
+    std::vector<jqemu::Symbol> unread;  // in view when a scan read nothing: waited on until it changes
+    while (!g_interrupted && (!o.count || delivered < *o.count)) {
+        std::vector<jqemu::Symbol> view;
+        const bool changed = jqplat::WaitFor([&] {
+            view = engine.Scene();
+            return g_interrupted || (!view.empty() && !SameSymbols(view, unread));
+        }, 250);
+        if (!changed || g_interrupted) continue;
+        std::string words;
+        for (const jqemu::Symbol &s : view) words += " " + NameOf(s) + " " + Quote(s.data);
+        Say("\nScan %d, in view:%s\n", ++scans, words.c_str());
+        ScanOutcome outcome = scanner.Run(view, true);
+        for (const Verdict &v : outcome.verdicts) {
+            delivered += v.delivered;
+            engine.RemoveSymbol(v.expected.codeType, v.expected.data);
+        }
+        unread = outcome.verdicts.empty() ? view : std::vector<jqemu::Symbol>();
+        report.Add(outcome, "", false);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 } // namespace
 
 int RunTypes() {
     SayLine("Symbology names for SYMBOL (TYPE:TEXT); any other code type can be given as a number.");
-    SayLine("  name          code type  engine enable parameter");
-    for (const jqemu::CodeTypeInfo &t : jqemu::CodeTypes())
-        Say("  %-13s 0x%02X       %u\n", t.name, t.codeType, t.enableParameter);
+    SayLine("GS1 symbologies take the element string the engine reports (\\x1D after a value of variable");
+    SayLine("length); pictures: what --render draws and --image reads back in this build.");
+    SayLine("  name                  code type  enable parameter  pictures");
+    const bool draws = jqemu::Engine::DrawsSymbols();
+    for (const jqemu::CodeTypeInfo &t : jqemu::CodeTypes()) {
+        const char *pictures = !draws || !t.drawn ? "not drawn" : t.read ? "drawn and read" : "drawn, not read back";
+        Say("  %-21s 0x%02X       %-17u %s\n", t.name, t.codeType, t.enableParameter, pictures);
+    }
     return 0;
 }
 
@@ -1151,17 +1259,24 @@ bool StartDevice(Desktop &desktop) {
     return true;
 }
 
+// "code128 "ABC" (code type 0x03)", and where it is in the view when it is placed.
+std::string SymbolText(const jqemu::Symbol &s) {
+    return NameOf(s) + " " + Quote(s.data) + " (code type 0x" + Hex(s.codeType, 2) + ")" + PlaceOf(s);
+}
+
 int RunScan(const std::vector<std::string> &args) {
     Options o;
     if (!ParseOptions(args, o)) return 2;
     SetReportQuiet(o.json);
-    RunReport report("scan", o, o.multi ? 1 : o.symbols.size());
+    RunReport report("scan", o, o.multi ? 1 : o.items.size());
 
     Say("Device root: %s\n", jqplat::DeviceRoot().c_str());
+    if (o.wait && !AskForControlPort()) return report.Abort("the driver key could not be written");
     Desktop desktop;
     if (!StartDevice(desktop)) return report.Abort("the emulated device could not be started");
     Say("Application window %p, focused field %p (multi-line EDIT)\n", (void *)desktop.App(), (void *)desktop.Field());
 
+    const DWORD openedAt = GetTickCount();
     int opened = JQImagerOpen(desktop.App());
     Say("JQImagerOpen(application window) = %d\n", opened);
     if (opened != JQIMAGER_OK) {
@@ -1171,47 +1286,62 @@ int RunScan(const std::vector<std::string> &args) {
     }
     if (!ApplyOptions(o)) report.CallFailed();
     if (o.suspendAfterMs && !PowerCycle(o)) report.CallFailed();
+    const std::vector<jqemu::FaultRecord> openFaults = NewFaults();
+    PrintFaults(openFaults, openedAt);
+    report.AddFaults(openFaults, openedAt);
 
     jqemu::Engine &engine = jqemu::engine();
     Scanner scanner(o, desktop);
-    if (o.multi) {
-        int n = int(o.symbols.size());
+    if (o.wait) {
+        if (!ScanWhatComes(o, scanner, report)) report.CallFailed();
+    } else if (o.multi) {
+        std::vector<jqemu::Symbol> scene;
+        for (const ScanItem &item : o.items) scene.insert(scene.end(), item.symbols.begin(), item.symbols.end());
+        int n = int(scene.size());
         int set = JQImagerSetMultiscan(n);
         Say("\nMulti-decode: JQImagerSetMultiscan(%d) = %d\n", n, set);
         if (set != JQIMAGER_OK) report.CallFailed();
-        std::vector<jqemu::Symbol> scene;
-        for (size_t i = 0; i < o.symbols.size(); ++i)
-            if (!o.blank[i]) scene.push_back(o.symbols[i]);
         SayLine("Scene:");
         for (size_t i = 0; i < scene.size(); ++i) {
             scene[i].appearAtMs = DWORD(5 + 20 * i);
-            Say("  %s %s (code type 0x%02X) at +%u ms\n", NameOf(scene[i].codeType).c_str(),
-                Quote(scene[i].data).c_str(), scene[i].codeType, scene[i].appearAtMs);
+            Say("  %s at +%u ms\n", SymbolText(scene[i]).c_str(), *scene[i].appearAtMs);
         }
         engine.SetScene(scene);
         report.Add(scanner.Run(scene), "", false);
     } else {
-        for (size_t i = 0; i < o.symbols.size(); ++i) {
-            const jqemu::Symbol &s = o.symbols[i];
-            std::string from = o.sources[i].empty() ? "" : " from " + o.sources[i];
-            if (o.blank[i]) {
+        for (size_t i = 0; i < o.items.size(); ++i) {
+            const ScanItem &item = o.items[i];
+            std::string from = item.source.empty() ? "" : " from " + item.source;
+            if (item.symbols.empty()) {
                 // Nothing is expected: the session times out as over an empty scene.
                 Say("\nScan %zu: no barcode in the picture%s: the scene is empty\n", i + 1, from.c_str());
                 engine.SetScene({});
-                report.Add(scanner.Run({}), o.sources[i], true);
+                report.Add(scanner.Run({}), item.source, true);
                 continue;
             }
-            Say("\nScan %zu: %s %s (code type 0x%02X)%s\n", i + 1, NameOf(s.codeType).c_str(), Quote(s.data).c_str(),
-                s.codeType, from.c_str());
-            engine.SetScene({s});
-            report.Add(scanner.Run({s}), o.sources[i], false);
+            // Single decode reads one of the symbols in view: the one nearest the centre.
+            const jqemu::Symbol &read = item.symbols[jqemu::ReadingOrder(item.symbols).front()];
+            if (item.symbols.size() == 1) {
+                Say("\nScan %zu: %s%s\n", i + 1, SymbolText(read).c_str(), from.c_str());
+            } else {
+                Say("\nScan %zu: %zu symbols in view%s\n", i + 1, item.symbols.size(), from.c_str());
+                for (const jqemu::Symbol &s : item.symbols) Say("  %s\n", SymbolText(s).c_str());
+                Say("  Single decode reads the one nearest the centre: %s %s\n", NameOf(read).c_str(),
+                    Quote(read.data).c_str());
+            }
+            engine.SetScene(item.symbols);
+            report.Add(scanner.Run({read}), item.source, false);
         }
     }
     engine.ClearScene();
 
+    const DWORD closedAt = GetTickCount();
     int closed = JQImagerClose();
     Say("\nJQImagerClose() = %d\n", closed);
     if (closed != JQIMAGER_OK) report.CallFailed();
+    const std::vector<jqemu::FaultRecord> lastFaults = NewFaults();
+    PrintFaults(lastFaults, closedAt);
+    report.AddFaults(lastFaults, closedAt);
     desktop.Stop();
     return report.Finish();
 }
@@ -1229,7 +1359,6 @@ struct SceneEvents {
 const char *EventName(const jqemu::SceneEvent &e) {
     switch (e.kind) {
     case jqemu::SceneEvent::Flags: return "flags";
-    case jqemu::SceneEvent::Release: return "release";
     case jqemu::SceneEvent::Suspend: return "suspend";
     case jqemu::SceneEvent::Resume: return "resume";
     case jqemu::SceneEvent::CameraOpen: return "camera open";
@@ -1238,14 +1367,13 @@ const char *EventName(const jqemu::SceneEvent &e) {
     return "";
 }
 
+// The scene's device events (suspend, resume, the camera application); its flags are the engine's
+// fault records, shown with the scan they came in.
 void OnSceneEvent(const jqemu::SceneEvent &e, const std::string &what, void *context) {
+    if (e.kind == jqemu::SceneEvent::Flags) return;
     SceneEvents &events = *static_cast<SceneEvents *>(context);
-    std::string line = "  Scene line " + std::to_string(e.line) + ": " + EventName(e);
-    if (e.kind == jqemu::SceneEvent::Flags)
-        line += " " + FlagNames(e.bits) + " at +" + std::to_string(e.atMs) + " ms of session " + std::to_string(e.session);
-    else
-        line += " at +" + std::to_string(e.atMs) + " ms";
-    line += ": " + what;
+    std::string line = "  Scene line " + std::to_string(e.line) + ": " + EventName(e) + " at +" +
+                       std::to_string(e.atMs) + " ms: " + what;
     std::lock_guard<std::mutex> lock(events.m);
     events.lines.push_back(line);
 }
@@ -1256,7 +1384,9 @@ void PrintSceneEvents(SceneEvents &events) {
     events.lines.clear();
 }
 
-void PrintFaults(const jqemu::SceneScript &script) {
+void PrintScript(const jqemu::SceneScript &script) {
+    for (const jqemu::SceneScript::BlankPicture &b : script.blankPictures)
+        Say("  Scene line %zu: no barcode the engine reads in %s: nothing in view\n", b.line, b.file.c_str());
     for (const jqemu::SceneFault &f : script.faults) {
         const char *what = f.kind == jqemu::SceneFault::Request          ? "fails"
                            : f.kind == jqemu::SceneFault::Hang           ? "hangs"
@@ -1266,7 +1396,11 @@ void PrintFaults(const jqemu::SceneScript &script) {
                                  ? "parameter " + std::to_string(f.target)
                                  : std::string(jqemu::RequestName(f.target));
         std::string count = f.plan.persistent ? "every time" : std::to_string(f.plan.times) + " time(s)";
-        Say("  %s %s %s after %u passing\n", target.c_str(), what, count.c_str(), f.plan.passFirst);
+        std::string release = f.plan.releaseAtMs ? ", released " + std::to_string(*f.plan.releaseAtMs) +
+                                                       " ms into the session it hangs in"
+                                                 : "";
+        Say("  Scene line %zu: %s %s %s after %u passing%s\n", f.line, target.c_str(), what, count.c_str(),
+            f.plan.passFirst, release.c_str());
     }
 }
 
@@ -1288,24 +1422,29 @@ int RunScene(const std::vector<std::string> &args) {
         return 2;
     }
     if (script->symbols.empty()) {
-        std::fprintf(stderr, "jqscan run: %s: no 'symbol' line, nothing to scan\n", path.c_str());
+        std::fprintf(stderr, "jqscan run: %s: no symbol in view (no 'symbol' line, no picture with a barcode), nothing to scan\n",
+                     path.c_str());
         return 2;
     }
 
     Say("Device root: %s\n", jqplat::DeviceRoot().c_str());
     Say("Scene %s: %zu symbol(s), %zu fault(s), %zu event(s)\n", path.c_str(), script->symbols.size(),
                 script->faults.size(), script->events.size());
-    PrintFaults(*script);
+    PrintScript(*script);
     RunReport report("run", o, script->symbols.size());
     Desktop desktop;
     if (!StartDevice(desktop)) return report.Abort("the emulated device could not be started");
     // The faults count the open's requests too, and the times run from here.
     SceneEvents events;
     jqemu::ScenePlayer player(*script);
+    const DWORD openedAt = GetTickCount();
     player.Start(false, &OnSceneEvent, &events);
 
     int opened = JQImagerOpen(desktop.App());
     Say("JQImagerOpen(application window) = %d\n", opened);
+    const std::vector<jqemu::FaultRecord> openFaults = NewFaults();
+    PrintFaults(openFaults, openedAt);
+    report.AddFaults(openFaults, openedAt);
     if (opened != JQIMAGER_OK) {
         OpenOrReport(desktop.App());
         player.Stop();
@@ -1317,9 +1456,11 @@ int RunScene(const std::vector<std::string> &args) {
     jqemu::Engine &engine = jqemu::engine();
     Scanner scanner(o, desktop);
     for (size_t i = 0; i < script->symbols.size(); ++i) {
+        // Each symbol alone in view, one scan each, in the order of the file.
         const jqemu::Symbol &s = script->symbols[i];
-        Say("\nScan %zu: %s %s (code type 0x%02X) at +%u ms\n", i + 1, NameOf(s.codeType).c_str(),
-                    Quote(s.data).c_str(), s.codeType, s.appearAtMs);
+        const std::string timing = s.appearAtMs ? " at +" + std::to_string(*s.appearAtMs) + " ms" : "";
+        Say("\nScan %zu: %s%s (scene line %zu)\n", i + 1, SymbolText(s).c_str(), timing.c_str(),
+            script->symbolLines[i]);
         engine.SetScene({s});
         // A scan the device's sleep cut off is made again once it is awake, as a user presses
         // the trigger again: a start refused while suspended, or a session ended by the suspend.
@@ -1339,8 +1480,12 @@ int RunScene(const std::vector<std::string> &args) {
     PrintSceneEvents(events);
     engine.ClearFaults();
 
+    const DWORD closedAt = GetTickCount();
     int closed = JQImagerClose();
     Say("\nJQImagerClose() = %d\n", closed);
+    const std::vector<jqemu::FaultRecord> lastFaults = NewFaults();
+    PrintFaults(lastFaults, closedAt);
+    report.AddFaults(lastFaults, closedAt);
     if (closed != JQIMAGER_OK) report.CallFailed();
     desktop.Stop();
     return report.Finish();

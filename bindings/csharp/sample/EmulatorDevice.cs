@@ -5,10 +5,14 @@ using System.IO;
 using System.Runtime.InteropServices;
 using System.Text;
 
+namespace JQ.Barcode2D
+{
+
 // The driver key HKLM\Drivers\BuiltIn\SDL ("Dll", "Prefix", "Index", and the "Scene" value that only
 // the emulator reads), then ActivateDeviceEx: Windows CE calls of coredll (on Linux, the emulation's
-// libjqplatform.so, mapped in ScanSample.exe.config).
-static class EmulatorDevice
+// libjqplatform.so, mapped in ScanSample.exe.config, or in the config of the installed assembly
+// JQImager.Emulator.dll that this file is also built as).
+public static class EmulatorDevice
 {
     const int REG_SZ = 1;
     const int REG_DWORD = 4;
@@ -57,3 +61,5 @@ static class EmulatorDevice
         return ActivateDeviceEx(key, IntPtr.Zero, 0, IntPtr.Zero) != IntPtr.Zero;
     }
 }
+
+} // namespace JQ.Barcode2D

@@ -6,18 +6,23 @@
 //
 //   symbol TYPE DATA [at MS] [repeat N] [every MS]     TYPE a name (code128) or a code type (0x03);
 //                                                      DATA a word or "quoted", \xNN a byte
-//   image FILE [at MS] [repeat N] [every MS]           a picture (PNG, JPEG, BMP), decoded on reading;
-//                                                      none without a barcode; FILE from the scene's folder
+//   image FILE [at MS] [repeat N] [every MS]           a picture (PNG, JPEG, BMP), decoded on reading:
+//                                                      its symbols where they are in it; FILE from
+//                                                      the scene's folder
 //   flags BITS [at MS] [session N]                     raise event flags MS after session N started
 //   fail REQUEST [after N] [times N | always] [error N]  the request fails on that countdown
 //   refuse write|read PARAMETER [after N] [times N | always] [error N]
 //   hang REQUEST [after N] [times N | always]          the request blocks until a release
-//   release at MS                                      frees every blocked request
+//   release at MS                                      hung requests go on MS after the start of the
+//                                                      session they hung in
 //   suspend at MS | resume at MS                       the device sleeps / wakes up
 //   camera open at MS | camera close at MS             the camera application's announcement
 //
-// Times without a session are milliseconds since the scene started playing. REQUEST is a request
-// name with or without "IOCTL_SDL_" (START_SESSION); numbers are decimal or 0x hex.
+// Times of suspend, resume and camera are milliseconds since the scene started playing. REQUEST is
+// a request name with or without "IOCTL_SDL_" (START_SESSION); numbers are decimal or 0x hex. A
+// count that does nothing (repeat 0, times 0, 'every' without a repeat, 'times' with 'always',
+// flags 0) is a bad line. The text is UTF-8, with or without a byte order mark, lines ending in LF
+// or CR LF. Symbol lines without 'at' (and without pictures) make a queue: one symbol a trigger.
 #ifndef EMULATOR_SCENE_FILE_H
 #define EMULATOR_SCENE_FILE_H
 
@@ -37,11 +42,12 @@ struct SceneFault {
     enum Kind { Request, ParameterWrite, ParameterRead, Hang };
     Kind kind = Request;
     DWORD target = 0;  // request code, or parameter number
-    FaultPlan plan;
+    FaultPlan plan;    // a hang's release time comes from the scene's 'release' line
+    size_t line = 0;   // where the scene file says it
 };
 
 struct SceneEvent {
-    enum Kind { Flags, Release, Suspend, Resume, CameraOpen, CameraClose };
+    enum Kind { Flags, Suspend, Resume, CameraOpen, CameraClose };
     Kind kind = Flags;
     DWORD atMs = 0;
     DWORD bits = 0;     // Flags
@@ -51,8 +57,15 @@ struct SceneEvent {
 
 struct SceneScript {
     std::vector<Symbol> symbols;
+    std::vector<size_t> symbolLines;  // the line of each symbol (a picture's symbols share its line)
     std::vector<SceneFault> faults;
     std::vector<SceneEvent> events;
+    // Picture lines that put nothing in view: no barcode the engine reads.
+    struct BlankPicture {
+        size_t line;
+        std::string file;
+    };
+    std::vector<BlankPicture> blankPictures;
 };
 
 // A scene file's text; 'name' is what error messages call the file. On a bad line: nothing, and
@@ -64,7 +77,8 @@ JQEMU_API std::optional<SceneScript> LoadSceneFile(const std::string &path, std:
 
 // Plays a script on the engine: sets its faults (and, when asked, its symbols as the scene), then
 // carries out its events at their times on threads of its own, until Stop or destruction. Each
-// event that took place is reported to 'onEvent' (from the player's threads) when given.
+// event that took place is reported to 'onEvent' (from the player's threads) when given. The
+// engine's fault records of the script's faults and flags name their line ("scene line 7").
 class JQEMU_API ScenePlayer {
 public:
     using EventReport = void (*)(const SceneEvent &event, const std::string &what, void *context);

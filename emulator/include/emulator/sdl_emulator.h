@@ -27,11 +27,13 @@
 //    whose size differs from the table's, fail with ERROR_INVALID_PARAMETER and change nothing;
 //    the journal entry's note names the record.
 //  - Multi-decode is on when parameter 901 is non-zero; 900, when non-zero, is the number of
-//    symbols after which the session completes. 902 is kept but has no effect on decoding.
+//    symbols after which the session completes. 137 and 902 are kept but have no effect on
+//    decoding (each symbol is read once per session). What a session reads: "What the engine
+//    reads" at Engine::SetScene.
 //  - Decode time is parameter 136 x 100 ms, taken at START_SESSION (0 times out at once);
-//    symbols that appear at or after it are not seen. Parameter 137 x 100 ms is the same-symbol
-//    window of multi-decode (same code type and data, measured from the last report of it).
-//    Enable parameters are also read at START_SESSION.
+//    symbols that appear at or after it are not seen. Enable parameters are also read at
+//    START_SESSION. No other parameter changes what is read: check digits, lengths and
+//    conversions are kept and reported as written, never applied.
 //  - READ_DECODE_DATA for an index at or past the decode count succeeds as a request and stores
 //    status SDL_STAT_INVALIDARG, size 0. A result larger than the record's capacity stores
 //    SDL_STAT_BUFFERTOOSMALL, writes no data and stores the size it would need; a NULL data
@@ -105,6 +107,8 @@ namespace jqemu {
 
 // The request's name from SDL_REQUEST_TABLE ("IOCTL_SDL_CONNECT"), or nullptr for other codes.
 JQEMU_API const char *RequestName(DWORD code);
+// The request code of a name, any case, with or without "IOCTL_SDL_" ("start_session"), or nothing.
+JQEMU_API std::optional<DWORD> RequestByName(std::string_view name);
 
 // One row of the parameter table: every parameter number the engine knows.
 struct ParameterInfo {
@@ -119,13 +123,22 @@ JQEMU_API const ParameterInfo *FindParameter(DWORD number); // nullptr when unkn
 // The enable parameter that gates a code type, or nothing for code types that are always decoded.
 JQEMU_API std::optional<DWORD> EnableParameterOf(BYTE codeType);
 
-// The code types the engine has names for ("code128" for 0x03, ...), with their enable parameter.
+// The symbologies the engine names ("code128" for 0x03, ...): code type, name, the enable parameter
+// that gates it, whether its data are a GS1 element string (application identifiers and values, a
+// GS byte 0x1D after each value of variable length that is not the last), and whether the emulator
+// draws it (with zint) and reads it back from pictures (with zxing-cpp). A code type may have two
+// names: "datamatrix" and "gs1-datamatrix" are both 0x1B, as the engine reports both alike.
 struct CodeTypeInfo {
     BYTE codeType;
     const char *name;
     DWORD enableParameter;
+    bool gs1 = false;
+    bool drawn = false;  // zint draws it, in builds that have zint (Engine::DrawsSymbols)
+    bool read = false;   // zxing-cpp reads it back from a picture, in builds that have zxing-cpp
 };
 JQEMU_API const std::vector<CodeTypeInfo> &CodeTypes();
+// The symbology of a name (any case), or nullptr.
+JQEMU_API const CodeTypeInfo *SymbologyByName(std::string_view name);
 // The code type of a name (any case), or nothing.
 JQEMU_API std::optional<BYTE> CodeTypeByName(std::string_view name);
 
@@ -142,22 +155,56 @@ inline std::vector<BYTE> Bytes(std::string_view text) { return std::vector<BYTE>
 
 // ---- what the engine sees and reports ---------------------------------------------------------
 
-// A symbol in front of the engine. It appears 'appearances' times, first at appearAtMs after the
-// start of a decode session, then every everyMs. The scene stays in place across sessions.
+// A point of the view as fractions of its width and height: (0.5, 0.5) is the centre, where the
+// aimer points.
+struct ViewPoint {
+    double x = 0.5;
+    double y = 0.5;
+};
+
+// A symbol in view of the engine (see "What the engine reads" at Engine). A timed symbol appears
+// 'appearances' times, first at *appearAtMs after the start of a decode session, then every
+// everyMs; an untimed one is in view from the start of each session (the engine sees it
+// kUntimedAppearMs in). The scene stays in place across sessions.
 struct Symbol {
     BYTE codeType;            // the engine's code type byte (0x01 Code 39, 0x03 Code 128, ...)
     std::vector<BYTE> data;
-    DWORD appearAtMs = 5;
+    std::optional<DWORD> appearAtMs = std::nullopt;  // nothing: untimed
     DWORD appearances = 1;
     DWORD everyMs = 100;
     BYTE prefix = 0;          // the second byte of a result
+    bool gs1 = false;         // GS1 data of a symbology that may hold either (GS1 DataMatrix, GS1 QR)
+    std::optional<ViewPoint> position = std::nullopt;  // where its centre is in the view; nothing: not placed
+
+    static constexpr DWORD kUntimedAppearMs = 5;
+    DWORD FirstAppearanceMs() const { return appearAtMs.value_or(kUntimedAppearMs); }
 };
 
+// The symbology row of a symbol (its code type, and GS1 where the code type has both), or nullptr
+// for a code type the engine has no name for.
+JQEMU_API const CodeTypeInfo *SymbologyOf(const Symbol &symbol);
+// A symbol of the symbology named 'type' (a name, any case, or a code type in decimal or 0x hex),
+// with no data; nothing when the type is neither.
+JQEMU_API std::optional<Symbol> SymbolOfType(std::string_view type);
+
+// The order in which the engine reads symbols that are in view together: nearest the centre of the
+// view first (a symbol without a position counts as at the centre), then in scene order. Indexes
+// into 'inView'. Single decode reads the first of them whose symbology is enabled.
+JQEMU_API std::vector<size_t> ReadingOrder(const std::vector<Symbol> &inView);
+// Whether single decode takes the scene as a queue: it has symbols, none timed and none placed.
+JQEMU_API bool IsQueue(const std::vector<Symbol> &scene);
+
 // A scene written as text: symbols separated by ';', each CODETYPE:DATA with the code type in
-// hex or decimal or by its name (0x03:ABC123;qr:hello) and \xNN for a byte of the data. Nothing when the text
-// is malformed. A driver key value "Scene" (REG_SZ) sets the scene when the driver is initialised,
-// so that an application in any language can put symbols in front of the engine.
+// hex or decimal or by its name (0x03:ABC123;qr:hello) and \xNN for a byte of the data; untimed and
+// unplaced, so a queue. Nothing when the text is malformed. A driver key value "Scene" (REG_SZ)
+// sets the scene when the driver is initialised, so that an application in any language can put
+// symbols in front of the engine.
 JQEMU_API std::optional<std::vector<Symbol>> ParseScene(std::string_view text);
+
+// One symbol written TYPE:TEXT, as jqscan and the control port take it: TYPE a symbology name (any
+// case) or an engine code type (0x03, 3); TEXT its data, \xNN for a byte and \\ for a backslash.
+// Nothing when malformed, with 'why' saying what is wrong with 'text'.
+JQEMU_API std::optional<Symbol> ParseSymbol(std::string_view text, std::string *why);
 
 // A stored decode result, readable by READ_DECODE_DATA at its index.
 struct DecodeResult {
@@ -223,6 +270,12 @@ struct FaultPlan {
     DWORD times = 1;
     bool persistent = false;
     DWORD error = ERROR_INVALID_FUNCTION;
+    // HangRequest: a hung request answers by itself this long after the start of the session it
+    // hung in (after the plan was set, when no session has started since); nothing: only a release
+    // frees it.
+    std::optional<DWORD> releaseAtMs;
+    // Who set the plan ("scene line 7"), for its fault records; empty for a plan of the control API.
+    std::string source;
 
     static FaultPlan Once(DWORD error = ERROR_INVALID_FUNCTION) { return Times(1, error); }
     static FaultPlan Times(DWORD n, DWORD error = ERROR_INVALID_FUNCTION) {
@@ -271,6 +324,35 @@ struct JournalEntry {
     std::string note;                                // why the engine refused, when it did
 };
 
+// One fault the engine injected, as it fired. Fault records share the journal's sequence numbers,
+// so that a reader sees them in order with the requests: the record of a fault that hit a request
+// comes after that request's entry (which shows it arrive), before anything that came later.
+struct FaultRecord {
+    enum Kind {
+        RequestRefused,  // FailRequest: the request failed
+        WriteRefused,    // RefuseParameterWrite: SET_PARAMETERS failed at this parameter
+        ReadRefused,     // RefuseParameterRead: GET_PARAMETERS failed at this parameter
+        Hung,            // HangRequest: the request blocks
+        Released,        // a hung request goes on: released, or its release time came
+        FlagsRaised,     // RaiseFlags, a late reset (SetLateReset), an imaging session's flags
+        ResultAltered,   // OverrideResult: READ_DECODE_DATA stored something else than the truth
+    };
+    DWORD sequence = 0;
+    DWORD tick = 0;                                  // GetTickCount when it fired
+    std::chrono::steady_clock::time_point time;
+    Kind kind = RequestRefused;
+    DWORD code = 0;       // the request it hit (none for FlagsRaised)
+    DWORD request = 0;    // that request's journal sequence
+    DWORD parameter = 0;  // WriteRefused, ReadRefused: the parameter; ResultAltered: the result index
+    DWORD error = 0;      // refusals: the error the request failed with
+    std::optional<DWORD> left;         // refusals, Hung: how many more the plan hits; nothing: every one
+    std::optional<DWORD> releaseAtMs;  // Hung: the plan's release time
+    DWORD bits = 0;                    // FlagsRaised
+    DWORD heldMs = 0;                  // Released: how long the request was blocked
+    ResultOverride altered;            // ResultAltered: what was stored in place of the truth
+    std::string source;  // who injected it: "scene line 7", "late reset", "imaging flags"; empty: the control API
+};
+
 // ---- the engine -------------------------------------------------------------------------------
 
 class JQEMU_API Engine {
@@ -304,10 +386,32 @@ public:
     std::optional<DWORD> Parameter(DWORD number) const;
     bool SetParameter(DWORD number, DWORD value);  // false when unknown or too wide for its size
 
-    // -- the scene --
+    // -- the scene: what the engine sees --
+    // What the engine reads. The scene is the one list of symbols in view, whoever puts them there
+    // (a Symbol list, a scene text or file, pictures, the control port): SetScene replaces it,
+    // AddSymbol adds one at its end, ClearScene empties it, and a session reads what is in view
+    // when it starts. Symbols whose symbology is switched off (their enable parameter 0) are never
+    // read, and nothing that appears at or after the decode time.
+    //  - Single decode (901 = 0): a session reads exactly one symbol, then completes. It is the
+    //    first to appear; of symbols that appear together, the one nearest the centre of the view
+    //    (the aimer's), symbols without a position counting as at the centre, and then the first in
+    //    scene order (ReadingOrder). A scene of untimed, unplaced symbols (IsQueue: a list such as
+    //    "code128:A;code128:B;code128:C") is a queue: a session looks at one of them, the first to
+    //    begin with, and once it has read it the next session looks at the next; after the last
+    //    comes the first again. A session that reads nothing (timed out, stopped, its symbology
+    //    switched off) leaves the queue where it is. SetScene and ClearScene start it again;
+    //    AddSymbol adds to its end.
+    //  - Multi-decode (901 != 0): a session reads every symbol in view, each once, in the order they
+    //    appear (at one time: reading order), and completes when it has read parameter 900 of them
+    //    or, sooner, when every symbol it can see has been read. It does not move a queue on.
     void SetScene(std::vector<Symbol> symbols);
     void AddSymbol(Symbol symbol);
     void ClearScene();
+    // What is in view now, in the order it was put there.
+    std::vector<Symbol> Scene() const;
+    size_t QueueNext() const;  // the scene index the next single decode of a queue looks at
+    // Takes the first symbol in view with this code type and data away; false when none is.
+    bool RemoveSymbol(BYTE codeType, const std::vector<BYTE> &data);
     // Manual sessions raise nothing by themselves (no decode, no timeout): the test scripts them
     // with RaiseFlags / SetResults. Default off.
     void SetManualSessions(bool manual);
@@ -329,9 +433,10 @@ public:
     bool Initialised() const;               // false from a suspend to the initialisation packet
 
     // -- scripting flags and results --
-    void RaiseFlags(DWORD bits);            // adds bits and signals the non-frame event
+    // Adds bits and signals the non-frame event; a fault record names 'source' as who raised them.
+    void RaiseFlags(DWORD bits, std::string source = std::string());
     DWORD PendingFlags() const;
-    std::vector<FlagRaise> RaisedFlags() const;  // since Reset, the newest JournalLimit() of them
+    std::vector<FlagRaise> RaisedFlags() const;  // since Reset, the newest of them (to the journal's caps)
     void SetResults(std::vector<DecodeResult> results);  // also sets the decode count to their number
     std::vector<DecodeResult> Results() const;
     // Every result the engine's own sessions made readable since Reset or ClearLedger, across
@@ -385,8 +490,11 @@ public:
     // SET_PARAMETERS / GET_PARAMETERS naming this parameter fail with plan.error (nothing written).
     void RefuseParameterWrite(DWORD number, FaultPlan plan);
     void RefuseParameterRead(DWORD number, FaultPlan plan);
+    // Every refusal, hang and release, every flag raised by RaiseFlags, a late reset or imaging
+    // flags, and every overridden result is also a fault record (Faults) as it fires.
     // Requests with this code block (in WaitForSingleObject on an event of the engine) on the
-    // plan's countdown until ReleaseHungRequests, then answer normally; plan.error is unused.
+    // plan's countdown until ReleaseHungRequests (or plan.releaseAtMs), then answer normally;
+    // plan.error is unused.
     // A blocked caller can be ended with TerminateThread; the engine keeps no lock while it waits.
     // The journal shows a blocked request as an entry with completed == false.
     void HangRequest(DWORD code, FaultPlan plan);
@@ -394,22 +502,39 @@ public:
     void ClearFaults();
 
     // -- the journal --
+    // Requests only; the faults the engine injected are fault records (Faults, RecordsAfter).
     std::vector<JournalEntry> Journal() const;
     std::vector<JournalEntry> JournalOf(DWORD code) const;
     // The entries after the one with this sequence number, oldest first (0: all), for a reader
     // that follows the journal as it grows. Sequences restart at 1 after ClearJournal and Reset: a
     // newest sequence below the one a reader has seen means the journal was cleared.
     std::vector<JournalEntry> JournalAfter(DWORD sequence) const;
+    // The fault records kept (as many as the journal keeps), oldest first; those after a sequence.
+    std::vector<FaultRecord> Faults() const;
+    std::vector<FaultRecord> FaultsAfter(DWORD sequence) const;
+    // The requests and the fault records after this sequence, taken together: a reader that
+    // follows both goes on from the highest sequence it has seen and misses nothing.
+    struct Records {
+        std::vector<JournalEntry> requests;
+        std::vector<FaultRecord> faults;
+    };
+    Records RecordsAfter(DWORD sequence) const;
     // True once 'times' requests with this code have arrived, waiting at most timeoutMs.
     bool WaitForRequest(DWORD code, size_t times, DWORD timeoutMs) const;
-    void ClearJournal();
-    // The journal (and the raised flags) keep the newest entries only, at most this many
-    // (jqplat::kKeepEveryRecord: all), so that a long-running application does not grow; the
-    // default holds far more than any one test reads. Kept by Reset; a test that needs every entry
-    // of a longer run sets a larger limit and puts it back.
+    void ClearJournal();  // the fault records too
+    // The journal (and the raised flags and fault records) keep the newest entries only, at most JournalLimit() of
+    // them in at most JournalByteLimit() bytes (the entries with the bytes they hold;
+    // jqplat::kKeepEveryRecord: no cap of that kind), so that a long-running application does not
+    // grow: together they hold at most JournalsByteBound() (each beside its newest entry). The
+    // defaults hold far more than any one test reads. Kept by Reset; a test that needs every entry
+    // of a longer run sets larger caps and puts them back.
     static constexpr size_t kDefaultJournalLimit = 4096;
+    static constexpr size_t kDefaultJournalBytes = size_t(2) << 20;
     void SetJournalLimit(size_t entries);
     size_t JournalLimit() const;
+    void SetJournalByteLimit(size_t bytes);
+    size_t JournalByteLimit() const;
+    size_t JournalsByteBound() const;  // 0 while a cap is jqplat::kKeepEveryRecord
 
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;

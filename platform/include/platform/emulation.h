@@ -195,12 +195,24 @@ std::vector<LedEvent> LedJournal();
 std::vector<SoundEvent> SoundJournal();
 std::vector<ComCall> ComJournal();
 void ClearJournals(); // every journal above, the power journal included
-// Each journal keeps its newest records only, at most this many (kKeepEveryRecord: all of them),
-// so that a long-running application does not grow; the default holds far more than any one test
-// reads. A test that needs every record of a longer run sets a larger limit, and puts it back.
+// Each journal keeps its newest records only, at most JournalLimit() of them in at most
+// JournalByteLimit() bytes (the records with the text they hold; kKeepEveryRecord: no cap of that
+// kind), so that a long-running application does not grow: together the journals hold at most
+// JournalsByteBound() (each beside its newest record). The defaults hold far more than any one
+// test reads. A test that needs every record of a longer run sets larger caps, and puts them back.
 constexpr size_t kDefaultJournalLimit = 20000;
+constexpr size_t kDefaultJournalBytes = size_t(2) << 20;
 void SetJournalLimit(size_t records);
 size_t JournalLimit();
+void SetJournalByteLimit(size_t bytes);
+size_t JournalByteLimit();
+JournalCaps CurrentJournalCaps(); // JournalLimit() and JournalByteLimit()
+size_t JournalsByteBound();       // 0 while a cap is kKeepEveryRecord
+
+// The receiver of the library's diagnostic log (DllLog, in its emulated builds): every message, as
+// it is logged, on the logging thread; nullptr: none (the default), and DllLog formats nothing.
+// The receiver must not log and must return quickly. Installed by the trace (JQ_TRACE).
+void SetLogSink(PFN_JQ_LOG_SINK sink);
 
 // ---- what windows show ---------------------------------------------------------------------------
 struct Pixels {

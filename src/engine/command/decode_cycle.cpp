@@ -19,9 +19,10 @@ static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
 // How long a start waits for a cycle that has its last result to end: the late-reset wait, and a
 // margin for the session stop and the worker's end.
 static const DWORD DECODE_END_WAIT_MS = DECODE_RESET_WAIT_MS + 1000;
-// A read of the flags, the decode count or a result that the driver refuses is sent this many
-// times in all: one transient failure must not lose an event or a symbol.
-static const int DRIVER_READ_TRIES = 3;
+// How long a completion with nothing to read waits for the notice that the engine's power went
+// (the engine loses its results after the system announced the suspend, which the power thread
+// may not have handled yet).
+static const DWORD POWER_LOSS_NOTICE_MS = 50;
 
 // Bits that call for an action of the decode wait; read by an acknowledgement they are carried
 // into the next pass rather than lost.
@@ -63,6 +64,8 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
     // between this call and the worker's first wait is not lost.
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hDecodeStopEvent);
+    if (m_hSessionLostEvent != INVALID_HANDLE_VALUE)
+        ResetEvent(m_hSessionLostEvent);
     InterlockedExchange(&m_bStopReported, 0);
     InterlockedExchange(&m_bEndingAfterResult, 0);
     if (m_hDecodeEndedEvent != NULL)
@@ -103,6 +106,31 @@ BOOL CSE4500_COMMAND::StopDecode()
     if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
         SetEvent(m_hDecodeStopEvent);
     return bOk;
+}
+
+BOOL CSE4500_COMMAND::RestartDecodeSession()
+{
+    if (!IsDecoding() || m_hSessionLostEvent == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DllLog(TEXT("CSE4500_COMMAND::RestartDecodeSession\r\n"));
+    SetEvent(m_hSessionLostEvent);
+    return TRUE;
+}
+
+void CSE4500_COMMAND::NotePowerLoss(BOOL bLost)
+{
+    if (m_hPowerLostEvent == INVALID_HANDLE_VALUE)
+        return;
+    if (bLost)
+        SetEvent(m_hPowerLostEvent);
+    else
+        ResetEvent(m_hPowerLostEvent);
+}
+
+BOOL CSE4500_COMMAND::PowerLossNoted()
+{
+    // Only a look: the time the notice may take is the decode wait's, with whatever else it waits for.
+    return m_hPowerLostEvent != INVALID_HANDLE_VALUE && WaitForSingleObject(m_hPowerLostEvent, 0) == WAIT_OBJECT_0;
 }
 
 BOOL CSE4500_COMMAND::IsDecoding() const
@@ -292,6 +320,11 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
             ReportStop();
             break;
         }
+        // Not a failure: the engine forgot the session and its scan mode with its power.
+        if (rc == DECODE_WAIT_SESSION_LOST) {
+            SetScanMode(SDL_SCAN_MODE_DECODE);
+            continue;
+        }
         if (++nRestarts > SESSION_RESTARTS) {
             DllLog(TEXT("SINGLE SCAN GIVE UP : %d\r\n"), rc);
             break;
@@ -332,7 +365,8 @@ DWORD CSE4500_COMMAND::WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD n
 
 int CSE4500_COMMAND::WaitForDecode()
 {
-    HANDLE ahWait[3] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent};
+    HANDLE ahWait[4] = {m_hFrameReadyEvent, m_hNonFrameEvent, m_hDecodeStopEvent, m_hSessionLostEvent};
+    const DWORD nWait = m_hSessionLostEvent != INVALID_HANDLE_VALUE ? 4 : 3;
     DECODE_WAIT wait;
     wait.nResult = -1;
     wait.bDelivered = FALSE;
@@ -343,13 +377,15 @@ int CSE4500_COMMAND::WaitForDecode()
     wait.bResetSeen = FALSE;
     wait.bCompletionHeld = FALSE;
     wait.dwHeldSince = 0;
+    wait.dwHeldFor = 0;
+    wait.bPowerLost = FALSE;
 
     while (wait.nResult < 0) {
         DllLog(TEXT("==================================================\r\n"));
         DllLog(TEXT("\t\tWAIT FOR DECORDING\r\n"));
         // Flags an acknowledgement read in the previous pass are handled before waiting again.
         DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1
-                                           : WaitWithoutAbsentFrameEvent(ahWait, 3, DecodeWaitTime(wait));
+                                           : WaitWithoutAbsentFrameEvent(ahWait, nWait, DecodeWaitTime(wait));
         DllLog(TEXT("dwStatus : %d\r\n"), (int)dwStatus);
         if (IsClosing())
             return DECODE_WAIT_CLOSED;
@@ -359,10 +395,12 @@ int CSE4500_COMMAND::WaitForDecode()
         } else if (dwStatus == WAIT_OBJECT_0 + 2) {
             DllLog(TEXT("SCAN STOP FOR SIGNAL\r\n"));
             RecordOutcome(wait, DECODE_WAIT_STOPPED);
+        } else if (dwStatus == WAIT_OBJECT_0 + 3) {
+            // What was delivered before the power went ends the scan: a new session would read it again.
+            DllLog(TEXT("SESSION LOST\r\n"));
+            RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_SESSION_LOST);
         } else if (dwStatus == WAIT_TIMEOUT && wait.bCompletionHeld) {
-            // Nothing followed the completion that counted nothing: it ends the run as it would have.
-            DllLog(TEXT("No completion after the reset\r\n"));
-            RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_TIMEOUT);
+            EndCompletionHold(wait);
         } else if (dwStatus == WAIT_FAILED) {
             DllLog(TEXT("Wait for event failed (0x%08X)!\r\n"), GetLastError());
             RecordOutcome(wait, DECODE_WAIT_FAILED);
@@ -399,10 +437,6 @@ int CSE4500_COMMAND::WaitForDecode()
                 (this->*apfnHandlers[i])(wait);
             }
             DllLog(TEXT("[WaitForDecode] event (0x%08X) occurred!\r\n"), wait.dwFlags);
-            // Decided by a delivery, the run has nothing more to read (a result read by the
-            // completion was marked so already).
-            if (wait.nResult == DECODE_WAIT_DELIVERED)
-                InterlockedExchange(&m_bEndingAfterResult, 1);
         }
         if (IsClosing())
             return DECODE_WAIT_CLOSED;
@@ -430,7 +464,50 @@ DWORD CSE4500_COMMAND::DecodeWaitTime(const DECODE_WAIT &wait)
     if (!wait.bCompletionHeld)
         return INFINITE;
     DWORD dwElapsed = GetTickCount() - wait.dwHeldSince;
-    return dwElapsed < DECODE_RESET_WAIT_MS ? DECODE_RESET_WAIT_MS - dwElapsed : 0;
+    return dwElapsed < wait.dwHeldFor ? wait.dwHeldFor - dwElapsed : 0;
+}
+
+// A completion that did not decide the run: one that counts nothing right after a reset (maybe
+// left over by an earlier session: this session's own may still come), or one after which nothing
+// was delivered (the engine's power may have taken the results, and the suspend's notice may still
+// be on its way). Both wait from the moment the first such completion came, in one hold: the
+// session's own completion, a stop or a lost session decides the run meanwhile. Nothing delivered,
+// the hold lasts the notice's time, which covers the time a left-over waits for the session's own
+// completion; with something delivered a power loss would end the run with it anyway, and only the
+// late-reset wait's time is left. A notice already given turns the hold into the wait for the
+// wake-up's new session.
+void CSE4500_COMMAND::HoldCompletion(DECODE_WAIT &wait, BOOL bMaybeLeftOver)
+{
+    if (wait.bPowerLost)
+        return;
+    if (!wait.bAnyDelivered && PowerLossNoted()) {
+        DllLog(TEXT("[WaitForDecode] DECODE COMPLETE unread: power lost\r\n"));
+        wait.bCompletionHeld = FALSE;
+        wait.bPowerLost = TRUE;
+        return;
+    }
+    // Held once: a second such completion does not stretch the hold.
+    if (wait.bCompletionHeld)
+        return;
+    DllLog(bMaybeLeftOver ? TEXT("[WaitForDecode] completion without results after a reset: held\r\n")
+                          : TEXT("[WaitForDecode] completion with nothing read: held\r\n"));
+    wait.bCompletionHeld = TRUE;
+    wait.dwHeldSince = GetTickCount();
+    wait.dwHeldFor = wait.bAnyDelivered ? DECODE_RESET_WAIT_MS : POWER_LOSS_NOTICE_MS;
+}
+
+// The hold's time is over with nothing else deciding the run: it ends as the held completion would
+// have ended it, unless the notice of a power loss came meanwhile.
+void CSE4500_COMMAND::EndCompletionHold(DECODE_WAIT &wait)
+{
+    wait.bCompletionHeld = FALSE;
+    if (!wait.bAnyDelivered && PowerLossNoted()) {
+        DllLog(TEXT("[WaitForDecode] DECODE COMPLETE unread: power lost\r\n"));
+        wait.bPowerLost = TRUE;
+        return;
+    }
+    DllLog(TEXT("No completion after the held one\r\n"));
+    RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_TIMEOUT);
 }
 
 // The one place where a run of the decode wait is decided. A delivery sets the run's delivered
@@ -439,6 +516,10 @@ void CSE4500_COMMAND::RecordOutcome(DECODE_WAIT &wait, int nResult)
 {
     wait.nResult = nResult;
     wait.bDelivered = nResult == DECODE_WAIT_DELIVERED;
+    // Decided by a delivery, the run has nothing more to read (a result read by the completion was
+    // marked so already, before the routine ran).
+    if (wait.bDelivered)
+        InterlockedExchange(&m_bEndingAfterResult, 1);
     if (nResult == DECODE_WAIT_STOPPED)
         ReportStop();
     else if (nResult == DECODE_WAIT_FAILED || nResult == DECODE_WAIT_UNEXPECTED)
@@ -472,15 +553,8 @@ void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
         nCount = DECODE_RESULTS_MAX;
     }
     // A completion that counts nothing right after a reset may not be this session's (one left over
-    // that could not be acknowledged): the session's own may still come, within the time the
-    // late-reset wait gives, before the run ends on it.
-    if (nCount == 0 && !wait.bCompletionHeld &&
-        (wait.bResetSeen || (wait.dwFlags & SDL_DRV_EVENT_SCANNER_RESET))) {
-        DllLog(TEXT("[WaitForDecode] completion without results after a reset: held\r\n"));
-        wait.bCompletionHeld = TRUE;
-        wait.dwHeldSince = GetTickCount();
-        return;
-    }
+    // that could not be acknowledged): it never decides the run by itself.
+    const BOOL bMaybeLeftOver = nCount == 0 && (wait.bResetSeen || (wait.dwFlags & SDL_DRV_EVENT_SCANNER_RESET));
     // Results the multi-scan branch delivered already are not read again. A stop or Close ends the
     // reads between any two of them.
     for (int i = wait.nMultiDelivered; i < nCount; ++i) {
@@ -491,9 +565,14 @@ void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
         }
         DeliverResult(wait, (DWORD)i, i == nCount - 1);
     }
-    // The session is over whether or not anything was left to read: a completion whose results
-    // have all been delivered, or, when none was, an end like the decode time running out.
-    RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_TIMEOUT);
+    // A completion whose results have all been delivered ends the session. One with nothing to read
+    // ends it too, like the decode time running out, unless the power took the results (the
+    // session is lost rather than over, and the wake-up starts a new one): it is held (above).
+    if (wait.bAnyDelivered && !bMaybeLeftOver) {
+        RecordOutcome(wait, DECODE_WAIT_DELIVERED);
+        return;
+    }
+    HoldCompletion(wait, bMaybeLeftOver);
 }
 
 void CSE4500_COMMAND::HandleMultiScan(DECODE_WAIT &wait)
@@ -510,6 +589,9 @@ void CSE4500_COMMAND::HandleMultiScan(DECODE_WAIT &wait)
     if (SWD_IOControl(&record, (DWORD)wait.nMultiDelivered)) {
         ++wait.nMultiDelivered;
         wait.bAnyDelivered = TRUE;
+        // A result after a held completion: the session is alive, and its own completion decides
+        // it, not the end of the hold.
+        wait.bCompletionHeld = FALSE;
         CallDecodeRoutine(1);
     }
     ResetEvent(m_hNonFrameEvent);

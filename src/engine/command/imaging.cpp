@@ -151,6 +151,7 @@ BOOL CSE4500_COMMAND::StartPreview(const BYTE *pSettings)
     // A stop of the previous preview, signalled after its thread had ended, must not end this one.
     if (m_hPreviewStopEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hPreviewStopEvent);
+    InterlockedExchange(&m_bPreviewPowerLost, 0);
     HANDLE hThread = CreateThread(NULL, 0, ThreadVideo, this, CREATE_SUSPENDED, NULL);
     if (hThread == NULL) {
         InterlockedExchange(&m_bPreviewRunning, 0);
@@ -162,10 +163,12 @@ BOOL CSE4500_COMMAND::StartPreview(const BYTE *pSettings)
     return TRUE;
 }
 
-void CSE4500_COMMAND::StopPreview()
+void CSE4500_COMMAND::StopPreview(BOOL bPowerLost)
 {
     if (InterlockedExchange(&m_bPreviewRunning, 0) == 0)
         return;
+    // Published before the stop signal, after which the thread reads it.
+    InterlockedExchange(&m_bPreviewPowerLost, bPowerLost ? 1 : 0);
     Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
     if (m_hPreviewStopEvent != INVALID_HANDLE_VALUE)
         SetEvent(m_hPreviewStopEvent);
@@ -206,7 +209,7 @@ DWORD WINAPI CSE4500_COMMAND::ThreadVideo(LPVOID pParam)
     DllLog(TEXT("[START ThreadVideo] \r\n"));
     if (!pThis->VideoStopRequested() && pThis->StartImagingSession(SDL_SCAN_MODE_VIDEO, pThis->m_hPreviewStopEvent)) {
         pThis->WaitForImage(IMAGE_WAIT_VIDEO, IMAGE_WAIT_TIMEOUT_MS, NULL);
-        pThis->EndImagingSession(pThis->m_hPreviewStopEvent);
+        pThis->EndImagingSession(pThis->m_hPreviewStopEvent, ReadFlag(&pThis->m_bPreviewPowerLost) == 0);
     }
     DllLog(TEXT("[END ThreadSnapShot] \r\n"));
     return 0;
@@ -271,12 +274,12 @@ BOOL CSE4500_COMMAND::StartImagingSession(DWORD dwMode, HANDLE hStopEvent)
                                TEXT("[IOCTL_SDL_START_SESSION] : %d\r\n"), &bStopped);
 }
 
-void CSE4500_COMMAND::EndImagingSession(HANDLE hStopEvent)
+void CSE4500_COMMAND::EndImagingSession(HANDLE hStopEvent, BOOL bWaitForReset)
 {
     // Stopped even once Close has begun: the engine must not write frames into the buffer of an
     // object that goes. Close waits for this before it detaches.
     Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
-    if (IsClosing())
+    if (IsClosing() || !bWaitForReset)
         return;
     // Teardown signals the stop object again: it does not wait out the engine's reset.
     WaitForReset(IMAGING_RESET_WAIT_MS, NULL, hStopEvent);

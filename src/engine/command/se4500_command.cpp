@@ -7,7 +7,7 @@
 #include "diag/dll_log.h"
 #include "util/bounded_wait.h"
 
-// Engine initialisation packet, sent once per open. Bytes 0 and 1 hold the length (16), high byte
+// Engine initialisation packet, sent at every open and after every wake-up. Bytes 0 and 1 hold the length (16), high byte
 // first. Bytes 11 and 15 are filled before each send: 11, and the checksum that makes bytes 6 to 15
 // add up to 0 modulo 256.
 static BYTE s_InitPacket[16] = {0x00, 0x10, 0x70, 0x00, 0x01, 0x04, 0x83, 0x00,
@@ -29,8 +29,10 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
     : m_bDecoding(0), m_pfnDecodeCallback(NULL), m_hScanner(hScanner), m_hDriver(hDriver),
       m_hFrameReadyEvent(hFrameReadyEvent), m_hNonFrameEvent(hNonFrameEvent), m_nDecodeLength(0),
       m_hSingleScanEvent(INVALID_HANDLE_VALUE), m_hMultiScanEvent(INVALID_HANDLE_VALUE),
-      m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
-      m_hWorkerParkedEvent(NULL), m_hDecodeEndedEvent(NULL), m_bEndingAfterResult(0), m_hPreviewWnd(NULL), m_bSnapshotBusy(0), m_bPreviewRunning(0),
+      m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hSessionLostEvent(INVALID_HANDLE_VALUE),
+      m_hPowerLostEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
+      m_hWorkerParkedEvent(NULL), m_hDecodeEndedEvent(NULL), m_bEndingAfterResult(0), m_hPreviewWnd(NULL),
+      m_bSnapshotBusy(0), m_bPreviewRunning(0), m_bPreviewPowerLost(0),
       m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_hPreviewThread(NULL),
       m_hSnapshotIdleEvent(NULL),
       m_pImagingFactory(NULL), m_pPreviewImage(NULL), m_bComInitialised(FALSE), m_dwComThreadId(0), m_lReferences(1),
@@ -55,6 +57,8 @@ CSE4500_COMMAND::~CSE4500_COMMAND()
     CloseEvent(&m_hSingleScanEvent);
     CloseEvent(&m_hMultiScanEvent);
     CloseEvent(&m_hDecodeStopEvent);
+    CloseEvent(&m_hSessionLostEvent);
+    CloseEvent(&m_hPowerLostEvent);
     CloseEvent(&m_hSnapshotEvent);
     CloseEvent(&m_hPreviewStopEvent);
     if (m_hDecodeThread != NULL)
@@ -90,7 +94,7 @@ void CSE4500_COMMAND::ReleaseWorkerReference()
         Release();
 }
 
-void CSE4500_COMMAND::InitScanner()
+BOOL CSE4500_COMMAND::InitScanner()
 {
     s_InitPacket[INIT_PACKET_VALUE_BYTE] = INIT_PACKET_VALUE;
     BYTE bSum = 0;
@@ -98,13 +102,18 @@ void CSE4500_COMMAND::InitScanner()
         bSum = (BYTE)(bSum + s_InitPacket[i]);
     s_InitPacket[INIT_PACKET_CHECKSUM_BYTE] = (BYTE)(0x100 - bSum);
 
-    m_CommandRequest.dwScanner = m_hScanner;
-    m_CommandRequest.pPacket = s_InitPacket;
-    m_CommandRequest.dwLength = sizeof(s_InitPacket);
-    m_CommandRequest.dwConstant = SDL_COMMAND_CONSTANT;
-    BOOL bOk = Request(IOCTL_SDL_SEND_COMMAND, &m_CommandRequest, sizeof(m_CommandRequest), m_CommandReply,
-                       sizeof(m_CommandReply), NULL);
-    NKDbgPrintfW(TEXT("----> [CSE4500_COMMAND::InitScanner] dwResult : %d\r\n"), bOk ? 0 : -1);
+    for (int nTry = 0; nTry < DRIVER_READ_TRIES; ++nTry) {
+        m_CommandRequest.dwScanner = m_hScanner;
+        m_CommandRequest.pPacket = s_InitPacket;
+        m_CommandRequest.dwLength = sizeof(s_InitPacket);
+        m_CommandRequest.dwConstant = SDL_COMMAND_CONSTANT;
+        BOOL bOk = Request(IOCTL_SDL_SEND_COMMAND, &m_CommandRequest, sizeof(m_CommandRequest), m_CommandReply,
+                           sizeof(m_CommandReply), NULL);
+        NKDbgPrintfW(TEXT("----> [CSE4500_COMMAND::InitScanner] dwResult : %d\r\n"), bOk ? 0 : -1);
+        if (bOk)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CSE4500_COMMAND::CreateScanThread()
@@ -117,11 +126,13 @@ BOOL CSE4500_COMMAND::CreateScanThread()
     m_hSingleScanEvent = CreateEventW(NULL, FALSE, FALSE, TEXT("EventNameThreadSingleScan"));
     m_hMultiScanEvent = CreateEventW(NULL, FALSE, FALSE, TEXT("EventNameThreadMultiScan"));
     m_hDecodeStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
+    m_hSessionLostEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
+    m_hPowerLostEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
     m_hSnapshotEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
     m_hPreviewStopEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
     // A failed creation leaves the field at -1, as an absent event.
-    HANDLE *aphEvents[] = {&m_hSingleScanEvent, &m_hMultiScanEvent, &m_hDecodeStopEvent, &m_hSnapshotEvent,
-                           &m_hPreviewStopEvent};
+    HANDLE *aphEvents[] = {&m_hSingleScanEvent, &m_hMultiScanEvent, &m_hDecodeStopEvent, &m_hSessionLostEvent,
+                           &m_hPowerLostEvent, &m_hSnapshotEvent, &m_hPreviewStopEvent};
     for (size_t i = 0; i < sizeof(aphEvents) / sizeof(aphEvents[0]); ++i) {
         if (*aphEvents[i] == NULL)
             *aphEvents[i] = INVALID_HANDLE_VALUE;

@@ -29,7 +29,8 @@ enum DECODE_WAIT_RESULT {
     DECODE_WAIT_STOPPED = 4,
     DECODE_WAIT_FAILED = 5,
     DECODE_WAIT_UNEXPECTED = 6,
-    DECODE_WAIT_CLOSED = 7      // Close has begun: no more driver traffic, no more routine calls
+    DECODE_WAIT_CLOSED = 7,     // Close has begun: no more driver traffic, no more routine calls
+    DECODE_WAIT_SESSION_LOST = 8 // the engine lost the session with its power: a new one follows
 };
 
 // Size of the preview settings record the application hands to a preview start; the library only
@@ -39,6 +40,11 @@ enum DECODE_WAIT_RESULT {
 // A refused session start is tried again every millisecond, for at most this many tries (decode,
 // capture and preview alike); a stop ends the tries at once.
 #define START_SESSION_TRIES 1000
+
+// A read the driver refuses (the event flags, the decode count, a result) is sent this many times
+// in all, and so is the initialisation packet: one transient failure must not lose an event, a
+// symbol or the engine's initialisation.
+#define DRIVER_READ_TRIES 3
 
 // Size of the identity record of GetEngineInfo (IMAGER_VERSION_INFO).
 #define ENGINE_INFO_SIZE 1288
@@ -59,7 +65,9 @@ public:
     void Release();
 
     // ---- scan threads and events -----------------------------------------------------------------
-    void InitScanner();
+    // Sends the initialisation packet the engine needs after a power loss, DRIVER_READ_TRIES times
+    // at most; TRUE once the engine took it.
+    BOOL InitScanner();
     BOOL CreateScanThread();
     // Tells the decode worker to stop and waits up to 1000 ms for it to end. A worker that does not
     // end is terminated unless it is inside the decode-result routine (the application's code):
@@ -77,6 +85,15 @@ public:
     // the worker then holds a reference to the library module during each call of the routine.
     BOOL StartDecode(BOOL bHoldModule = FALSE);
     BOOL StopDecode();
+    // The engine lost the running cycle's session with its power (a suspend): the worker stops
+    // what is left of it and starts a new session on the same cycle, in decode mode again, its
+    // decode time counted anew; a cycle that has delivered a result ends with it instead (a new
+    // session would read the result again). No routine call for it. FALSE when no cycle runs.
+    BOOL RestartDecodeSession();
+    // bLost: the system is suspending, and the engine's power goes. Until the notice is taken
+    // back, a completion of the running session with nothing to read (its results went with the
+    // power) does not end the cycle, which waits for RestartDecodeSession instead.
+    void NotePowerLoss(BOOL bLost);
     BOOL IsDecoding() const;
     // TRUE while a decode worker of this object exists and has not ended (it may still be ending
     // after a stop, when IsDecoding is already FALSE).
@@ -96,7 +113,9 @@ public:
     // preview is already started (and not stopped), the previous ThreadVideo is still ending, or
     // the thread cannot be made.
     BOOL StartPreview(const BYTE *pSettings);
-    void StopPreview();
+    // bPowerLost: the engine lost the session with its power and sends no reset after the stop, so
+    // ThreadVideo does not wait for one.
+    void StopPreview(BOOL bPowerLost = FALSE);
     // TRUE while a ThreadVideo of this object exists and has not ended.
     BOOL IsPreviewThreadRunning() const;
     // Waits up to dwMilliseconds for a ThreadVideo that is still ending; TRUE when none runs.
@@ -150,8 +169,10 @@ private:
         DWORD dwFlags;        // the flag word of the pass
         DWORD dwCarry;        // action bits an acknowledgement read, for the next pass
         BOOL bResetSeen;      // the engine reported a reset in this run
-        BOOL bCompletionHeld; // a completion that counted nothing after a reset waits for another
+        BOOL bCompletionHeld; // a completion that did not decide the run holds it (HoldCompletion)
         DWORD dwHeldSince;    // GetTickCount when it came
+        DWORD dwHeldFor;      // and for how long it holds the run
+        BOOL bPowerLost;      // the run waits for the wake-up's new session (RestartDecodeSession)
     };
 
     ~CSE4500_COMMAND();
@@ -168,7 +189,7 @@ private:
     BOOL StartImagingSession(DWORD dwMode, HANDLE hStopEvent);
     BOOL SnapshotStopRequested();
     BOOL VideoStopRequested();
-    void EndImagingSession(HANDLE hStopEvent);
+    void EndImagingSession(HANDLE hStopEvent, BOOL bWaitForReset = TRUE);
     int SetImageBuffer();
     BOOL WaitForImage(int nMode, DWORD dwTimeout, LPCWSTR pszPath);
     BOOL SaveFrame(const BYTE *pFrame, DWORD dwCount, LPCWSTR pszPath);
@@ -188,6 +209,10 @@ private:
     // How long the decode wait may block: without end, or for what is left of a held completion's time.
     static DWORD DecodeWaitTime(const DECODE_WAIT &wait);
     void HandleDecodeComplete(DECODE_WAIT &wait);
+    // A completion that did not decide the run holds it, bounded, or makes it wait for the new
+    // session after a power loss; bMaybeLeftOver: it counted nothing right after a reset.
+    void HoldCompletion(DECODE_WAIT &wait, BOOL bMaybeLeftOver);
+    void EndCompletionHold(DECODE_WAIT &wait);
     void HandleMultiScan(DECODE_WAIT &wait);
     void HandleDecodeTimeout(DECODE_WAIT &wait);
     void HandleScannerReset(DECODE_WAIT &wait);
@@ -205,6 +230,8 @@ private:
     void CallDecodeRoutine(int bGood);
     void ReportStop();
     BOOL StopRequested();
+    // Whether NotePowerLoss holds, at this moment.
+    BOOL PowerLossNoted();
     BOOL IsClosing() const;
     HMODULE HoldThisModule();
     void ReleaseModuleHold();
@@ -247,6 +274,8 @@ private:
     HANDLE m_hSingleScanEvent;           // "EventNameThreadSingleScan", visible to other processes
     HANDLE m_hMultiScanEvent;            // "EventNameThreadMultiScan"
     HANDLE m_hDecodeStopEvent;
+    HANDLE m_hSessionLostEvent;          // set by RestartDecodeSession for the decode wait
+    HANDLE m_hPowerLostEvent;            // manual-reset: set while NotePowerLoss holds
     HANDLE m_hDecodeThread;              // the decode worker, kept until the next start or the end
     DWORD m_dwDecodeThreadId;
     HANDLE m_hWorkerParkedEvent;         // the worker has finished with the library while it unloads
@@ -256,6 +285,7 @@ private:
     HWND m_hPreviewWnd;                  // guarded by m_csPreviewWnd
     volatile LONG m_bSnapshotBusy;
     volatile LONG m_bPreviewRunning;
+    volatile LONG m_bPreviewPowerLost;   // the preview was stopped for an engine that lost its power
     HANDLE m_hSnapshotEvent;
     HANDLE m_hPreviewStopEvent;
     HANDLE m_hPreviewThread;             // the last ThreadVideo, kept until the next start or the end

@@ -18,6 +18,8 @@ inline const std::u16string kSuspendLine = u"======================[APP] PWM : P
 inline const std::u16string kUnattendedLine = u"======================[APP] PWM : POWER_STATE_UNATTENDED\r\n";
 // The wake-up's line once the engine is initialised again.
 inline const std::u16string kInitialisedLine = u"======================[APP] WAKE Up...... init.....\r\n";
+// The wake-up's line when the engine refused its initialisation every time.
+inline const std::u16string kInitialiseFailedLine = u"======================[APP] WAKE Up...... init FAIL\r\n";
 inline const std::u16string kWakeUpLine = u"======================[APP] PWM : POWER_STATE_IDLE..............\r\n";
 
 // How many lines of the debug output are exactly 'text'.

@@ -150,12 +150,12 @@ std::vector<DWORD> ScanTest::ReadIndices() const {
     return indices;
 }
 
-void ScanTest::HearFailedReads() {
+void HearFailedReads() {
     JQImagerSetSoundType(0, 1);
     ASSERT_EQ(JQImagerSetSoundPath(0, TEXT("\\Nand\\bad.wav")), JQIMAGER_OK);
 }
 
-size_t ScanTest::FailedReadSounds() {
+size_t FailedReadSounds() {
     size_t n = 0;
     for (const auto &s : jqplat::SoundJournal()) n += s.sound == u"\\Nand\\bad.wav";
     return n;

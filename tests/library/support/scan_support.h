@@ -70,6 +70,11 @@ private:
     int inside_ = 0;
 };
 
+// A failed read made audible, so that a call of the result routine with 0 shows in the sound
+// journal as "\Nand\bad.wav"; and how many times it was heard.
+void HearFailedReads();
+size_t FailedReadSounds();
+
 // ---- scripted results -----------------------------------------------------------------------------
 
 jqemu::DecodeResult Result(BYTE codeType, std::string_view data);
@@ -98,10 +103,6 @@ protected:
     ::testing::AssertionResult DecodeOnce(std::vector<jqemu::DecodeResult> results, UINT_PTR callback);
     // Indices of the READ_DECODE_DATA requests since the journal was cleared, in order.
     std::vector<DWORD> ReadIndices() const;
-    // A failed read made audible, so that a call of the result routine with 0 shows in the sound
-    // journal as "\Nand\bad.wav".
-    void HearFailedReads();
-    static size_t FailedReadSounds();
     // The texts the callback received, in order.
     std::vector<std::u16string> Texts() const;
 };

@@ -23,6 +23,9 @@ PLATFORM_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWST
                                             LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                             LPBOOL lpUsedDefaultChar);
 PLATFORM_API BOOL WINAPI IsValidCodePage(UINT CodePage);
+/* The length in UTF-16 units of a zero-terminated text (0 for NULL), as Windows counts it; with
+ * -fshort-wchar the C library's wcslen counts 32-bit units instead. */
+PLATFORM_API int WINAPI lstrlenW(LPCWSTR lpString);
 
 PLATFORM_END_C
 

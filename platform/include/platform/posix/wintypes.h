@@ -4,7 +4,9 @@
  * Sizes follow the Windows LLP64 model on every host: LONG and DWORD are 32-bit, pointers and the
  * *_PTR types are pointer-sized. WCHAR is a 16-bit unit everywhere; in C++11 and later it is char16_t
  * so that TEXT("...") literals are u"..." literals. For the C++03 syntax check (-std=c++03
- * -fshort-wchar) WCHAR is wchar_t and TEXT gives L"..." literals, which then are 16-bit too.
+ * -fshort-wchar) WCHAR is wchar_t and TEXT gives L"..." literals, which then are 16-bit too. In C
+ * WCHAR is unsigned short; L"..." is a 16-bit literal with -fshort-wchar, TEXT("...") then gives
+ * L"...", else (C11) u"...".
  */
 #ifndef PLATFORM_POSIX_WINTYPES_H
 #define PLATFORM_POSIX_WINTYPES_H
@@ -73,7 +75,12 @@ typedef wchar_t WCHAR; /* C++03 syntax check only, built with -fshort-wchar */
 #define PLATFORM_WIDE_(x) L##x
 #else
 typedef unsigned short WCHAR;
-#if defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#if defined(__SIZEOF_WCHAR_T__) && __SIZEOF_WCHAR_T__ == 2
+/* Built with -fshort-wchar (the installed package's compile option for C): L"..." literals are
+ * 16-bit units, as on Windows. The C library's own wide functions (wcslen, ...) then no longer
+ * match it; the emulation's (WideCharToMultiByte, wsprintfW, ...) do. */
+#define PLATFORM_WIDE_(x) L##x
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define PLATFORM_WIDE_(x) u##x
 #endif
 #endif

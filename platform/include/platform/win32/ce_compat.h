@@ -100,6 +100,10 @@ JQ_CE_API DWORD WINAPI JqCeGetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename
 /* ---- debug output -------------------------------------------------------------------------- */
 JQ_CE_API void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...);
 JQ_CE_API void WINAPI JqCeOutputDebugStringW(LPCWSTR lpOutputString);
+/* Not a Windows CE call: the receiver of a library's diagnostic log in the emulated builds, NULL
+ * while no tool listens (jqplat::SetLogSink installs one). */
+typedef void (WINAPI *PFN_JQ_LOG_SINK)(LPCWSTR pszLine);
+JQ_CE_API PFN_JQ_LOG_SINK WINAPI JqGetLogSink(void);
 
 /* ---- point-to-point message queues --------------------------------------------------------- */
 
