@@ -124,8 +124,8 @@ TEST_F(ScanMendsTest, CompletionLeftByAPreviousSessionNeverDecidesTheNextScan) {
         }
     }
 
-    // When no completion of its own follows, the one left over ends the scan within the late-reset
-    // wait, as a decode time that ran out: silently.
+    // When no completion of its own follows, the one left over ends the scan within its hold (the
+    // time a suspend's notice is given to come), as a decode time that ran out: silently.
     decodes.Reset();
     JQImagerClose();
     engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
@@ -140,6 +140,28 @@ TEST_F(ScanMendsTest, CompletionLeftByAPreviousSessionNeverDecidesTheNextScan) {
     EXPECT_LT(MsBetween(reset, Clock::now()), 500);
     JQImagerClose();
     EXPECT_EQ(decodes.Count(), 0u);
+    EXPECT_EQ(FailedReadSounds(), 0u);
+
+    // Nor does the hold's end cut a multi-decode scan short: once the session delivers a result,
+    // its own completion decides it, however late.
+    decodes.Reset();
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    HearFailedReads();
+    engine.SetManualSessions(true);
+    engine.ClearJournal();
+    engine.FailRequest(IOCTL_SDL_CLEAR_EVENT_FLAGS, jqemu::FaultPlan::Once());
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_ERROR_CODE, 1, 2000));
+    engine.SetResults({Result(0x01, "m0"), Result(0x01, "m1")});
+    engine.RaiseFlags(SDL_DRV_EVENT_MULTISCAN);
+    ASSERT_TRUE(decodes.WaitForCount(1, 2000));
+    EXPECT_FALSE(WaitScanEnded(300)) << "ended by the hold of the completion left over";
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_TRUE(WaitScanEnded(2000));
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"m0", u"m1"}));
+    JQImagerClose();
     EXPECT_EQ(FailedReadSounds(), 0u);
 }
 
