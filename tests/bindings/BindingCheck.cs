@@ -378,9 +378,11 @@ static class BindingCheck
     }
 
     // A start refused while a scan runs has replaced that scan's callback: the binding keeps its
-    // delegate alive, and the scan delivers its next result to it.
+    // delegate alive, and the scan delivers its next result to it. The scan reads both symbols in
+    // view by multi-decode (single decode reads one symbol a scan).
     static void CheckRefusedStartKeepsItsDelegate()
     {
+        Expect(JQImager.JQImagerSetMultiscan(2) == JQImager.JQIMAGER_OK, "JQImagerSetMultiscan(2)");
         var inFirst = new ManualResetEvent(false);
         var goOn = new ManualResetEvent(false);
         var reachedSecond = new ManualResetEvent(false);
@@ -421,6 +423,7 @@ static class BindingCheck
         goOn.Set();
         Expect(reachedSecond.WaitOne(5000, false), "the scan's second result reaches the refused start's delegate");
         GC.KeepAlive(first);
+        Expect(JQImager.JQImagerSetMultiscan(0) == JQImager.JQIMAGER_OK, "JQImagerSetMultiscan(0)");
     }
 
     // Preview and capture through the binding: the settings record by address and the null
