@@ -526,14 +526,15 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
  * - Before every decode session the library reads and acknowledges whatever flags are still pending
  *   from an earlier session (one whose acknowledgements the driver refused, or that
  *   JQImagerClose() cut off), so that only the session's own events decide it.
- * - A completion after which nothing was delivered ends the scan only 50 ms later, when nothing
- *   else has decided it meanwhile: the suspend that took the engine's results with its power may
- *   still be on its way to the library (then the scan waits for the wake-up's new session, see
- *   @ref session), and a completion that counts no result right after a reset may have been left
- *   by an earlier session, the session's own still to come (it is delivered). The two waits are one:
- *   50 ms from the first such completion, whichever it is; after a multi-decode delivery a
- *   completion that counts nothing right after a reset waits 25 ms, and a further multi-decode
- *   result ends that wait.
+ * - A completion after which nothing was delivered ends the scan only 50 ms after it came, when
+ *   nothing else has decided the scan meanwhile: the suspend that took the engine's results with
+ *   its power may still be on its way to the library (once it is heard, the scan waits for the
+ *   wake-up's new session instead, see @ref session), and a completion that counts no result right
+ *   after a reset may have been left by an earlier session, the session's own still to come (it is
+ *   delivered). Both wait in one hold, from the first such completion. In a multi-decode scan that
+ *   has delivered, a completion that counts nothing right after a reset holds the scan for 25 ms. A
+ *   multi-decode result delivered during a hold ends the hold: the session's own completion ends
+ *   the scan.
  * - A setting the delivery uses (receive type, prefix, suffix, key delay, window, feedback), changed
  *   while a scan runs, applies from the next result on: each delivery takes the settings as they
  *   are when it begins.
