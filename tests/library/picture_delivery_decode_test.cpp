@@ -1,7 +1,7 @@
 // picture_delivery_decode_test.cpp: every symbology the emulator draws, end to end — the engine's
 // data drawn by zint, the picture read by zxing-cpp into the engine's record, the record through
 // the library to the application's callback: the symbology id and the bytes the application gets.
-// The ids are the library's delivered ids for each symbology, written out here.
+// The ids are the public header's names of the delivered symbology ids.
 #include "support/scan_support.h"
 
 #include <map>
@@ -22,39 +22,39 @@ struct Row {
 
 // Every symbology zint draws for the emulator.
 const Row kRows[] = {
-    {"code39", "CODE-39", 12},
-    {"codabar", "A40156B", 6},
-    {"code128", "ABC-123", 9},
+    {"code39", "CODE-39", JQIMAGER_SYMBOLOGY_CODE39},
+    {"codabar", "A40156B", JQIMAGER_SYMBOLOGY_CODABAR},
+    {"code128", "ABC-123", JQIMAGER_SYMBOLOGY_CODE128},
     {"d2of5", "123456", std::nullopt},
-    {"i2of5", "12345678", 22},
-    {"code93", "CODE93", 14},
-    {"upca", "036000291452", 43},
-    {"upce", "01234565", 53},
-    {"ean8", "96385074", 19},
-    {"ean13", "4006381333931", 20},
+    {"i2of5", "12345678", JQIMAGER_SYMBOLOGY_I2OF5},
+    {"code93", "CODE93", JQIMAGER_SYMBOLOGY_CODE93},
+    {"upca", "036000291452", JQIMAGER_SYMBOLOGY_UPCA},
+    {"upce", "01234565", JQIMAGER_SYMBOLOGY_UPCE},
+    {"ean8", "96385074", JQIMAGER_SYMBOLOGY_EAN8},
+    {"ean13", "4006381333931", JQIMAGER_SYMBOLOGY_EAN13},
     {"code11", "123-45", std::nullopt},
     {"msi", "1234567", std::nullopt},
-    {"gs1-128", "01095011010209171719050810ABCD1234\x1D" "21XYZ", 49},
-    {"upce1", "11234562", 45, 12},
-    {"pdf417", "PDF 417 text", 32},
+    {"gs1-128", "01095011010209171719050810ABCD1234\x1D" "21XYZ", JQIMAGER_SYMBOLOGY_GS1_128},
+    {"upce1", "11234562", JQIMAGER_SYMBOLOGY_UPCE1, 12},
+    {"pdf417", "PDF 417 text", JQIMAGER_SYMBOLOGY_PDF417},
     {"bookland", "9781234567897", std::nullopt},  // read back as EAN-13
     {"micropdf417", "micro", std::nullopt},
-    {"datamatrix", "Lot 42/7", 17},
-    {"gs1-datamatrix", "010950110102091710ABC123\x1D" "21XYZ", 17},
-    {"qr", "https://example.com/q", 37},
-    {"gs1-qr", "0109501101020917", 37},
+    {"datamatrix", "Lot 42/7", JQIMAGER_SYMBOLOGY_DATAMATRIX},
+    {"gs1-datamatrix", "010950110102091710ABC123\x1D" "21XYZ", JQIMAGER_SYMBOLOGY_DATAMATRIX},
+    {"qr", "https://example.com/q", JQIMAGER_SYMBOLOGY_QRCODE},
+    {"gs1-qr", "0109501101020917", JQIMAGER_SYMBOLOGY_QRCODE},
     {"postnet", "12345", std::nullopt},
     {"planet", "12345678901", std::nullopt},
     {"japan-postal", "15400233-16-4-205", std::nullopt},
     {"australia-post", "96184209", std::nullopt},
     {"dutch-postal", "2500GG30250", std::nullopt},
-    {"maxicode", "MaxiCode 42", 26},
+    {"maxicode", "MaxiCode 42", JQIMAGER_SYMBOLOGY_MAXICODE},
     {"uk-postal", "W1J0TR01", std::nullopt},
-    {"microqr", "12345", 73},
-    {"aztec", "Aztec 2D", 2},
-    {"gs1-databar", "0109501101020917", 75},
+    {"microqr", "12345", JQIMAGER_SYMBOLOGY_MICROQR},
+    {"aztec", "Aztec 2D", JQIMAGER_SYMBOLOGY_AZTEC},
+    {"gs1-databar", "0109501101020917", JQIMAGER_SYMBOLOGY_GS1_DATABAR},
     {"gs1-databar-limited", "0100012345678905", std::nullopt},
-    {"gs1-databar-expanded", "010950110102091710ABC\x1D" "21X", 77},
+    {"gs1-databar-expanded", "010950110102091710ABC\x1D" "21X", JQIMAGER_SYMBOLOGY_GS1_DATABAR_EXPANDED},
     {"usps-4cb", "01234567094987654321", std::nullopt},
     {"matrix2of5", "12345", std::nullopt},
 };
