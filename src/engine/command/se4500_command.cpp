@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "diag/dll_log.h"
-#include "util/bounded_wait.h"
 
 // Engine initialisation packet, sent at every open and after every wake-up. Bytes 0 and 1 hold the length (16), high byte
 // first. Bytes 11 and 15 are filled before each send: 11, and the checksum that makes bytes 6 to 15
