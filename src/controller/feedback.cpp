@@ -16,15 +16,29 @@ static const DWORD FEEDBACK_SOUND_FLAGS = SND_FILENAME | SND_ASYNC;
 // Close waits this long for feedback workers, then ends them.
 static const DWORD FEEDBACK_WORKER_WAIT_MS = 1000;
 
-// One run of each LED at a time: a request while it runs is dropped, not queued.
+// One run of each LED at a time: a request while it runs is dropped, not queued. The flag is taken
+// where the request is made, so that a dropped request starts no thread (a multi-decode
+// completion asks for a flash per result, microseconds apart), and given back by the run's worker.
 static volatile LONG s_bPulseLedBusy = 0;
 static volatile LONG s_bFrontLedBusy = 0;
+
+// Starts pfnWorker for an LED unless a run of it is under way; the worker gives the flag back.
+void CSE4500_SW::StartLedWorker(volatile LONG *pbBusy, LPTHREAD_START_ROUTINE pfnWorker)
+{
+    if (InterlockedCompareExchange(pbBusy, 1, 0) != 0)
+        return;
+    if (!StartFeedbackWorker(pfnWorker))
+        InterlockedExchange(pbBusy, 0);
+}
 
 void CSE4500_SW::PlayFeedback(int bGood, const IMAGER_SETTING &setting)
 {
     INT nType = bGood ? setting.nSoundTypeGood : setting.nSoundTypeBad;
-    if (bGood)
-        StartFeedbackWorker(TreadFrontLed);
+    if (bGood) {
+        // Every flash asked for is logged, also one dropped while the LED is lit.
+        OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed START\r\n"));
+        StartLedWorker(&s_bFrontLedBusy, TreadFrontLed);
+    }
     switch (nType) {
     case SOUND_TYPE_WAVE:
         PlayFeedbackSound(bGood, setting);
@@ -49,7 +63,7 @@ void CSE4500_SW::PlayFeedbackSound(int bGood, const IMAGER_SETTING &setting)
 void CSE4500_SW::StartLedPulse(int nMilliseconds)
 {
     InterlockedExchange(&m_nPulseTime, nMilliseconds);
-    StartFeedbackWorker(PulseLedThread);
+    StartLedWorker(&s_bPulseLedBusy, PulseLedThread);
 }
 
 void CSE4500_SW::SetNotificationLed(UINT nLed, INT nOffOnBlink)
@@ -70,12 +84,10 @@ DWORD WINAPI CSE4500_SW::PulseLedThread(LPVOID pParam)
     FEEDBACK_WORKER *pWorker = static_cast<FEEDBACK_WORKER *>(pParam);
     CSE4500_SW *pThis = pWorker->pOwner;
     SetEvent(pThis->m_hFeedbackStarted);
-    if (InterlockedCompareExchange(&s_bPulseLedBusy, 1, 0) == 0) {
-        SetNotificationLed(LED_PULSE, LED_ON);
-        pThis->WaitLedOnTime((DWORD)pThis->m_nPulseTime);
-        SetNotificationLed(LED_PULSE, LED_OFF);
-        InterlockedExchange(&s_bPulseLedBusy, 0);
-    }
+    SetNotificationLed(LED_PULSE, LED_ON);
+    pThis->WaitLedOnTime((DWORD)pThis->m_nPulseTime);
+    SetNotificationLed(LED_PULSE, LED_OFF);
+    InterlockedExchange(&s_bPulseLedBusy, 0);
     pWorker->thread.Finished();
     return 0;
 }
@@ -85,14 +97,11 @@ DWORD WINAPI CSE4500_SW::TreadFrontLed(LPVOID pParam)
     FEEDBACK_WORKER *pWorker = static_cast<FEEDBACK_WORKER *>(pParam);
     CSE4500_SW *pThis = pWorker->pOwner;
     SetEvent(pThis->m_hFeedbackStarted);
-    OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed START\r\n"));
-    if (InterlockedCompareExchange(&s_bFrontLedBusy, 1, 0) == 0) {
-        SetNotificationLed(LED_FRONT, LED_ON);
-        pThis->WaitLedOnTime(FRONT_LED_MS);
-        SetNotificationLed(LED_FRONT, LED_OFF);
-        InterlockedExchange(&s_bFrontLedBusy, 0);
-        OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed END\r\n"));
-    }
+    SetNotificationLed(LED_FRONT, LED_ON);
+    pThis->WaitLedOnTime(FRONT_LED_MS);
+    SetNotificationLed(LED_FRONT, LED_OFF);
+    InterlockedExchange(&s_bFrontLedBusy, 0);
+    OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed END\r\n"));
     pWorker->thread.Finished();
     return 0;
 }
@@ -127,13 +136,14 @@ void CSE4500_SW::PrepareFeedbackWorkers()
 // library code may run once the library is gone. Returns once the worker runs its routine: a
 // thread still starting needs the loader, which an unload holds while it waits for the workers, so
 // a worker started just before the scan lets the library go must be past its start by then.
-void CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
+// FALSE when no worker was started.
+BOOL CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
 {
     EnterCriticalSection(&m_csWorkers);
     // After Close (a delivery that was still under way when it began): nobody would end it.
     if (m_bFeedbackEnded) {
         LeaveCriticalSection(&m_csWorkers);
-        return;
+        return FALSE;
     }
     int nFree = -1;
     for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
@@ -147,13 +157,15 @@ void CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
         // Every slot holds a running worker: this piece of feedback is left out.
         LeaveCriticalSection(&m_csWorkers);
         DllLog(TEXT("PlayFeedback: too many feedback workers\r\n"));
-        return;
+        return FALSE;
     }
     FEEDBACK_WORKER *pWorker = &m_aFeedbackWorkers[nFree];
+    BOOL bStarted = pWorker->thread.Start(pfnWorker, pWorker);
     // Inside the section, so that the start signal is this worker's.
-    if (pWorker->thread.Start(pfnWorker, pWorker) && m_hFeedbackStarted != NULL)
+    if (bStarted && m_hFeedbackStarted != NULL)
         WaitForSingleObject(m_hFeedbackStarted, FEEDBACK_WORKER_WAIT_MS);
     LeaveCriticalSection(&m_csWorkers);
+    return bStarted;
 }
 
 void CSE4500_SW::WaitForFeedbackWorkers()

@@ -255,7 +255,8 @@ private:
     void PasteText(const WCHAR *pszText, DWORD dwKeyDelay);
     void ActivateShellWindow();
     void ShellWindowPause(DWORD dwKeyDelay);
-    void StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker);
+    BOOL StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker);
+    void StartLedWorker(volatile LONG *pbBusy, LPTHREAD_START_ROUTINE pfnWorker);
     void PrepareFeedbackWorkers();
     void WaitForFeedbackWorkers();
     // An LED's on-time: TRUE when it ran out, FALSE when Close ended it early.
