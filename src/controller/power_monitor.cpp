@@ -152,7 +152,7 @@ void CPowerMonitor::StopCameraThread()
         DWORD dwExitCode = 0;
         GetExitCodeThread(m_CameraThread.Handle(), &dwExitCode);
         DllLog(TEXT("EXIT CODE : %d\r\n"), (int)dwExitCode);
-        // Inside the camera callback, which takes none of the monitor's locks.
+        // Inside the camera callback (the controller sets none), which holds none of the monitor's locks.
         if (dwExitCode != 0)
             m_CameraThread.EndUnanswered(CAMERA_THREAD_STOP_WAIT);
         // A terminated thread did not close its handle of the event; nobody else will.
