@@ -3,7 +3,6 @@
 #include "controller/se4500_sw.h"
 
 #include "diag/dll_log.h"
-#include "util/bounded_wait.h"
 
 static const UINT LED_PULSE = 0;
 static const UINT LED_FRONT = 3;
@@ -16,18 +15,30 @@ static const DWORD FRONT_LED_MS = 400;
 static const DWORD FEEDBACK_SOUND_FLAGS = SND_FILENAME | SND_ASYNC;
 // Close waits this long for feedback workers, then ends them.
 static const DWORD FEEDBACK_WORKER_WAIT_MS = 1000;
-// How often the last Close, as the library unloads, looks whether a worker has parked.
-static const DWORD PARKED_LOOK_MS = 10;
 
-// One run of each LED at a time: a request while it runs is dropped, not queued.
+// One run of each LED at a time: a request while it runs is dropped, not queued. The flag is taken
+// where the request is made, so that a dropped request starts no thread (a multi-decode
+// completion asks for a flash per result, microseconds apart), and given back by the run's worker.
 static volatile LONG s_bPulseLedBusy = 0;
 static volatile LONG s_bFrontLedBusy = 0;
+
+// Starts pfnWorker for an LED unless a run of it is under way; the worker gives the flag back.
+void CSE4500_SW::StartLedWorker(volatile LONG *pbBusy, LPTHREAD_START_ROUTINE pfnWorker)
+{
+    if (InterlockedCompareExchange(pbBusy, 1, 0) != 0)
+        return;
+    if (!StartFeedbackWorker(pfnWorker))
+        InterlockedExchange(pbBusy, 0);
+}
 
 void CSE4500_SW::PlayFeedback(int bGood, const IMAGER_SETTING &setting)
 {
     INT nType = bGood ? setting.nSoundTypeGood : setting.nSoundTypeBad;
-    if (bGood)
-        StartFeedbackWorker(TreadFrontLed);
+    if (bGood) {
+        // Every flash asked for is logged, also one dropped while the LED is lit.
+        OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed START\r\n"));
+        StartLedWorker(&s_bFrontLedBusy, TreadFrontLed);
+    }
     switch (nType) {
     case SOUND_TYPE_WAVE:
         PlayFeedbackSound(bGood, setting);
@@ -52,7 +63,7 @@ void CSE4500_SW::PlayFeedbackSound(int bGood, const IMAGER_SETTING &setting)
 void CSE4500_SW::StartLedPulse(int nMilliseconds)
 {
     InterlockedExchange(&m_nPulseTime, nMilliseconds);
-    StartFeedbackWorker(PulseLedThread);
+    StartLedWorker(&s_bPulseLedBusy, PulseLedThread);
 }
 
 void CSE4500_SW::SetNotificationLed(UINT nLed, INT nOffOnBlink)
@@ -73,13 +84,11 @@ DWORD WINAPI CSE4500_SW::PulseLedThread(LPVOID pParam)
     FEEDBACK_WORKER *pWorker = static_cast<FEEDBACK_WORKER *>(pParam);
     CSE4500_SW *pThis = pWorker->pOwner;
     SetEvent(pThis->m_hFeedbackStarted);
-    if (InterlockedCompareExchange(&s_bPulseLedBusy, 1, 0) == 0) {
-        SetNotificationLed(LED_PULSE, LED_ON);
-        pThis->WaitLedOnTime((DWORD)pThis->m_nPulseTime);
-        SetNotificationLed(LED_PULSE, LED_OFF);
-        InterlockedExchange(&s_bPulseLedBusy, 0);
-    }
-    FeedbackWorkerEnds(pWorker);
+    SetNotificationLed(LED_PULSE, LED_ON);
+    pThis->WaitLedOnTime((DWORD)pThis->m_nPulseTime);
+    SetNotificationLed(LED_PULSE, LED_OFF);
+    InterlockedExchange(&s_bPulseLedBusy, 0);
+    pWorker->thread.Finished();
     return 0;
 }
 
@@ -88,30 +97,13 @@ DWORD WINAPI CSE4500_SW::TreadFrontLed(LPVOID pParam)
     FEEDBACK_WORKER *pWorker = static_cast<FEEDBACK_WORKER *>(pParam);
     CSE4500_SW *pThis = pWorker->pOwner;
     SetEvent(pThis->m_hFeedbackStarted);
-    OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed START\r\n"));
-    if (InterlockedCompareExchange(&s_bFrontLedBusy, 1, 0) == 0) {
-        SetNotificationLed(LED_FRONT, LED_ON);
-        pThis->WaitLedOnTime(FRONT_LED_MS);
-        SetNotificationLed(LED_FRONT, LED_OFF);
-        InterlockedExchange(&s_bFrontLedBusy, 0);
-        OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed END\r\n"));
-    }
-    FeedbackWorkerEnds(pWorker);
+    SetNotificationLed(LED_FRONT, LED_ON);
+    pThis->WaitLedOnTime(FRONT_LED_MS);
+    SetNotificationLed(LED_FRONT, LED_OFF);
+    InterlockedExchange(&s_bFrontLedBusy, 0);
+    OutputDebugStringW(TEXT("[APP|BARCODE2D] TreadFrontLed END\r\n"));
+    pWorker->thread.Finished();
     return 0;
-}
-
-// As the library unloads, the thread that unloads it holds the loader's lock, which a thread needs
-// to end (on Windows every library hears of a thread's end). A worker that finishes then parks,
-// done with the library, and the unload ends it. Ended from outside while it waited for that lock
-// instead, it would leave the lock counting a waiter that never comes: the next thread to wait for
-// the lock (any GetModuleHandle) could wait seconds for a wake-up that went to the dead one.
-void CSE4500_SW::FeedbackWorkerEnds(FEEDBACK_WORKER *pWorker)
-{
-    if (InterlockedCompareExchange(&pWorker->pOwner->m_bFeedbackUnloading, 0, 0) == 0)
-        return;
-    InterlockedExchange(&pWorker->bParked, 1);
-    for (;;)
-        Sleep(INFINITE);
 }
 
 BOOL CSE4500_SW::WaitLedOnTime(DWORD dwMilliseconds)
@@ -144,57 +136,50 @@ void CSE4500_SW::PrepareFeedbackWorkers()
 // library code may run once the library is gone. Returns once the worker runs its routine: a
 // thread still starting needs the loader, which an unload holds while it waits for the workers, so
 // a worker started just before the scan lets the library go must be past its start by then.
-void CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
+// FALSE when no worker was started.
+BOOL CSE4500_SW::StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker)
 {
     EnterCriticalSection(&m_csWorkers);
     // After Close (a delivery that was still under way when it began): nobody would end it.
     if (m_bFeedbackEnded) {
         LeaveCriticalSection(&m_csWorkers);
-        return;
+        return FALSE;
     }
     int nFree = -1;
     for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
-        HANDLE hWorker = m_aFeedbackWorkers[i].hThread;
-        if (hWorker != NULL && WaitForSingleObject(hWorker, 0) == WAIT_OBJECT_0) {
-            CloseHandle(hWorker);
-            m_aFeedbackWorkers[i].hThread = NULL;
-        }
-        if (m_aFeedbackWorkers[i].hThread == NULL && nFree < 0)
+        CWorkerThread &worker = m_aFeedbackWorkers[i].thread;
+        if (worker.Exists() && !worker.IsRunning())
+            worker.Forget();
+        if (!worker.Exists() && nFree < 0)
             nFree = i;
     }
     if (nFree < 0) {
         // Every slot holds a running worker: this piece of feedback is left out.
         LeaveCriticalSection(&m_csWorkers);
         DllLog(TEXT("PlayFeedback: too many feedback workers\r\n"));
-        return;
+        return FALSE;
     }
-    DWORD dwThreadId = 0;
     FEEDBACK_WORKER *pWorker = &m_aFeedbackWorkers[nFree];
-    pWorker->bParked = 0;
-    pWorker->hThread = CreateThread(NULL, 0, pfnWorker, pWorker, 0, &dwThreadId);
+    BOOL bStarted = pWorker->thread.Start(pfnWorker, pWorker);
     // Inside the section, so that the start signal is this worker's.
-    if (pWorker->hThread != NULL && m_hFeedbackStarted != NULL)
+    if (bStarted && m_hFeedbackStarted != NULL)
         WaitForSingleObject(m_hFeedbackStarted, FEEDBACK_WORKER_WAIT_MS);
     LeaveCriticalSection(&m_csWorkers);
+    return bStarted;
 }
 
 void CSE4500_SW::WaitForFeedbackWorkers()
 {
     EnterCriticalSection(&m_csWorkers);
-    FEEDBACK_WORKER *apWorkers[FEEDBACK_WORKER_SLOTS];
-    HANDLE ahWorkers[FEEDBACK_WORKER_SLOTS];
-    int nWorkers = 0;
-    for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
-        if (m_aFeedbackWorkers[i].hThread != NULL) {
-            apWorkers[nWorkers] = &m_aFeedbackWorkers[i];
-            ahWorkers[nWorkers++] = m_aFeedbackWorkers[i].hThread;
-            m_aFeedbackWorkers[i].hThread = NULL;
-        }
-    }
+    // From here no worker starts until the next Open: the slots are this call's.
     m_bFeedbackEnded = TRUE;
     // Before the end of the on-times, which the workers then see.
-    if (m_bUnloading)
-        InterlockedExchange(&m_bFeedbackUnloading, 1);
+    if (m_bUnloading) {
+        for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
+            if (m_aFeedbackWorkers[i].thread.Exists())
+                m_aFeedbackWorkers[i].thread.PrepareUnload();
+        }
+    }
     // The LEDs still on go off now rather than at the end of their time.
     HANDLE hEnd = m_hFeedbackEndEvent;
     if (hEnd != NULL)
@@ -202,15 +187,18 @@ void CSE4500_SW::WaitForFeedbackWorkers()
     LeaveCriticalSection(&m_csWorkers);
     DWORD dwStart = GetTickCount();
     BOOL bTerminated = FALSE;
-    for (int i = 0; i < nWorkers; ++i) {
+    for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
+        CWorkerThread &worker = m_aFeedbackWorkers[i].thread;
+        if (!worker.Exists())
+            continue;
         DWORD dwElapsed = GetTickCount() - dwStart;
         DWORD dwLeft = dwElapsed < FEEDBACK_WORKER_WAIT_MS ? FEEDBACK_WORKER_WAIT_MS - dwElapsed : 0;
-        if (!WaitForFeedbackWorker(apWorkers[i], ahWorkers[i], dwLeft)) {
-            TerminateThread(ahWorkers[i], 0);
-            WaitForSingleObject(ahWorkers[i], FEEDBACK_WORKER_WAIT_MS);
+        // Past its bound a worker is in an LED or debug-output call, which holds none of our locks.
+        if (!worker.Join(dwLeft)) {
+            worker.EndUnanswered(FEEDBACK_WORKER_WAIT_MS);
             bTerminated = TRUE;
         }
-        CloseHandle(ahWorkers[i]);
+        worker.Forget();
     }
     // A worker ended from outside cannot clear its own busy flag; none of them runs any more.
     if (bTerminated) {
@@ -224,25 +212,4 @@ void CSE4500_SW::WaitForFeedbackWorkers()
         m_hFeedbackEndEvent = NULL;
     }
     LeaveCriticalSection(&m_csWorkers);
-}
-
-// TRUE once the worker has ended, or has parked and been ended; FALSE if it did neither in time.
-BOOL CSE4500_SW::WaitForFeedbackWorker(FEEDBACK_WORKER *pWorker, HANDLE hThread, DWORD dwBoundMs)
-{
-    if (InterlockedCompareExchange(&m_bFeedbackUnloading, 0, 0) == 0)
-        return WaitWithinBound(1, &hThread, dwBoundMs) == WAIT_OBJECT_0;
-    // Unloading: a worker that finishes parks (or, where nothing holds the loader's lock, ends).
-    DWORD dwStart = GetTickCount();
-    for (;;) {
-        if (InterlockedCompareExchange(&pWorker->bParked, 0, 0) != 0) {
-            TerminateThread(hThread, 0);
-            return WaitForSingleObject(hThread, FEEDBACK_WORKER_WAIT_MS) == WAIT_OBJECT_0;
-        }
-        DWORD dwElapsed = GetTickCount() - dwStart;
-        if (dwElapsed >= dwBoundMs)
-            return FALSE;
-        DWORD dwSlice = dwBoundMs - dwElapsed < PARKED_LOOK_MS ? dwBoundMs - dwElapsed : PARKED_LOOK_MS;
-        if (WaitForSingleObject(hThread, dwSlice) == WAIT_OBJECT_0)
-            return TRUE;
-    }
 }

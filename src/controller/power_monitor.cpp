@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "diag/dll_log.h"
-#include "util/bounded_wait.h"
 
 static const WCHAR CAMERA_EVENT_NAME[] = TEXT("_EVENT_CAMERA_COMMAND_");
 static const WCHAR CAMERA_KEY[] = TEXT("VRAE\\Camera");
@@ -26,8 +25,6 @@ static const DWORD POWER_STATE_WAKE_UP = POWER_STATE_PASSWORD;
 static const int POWER_QUEUE_NAME_UNITS = 64;
 // How often a stop repeats its wake-up of a thread that has not ended yet.
 static const DWORD STOP_NOTE_INTERVAL = 50;
-// How long a parked thread, once ended, may take to be gone.
-static const DWORD PARKED_THREAD_END_WAIT = 1000;
 // How long StartMonitor waits for its threads to listen. A thread that has not started when the
 // library unloads could not start before the unload ends (it needs the loader's lock), nor be
 // stopped; and a suspend before the power thread registers goes unheard.
@@ -37,10 +34,9 @@ C_ASSERT(sizeof(MSGQUEUEOPTIONS) == 20);
 C_ASSERT(sizeof(POWER_BROADCAST) == 16);
 
 CPowerMonitor::CPowerMonitor()
-    : m_bRunning(0), m_hPowerThread(INVALID_HANDLE_VALUE), m_bPowerStop(0), m_hPowerNotify(INVALID_HANDLE_VALUE),
-      m_pfnPowerCallback(NULL), m_hCameraThread(INVALID_HANDLE_VALUE), m_hCameraEvent(INVALID_HANDLE_VALUE),
-      m_bCameraStop(0), m_pfnCameraCallback(NULL), m_bUnloading(0), m_hPowerParked(NULL), m_hCameraParked(NULL),
-      m_hPowerListening(NULL), m_hCameraListening(NULL), m_bWoken(FALSE), m_dwWokenAt(0)
+    : m_bRunning(0), m_bPowerStop(0), m_hPowerNotify(INVALID_HANDLE_VALUE), m_pfnPowerCallback(NULL),
+      m_hCameraEvent(INVALID_HANDLE_VALUE), m_bCameraStop(0), m_pfnCameraCallback(NULL), m_hPowerListening(NULL),
+      m_hCameraListening(NULL), m_bWoken(FALSE), m_dwWokenAt(0)
 {
     InitializeCriticalSection(&m_cs);
 }
@@ -55,7 +51,7 @@ CPowerMonitor::~CPowerMonitor()
 
 BOOL CPowerMonitor::IsPowerThreadAlive() const
 {
-    return m_hPowerThread != INVALID_HANDLE_VALUE && WaitForSingleObject(m_hPowerThread, 0) == WAIT_TIMEOUT;
+    return m_PowerThread.IsRunning();
 }
 
 bool CPowerMonitor::StartMonitor()
@@ -67,19 +63,15 @@ bool CPowerMonitor::StartMonitor()
         return false;
     InterlockedExchange(&m_bPowerStop, 0);
     InterlockedExchange(&m_bCameraStop, 0);
-    m_hPowerParked = CreateEventW(NULL, TRUE, FALSE, NULL);
-    m_hCameraParked = CreateEventW(NULL, TRUE, FALSE, NULL);
     m_hPowerListening = CreateEventW(NULL, TRUE, FALSE, NULL);
     m_hCameraListening = CreateEventW(NULL, TRUE, FALSE, NULL);
-    if (m_hPowerParked == NULL || m_hCameraParked == NULL || m_hPowerListening == NULL || m_hCameraListening == NULL) {
-        CloseParkedEvents();
+    if (m_hPowerListening == NULL || m_hCameraListening == NULL) {
+        CloseListeningEvents();
         return false;
     }
-    HANDLE hPowerThread = CreateThread(NULL, 0, PowerThread, this, 0, NULL);
-    m_hPowerThread = hPowerThread != NULL ? hPowerThread : INVALID_HANDLE_VALUE;
-    HANDLE hCameraThread = CreateThread(NULL, 0, CameraThread, this, 0, NULL);
-    m_hCameraThread = hCameraThread != NULL ? hCameraThread : INVALID_HANDLE_VALUE;
-    if (hPowerThread == NULL || hCameraThread == NULL) {
+    BOOL bPowerStarted = m_PowerThread.Start(PowerThread, this);
+    BOOL bCameraStarted = m_CameraThread.Start(CameraThread, this);
+    if (!bPowerStarted || !bCameraStarted) {
         // Half a monitor is none: the thread that did start is stopped again.
         StopThreads();
         return false;
@@ -97,8 +89,11 @@ void CPowerMonitor::StopMonitor(BOOL bUnloading)
 {
     if (!m_bRunning)
         return;
-    // Published before the stop requests, which the threads act on.
-    InterlockedExchange(&m_bUnloading, bUnloading ? 1 : 0);
+    // Before the stop requests, which the threads act on.
+    if (bUnloading) {
+        m_PowerThread.PrepareUnload();
+        m_CameraThread.PrepareUnload();
+    }
     StopThreads();
     m_bRunning = 0;
 }
@@ -107,7 +102,7 @@ void CPowerMonitor::StopThreads()
 {
     StopPowerThread();
     StopCameraThread();
-    CloseParkedEvents();
+    CloseListeningEvents();
     // Also after a camera thread that had to be terminated: the camera application must not
     // believe the engine busy for ever.
     SetBarcodeCheck(0);
@@ -115,7 +110,7 @@ void CPowerMonitor::StopThreads()
 
 void CPowerMonitor::StopPowerThread()
 {
-    if (m_hPowerThread == INVALID_HANDLE_VALUE)
+    if (!m_PowerThread.Exists())
         return;
     InterlockedExchange(&m_bPowerStop, 1);
     // The thread reads its queue without a time limit, and ending its registration would not wake
@@ -123,47 +118,43 @@ void CPowerMonitor::StopPowerThread()
     // queue and registration stay its own to release. A thread that has only just started may not
     // have made its queue yet, or may have looked at the request just before it was made: the note
     // is sent again until the thread has ended.
-    DWORD dwEnd = WAIT_TIMEOUT;
-    for (DWORD dwWaited = 0; dwEnd == WAIT_TIMEOUT && dwWaited < POWER_THREAD_STOP_WAIT;
-         dwWaited += STOP_NOTE_INTERVAL) {
+    BOOL bEnded = FALSE;
+    for (DWORD dwWaited = 0; !bEnded && dwWaited < POWER_THREAD_STOP_WAIT; dwWaited += STOP_NOTE_INTERVAL) {
         WakePowerThread();
-        dwEnd = WaitForThreadEnd(m_hPowerThread, m_hPowerParked, STOP_NOTE_INTERVAL);
+        bEnded = m_PowerThread.Join(STOP_NOTE_INTERVAL);
     }
-    if (dwEnd != WAIT_OBJECT_0) {
+    if (!bEnded) {
         DWORD dwExitCode = 0;
-        GetExitCodeThread(m_hPowerThread, &dwExitCode);
+        GetExitCodeThread(m_PowerThread.Handle(), &dwExitCode);
         DllLog(TEXT("EXIT CODE : %d\r\n"), (int)dwExitCode);
         // Still inside the power callback, perhaps holding m_cs: never terminated. It ends by
         // itself once the callback returns, and the next start waits for it.
         return;
     }
-    CloseHandle(m_hPowerThread);
-    m_hPowerThread = INVALID_HANDLE_VALUE;
+    m_PowerThread.Forget();
 }
 
 void CPowerMonitor::StopCameraThread()
 {
-    if (m_hCameraThread == INVALID_HANDLE_VALUE)
+    if (!m_CameraThread.Exists())
         return;
     InterlockedExchange(&m_bCameraStop, 1);
     // Signalled through a handle of our own: the thread may have closed its handle already. Set
     // again until the thread has ended, as a thread that has only just started may not wait yet.
     HANDLE hEvent = CreateEventW(NULL, FALSE, FALSE, CAMERA_EVENT_NAME);
-    DWORD dwEnd = WAIT_TIMEOUT;
-    for (DWORD dwWaited = 0; dwEnd == WAIT_TIMEOUT && dwWaited < CAMERA_THREAD_STOP_WAIT;
-         dwWaited += STOP_NOTE_INTERVAL) {
+    BOOL bEnded = FALSE;
+    for (DWORD dwWaited = 0; !bEnded && dwWaited < CAMERA_THREAD_STOP_WAIT; dwWaited += STOP_NOTE_INTERVAL) {
         if (hEvent != NULL)
             EventModify(hEvent, EVENT_SET);
-        dwEnd = WaitForThreadEnd(m_hCameraThread, m_hCameraParked, STOP_NOTE_INTERVAL);
+        bEnded = m_CameraThread.Join(STOP_NOTE_INTERVAL);
     }
-    if (dwEnd != WAIT_OBJECT_0) {
+    if (!bEnded) {
         DWORD dwExitCode = 0;
-        GetExitCodeThread(m_hCameraThread, &dwExitCode);
+        GetExitCodeThread(m_CameraThread.Handle(), &dwExitCode);
         DllLog(TEXT("EXIT CODE : %d\r\n"), (int)dwExitCode);
-        if (dwExitCode != 0) {
-            TerminateThread(m_hCameraThread, 0);
-            WaitForSingleObject(m_hCameraThread, CAMERA_THREAD_STOP_WAIT);
-        }
+        // Inside the camera callback (the controller sets none), which holds none of the monitor's locks.
+        if (dwExitCode != 0)
+            m_CameraThread.EndUnanswered(CAMERA_THREAD_STOP_WAIT);
         // A terminated thread did not close its handle of the event; nobody else will.
         if (m_hCameraEvent != INVALID_HANDLE_VALUE) {
             CloseHandle(m_hCameraEvent);
@@ -175,8 +166,7 @@ void CPowerMonitor::StopCameraThread()
         EventModify(hEvent, EVENT_RESET);
         CloseHandle(hEvent);
     }
-    CloseHandle(m_hCameraThread);
-    m_hCameraThread = INVALID_HANDLE_VALUE;
+    m_CameraThread.Forget();
 }
 
 void CPowerMonitor::WakePowerThread() const
@@ -192,17 +182,6 @@ void CPowerMonitor::WakePowerThread() const
     }
 }
 
-DWORD CPowerMonitor::WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMilliseconds)
-{
-    HANDLE ahEnd[2] = {hThread, hParked};
-    DWORD dwEnd = WaitWithinBound(2, ahEnd, dwMilliseconds);
-    if (dwEnd != WAIT_OBJECT_0 + 1)
-        return dwEnd;
-    // Parked: it holds nothing any more and waits to be ended.
-    TerminateThread(hThread, 0);
-    return WaitForSingleObject(hThread, PARKED_THREAD_END_WAIT);
-}
-
 static void CloseEvent(HANDLE *phEvent)
 {
     if (*phEvent == NULL)
@@ -211,36 +190,23 @@ static void CloseEvent(HANDLE *phEvent)
     *phEvent = NULL;
 }
 
-void CPowerMonitor::CloseParkedEvents()
+void CPowerMonitor::CloseListeningEvents()
 {
-    // The power thread's stays while that thread outlives the stop: it may yet park.
-    if (m_hPowerThread == INVALID_HANDLE_VALUE) {
-        CloseEvent(&m_hPowerParked);
+    // The power thread's stays while that thread outlives the stop.
+    if (!m_PowerThread.Exists())
         CloseEvent(&m_hPowerListening);
-    }
-    if (m_hCameraThread == INVALID_HANDLE_VALUE) {
-        CloseEvent(&m_hCameraParked);
+    if (!m_CameraThread.Exists())
         CloseEvent(&m_hCameraListening);
-    }
-}
-
-void CPowerMonitor::ThreadFinished(HANDLE hParked)
-{
-    if (InterlockedCompareExchange(&m_bUnloading, 0, 0) == 0)
-        return;
-    SetEvent(hParked);
-    Sleep(INFINITE);
 }
 
 BOOL CPowerMonitor::ReapPowerThread()
 {
-    if (m_hPowerThread == INVALID_HANDLE_VALUE)
+    if (!m_PowerThread.Exists())
         return TRUE;
-    if (WaitWithinBound(1, &m_hPowerThread, POWER_THREAD_STOP_WAIT) != WAIT_OBJECT_0)
+    if (!m_PowerThread.Join(POWER_THREAD_STOP_WAIT))
         return FALSE;
-    CloseHandle(m_hPowerThread);
-    m_hPowerThread = INVALID_HANDLE_VALUE;
-    CloseParkedEvents();
+    m_PowerThread.Forget();
+    CloseListeningEvents();
     return TRUE;
 }
 
@@ -310,7 +276,7 @@ void CPowerMonitor::RunPowerThread()
     }
     if (hQueue != NULL)
         CloseMsgQueue(hQueue);
-    ThreadFinished(m_hPowerParked);
+    m_PowerThread.Finished();
 }
 
 void CPowerMonitor::OnPowerTransition(DWORD dwFlags)
@@ -391,5 +357,5 @@ void CPowerMonitor::RunCameraThread()
     if (hEvent != NULL)
         CloseHandle(hEvent);
     SetBarcodeCheck(0);
-    ThreadFinished(m_hCameraParked);
+    m_CameraThread.Finished();
 }

@@ -15,6 +15,7 @@
 #define CONTROLLER_POWER_MONITOR_H
 
 #include "platform/winapi.h"
+#include "util/worker_thread.h"
 
 // Power callback: 0 the system suspends, 1 it has woken up. Runs on the power thread. A wake-up
 // announced again within WAKE_UP_PAUSE of the last one's callback, with no suspend between, is the
@@ -63,30 +64,23 @@ private:
     void StopPowerThread();
     void StopCameraThread();
     BOOL ReapPowerThread();
-    // The end of a thread's routine: parks it while the library unloads.
-    void ThreadFinished(HANDLE hParked);
     void WakePowerThread() const;
-    void CloseParkedEvents();
-    // Waits for a thread to end or park (then ends it); WAIT_OBJECT_0 when it is gone.
-    DWORD WaitForThreadEnd(HANDLE hThread, HANDLE hParked, DWORD dwMilliseconds);
+    void CloseListeningEvents();
     void PowerQueueName(WCHAR *pszName, int nUnits) const;
 
     CRITICAL_SECTION m_cs;              // held while the power callback runs
     BYTE m_bRunning;                    // both threads have been started
-    HANDLE m_hPowerThread;              // INVALID_HANDLE_VALUE when absent
+    CWorkerThread m_PowerThread;
     volatile LONG m_bPowerStop;         // stop request; also set by the thread when it cannot set up
     HANDLE m_hPowerNotify;              // the power thread's notification registration
     PFN_POWER_CALLBACK m_pfnPowerCallback;
-    HANDLE m_hCameraThread;             // INVALID_HANDLE_VALUE when absent
+    CWorkerThread m_CameraThread;
     HANDLE m_hCameraEvent;              // the camera thread's handle of the camera event
     volatile LONG m_bCameraStop;        // stop request for the camera thread
     PFN_CAMERA_CALLBACK m_pfnCameraCallback;
-    volatile LONG m_bUnloading;         // the stop under way is the library's unload
-    HANDLE m_hPowerParked;              // manual-reset: set by each thread as it parks
-    HANDLE m_hCameraParked;
     // Manual-reset: set by each thread once it listens (the power thread registered, the camera
-    // thread with its event), so that StartMonitor returns with both running. Closed with the
-    // parked events.
+    // thread with its event), so that StartMonitor returns with both running. Closed once the
+    // thread is gone.
     HANDLE m_hPowerListening;
     HANDLE m_hCameraListening;
     // The power thread's own: a wake-up's callback has returned at m_dwWokenAt, no suspend since.

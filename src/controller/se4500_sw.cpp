@@ -42,12 +42,8 @@ CSE4500_SW::CSE4500_SW()
     memset(&m_ModuleDetailSetting, 0, sizeof(m_ModuleDetailSetting));
     InitializeCriticalSection(&m_csWorkers);
     InitializeCriticalSection(&m_csEngineUse);
-    for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i) {
+    for (int i = 0; i < FEEDBACK_WORKER_SLOTS; ++i)
         m_aFeedbackWorkers[i].pOwner = this;
-        m_aFeedbackWorkers[i].hThread = NULL;
-        m_aFeedbackWorkers[i].bParked = 0;
-    }
-    m_bFeedbackUnloading = 0;
     m_hFeedbackStarted = CreateEventW(NULL, FALSE, FALSE, NULL);
     m_hFeedbackEndEvent = NULL;
     m_bFeedbackEnded = FALSE;

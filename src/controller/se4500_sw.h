@@ -31,6 +31,7 @@
 #include "engine/attach/se4500_pw.h"
 #include "engine/command/se4500_command.h"
 #include "platform/winapi.h"
+#include "util/worker_thread.h"
 
 C_ASSERT(sizeof(ModuleSetting) == 168);
 C_ASSERT(sizeof(ModuleDetailSetting) == 276);
@@ -254,22 +255,20 @@ private:
     void PasteText(const WCHAR *pszText, DWORD dwKeyDelay);
     void ActivateShellWindow();
     void ShellWindowPause(DWORD dwKeyDelay);
-    void StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker);
+    BOOL StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker);
+    void StartLedWorker(volatile LONG *pbBusy, LPTHREAD_START_ROUTINE pfnWorker);
     void PrepareFeedbackWorkers();
     void WaitForFeedbackWorkers();
     // An LED's on-time: TRUE when it ran out, FALSE when Close ended it early.
     BOOL WaitLedOnTime(DWORD dwMilliseconds);
     static DWORD WINAPI PulseLedThread(LPVOID pParam);
     static DWORD WINAPI TreadFrontLed(LPVOID pParam);
-    // A feedback worker's place: its thread, and whether it has parked at the end of its routine
-    // during an unload (it holds nothing and waits to be ended). A worker's routine gets its slot.
+    // A feedback worker's place: its thread (which parks at its end during an unload). A worker's
+    // routine gets its slot.
     struct FEEDBACK_WORKER {
         CSE4500_SW *pOwner;
-        HANDLE hThread;
-        volatile LONG bParked;
+        CWorkerThread thread;
     };
-    static void FeedbackWorkerEnds(FEEDBACK_WORKER *pWorker);
-    BOOL WaitForFeedbackWorker(FEEDBACK_WORKER *pWorker, HANDLE hThread, DWORD dwBoundMs);
 
     volatile LONG m_bOpened;            // 1 while the engine is open and awake (the power thread writes it too)
     CPowerMonitor m_PowerMonitor;
@@ -321,9 +320,6 @@ private:
     HANDLE m_hFeedbackEndEvent;
     BOOL m_bFeedbackEnded;              // Close has collected the workers: no new one until Open
     HANDLE m_hFeedbackStarted;          // set by each feedback worker as its routine begins
-    // Set by the last Close, as the library unloads, before it ends the on-times: a worker that
-    // finishes then parks instead of ending (below).
-    volatile LONG m_bFeedbackUnloading;
 
     CSE4500_SW(const CSE4500_SW &);
     CSE4500_SW &operator=(const CSE4500_SW &);

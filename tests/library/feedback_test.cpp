@@ -155,4 +155,20 @@ TEST_F(FeedbackTest, TwoGoodReadsWithin400msLightTheFrontLedOnce) {
     EXPECT_EQ(jqplat::SoundJournal().size(), 2u);
 }
 
+TEST_F(FeedbackTest, AGoodReadWhileTheFrontLedIsLitStartsNoThreadAndIsStillLogged) {
+    // From the second result's callback on, the next thread the process tries to start fails:
+    // the flash that result asks for needs none.
+    decodes.SetHook([](size_t number) {
+        if (number == 1) jqplat::FailThreadCreationAfter(0);
+    });
+    ASSERT_TRUE(DecodeOnce({Result(0x01, "1"), Result(0x01, "2")}, DecodeRecorder::Address()));
+    ASSERT_TRUE(jqplat::WaitFor([] { return LedsSwitchedOff() >= 1; }, 3000));
+    JQImagerClose();
+    jqplat::ClearThreadFaults();
+    ASSERT_EQ(decodes.Count(), 2u);
+    EXPECT_EQ(RunsOf(3).size(), 1u);
+    EXPECT_EQ(DebugLinesContaining(u"[APP|BARCODE2D] TreadFrontLed START\r\n"), 2u);
+    EXPECT_EQ(DebugLinesContaining(u"[APP|BARCODE2D] TreadFrontLed END\r\n"), 1u);
+}
+
 } // namespace

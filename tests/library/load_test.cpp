@@ -212,3 +212,58 @@ TEST_F(UnloadDuringScanTest, WhileTheCallbackRunsTheLibraryGoesWhenItReturnsAndN
 }
 
 } // namespace
+
+namespace {
+
+// An unload while the library's imaging runs: the preview's own thread, or a capture made on one
+// of the application's threads. Either ends within the bound of the unload during a scan, without
+// ending a thread from outside (the session is stopped once, by its own thread), and leaves the
+// loader usable at once.
+class UnloadDuringImagingTest : public UnloadDuringScanTest {
+protected:
+    void SetUp() override {
+        LoadTest::SetUp();
+        engine.SetManualSessions(true); // a session waits for frames that do not come
+        module_ = Load();
+        ASSERT_NE(module_, nullptr);
+        auto open = Export<int(JQIMAGER_CALL *)(HWND)>(module_, "JQImagerOpen");
+        ASSERT_EQ(open(nullptr), JQIMAGER_OK);
+        engine.ClearJournal();
+    }
+    void TearDown() override { LoadTest::TearDown(); }
+    // The unload's own time, then the loader's answer to the next lookup (under Wine a thread
+    // ended while it waited for the loader's lock held up that lookup for seconds).
+    void ExpectUnloadWithinTheScansBound() {
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_LT(FreeOnAnotherThread(), kUnloadBoundMs);
+        EXPECT_TRUE(Unloaded());
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                      .count(),
+                  kUnloadBoundMs);
+        EXPECT_EQ(engine.JournalOf(IOCTL_SDL_STOP_SESSION).size(), 1u);
+        EXPECT_EQ(engine.JournalOf(IOCTL_SDL_DISCONNECT).size(), 1u);
+        EXPECT_EQ(engine.OpenHandles(), 0u);
+        EXPECT_FALSE(engine.SessionActive());
+    }
+};
+
+TEST_F(UnloadDuringImagingTest, DuringAPreview) {
+    auto previewStart = Export<int(JQIMAGER_CALL *)(const BYTE *)>(module_, "JQImagerPreviewStart");
+    ASSERT_EQ(previewStart(nullptr), JQIMAGER_OK);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 2000));
+    ExpectUnloadWithinTheScansBound();
+}
+
+TEST_F(UnloadDuringImagingTest, DuringACapture) {
+    auto capture = Export<int(JQIMAGER_CALL *)(LPCWSTR)>(module_, "JQImagerCaptureImage");
+    std::atomic<int> captured{-1};
+    std::thread application([&] { captured = capture(TEXT("\\Nand\\unload.jpg")); });
+    const bool started = engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 2000);
+    EXPECT_TRUE(started);
+    // The capture is told to end and leaves the library before it goes.
+    if (started) ExpectUnloadWithinTheScansBound();
+    application.join();
+    EXPECT_EQ(captured.load(), JQIMAGER_FAIL);
+}
+
+} // namespace

@@ -46,19 +46,15 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
 
     // Never two workers: a previous one may still be ending after a stop. It is waited for before
     // the flag is taken, because a worker clears the flag as it ends and would clear the new one.
-    if (m_hDecodeThread != NULL && (GetCurrentThreadId() == m_dwDecodeThreadId ||
-                                    WaitForSingleObject(m_hDecodeThread, PREVIOUS_WORKER_WAIT_MS) != WAIT_OBJECT_0)) {
+    if (m_DecodeWorker.Exists() &&
+        (m_DecodeWorker.IsCurrent() || !m_DecodeWorker.WaitEnded(PREVIOUS_WORKER_WAIT_MS))) {
         DllLog(TEXT("StartDecode: previous worker still running\r\n"));
         return FALSE;
     }
     if (InterlockedCompareExchange(&m_bDecoding, 1, 0) != 0)
         return FALSE;
     // Only the start that took the flag lets go of the ended worker.
-    if (m_hDecodeThread != NULL) {
-        CloseHandle(m_hDecodeThread);
-        m_hDecodeThread = NULL;
-        m_dwDecodeThreadId = 0;
-    }
+    m_DecodeWorker.Forget();
 
     // Stale stop signals are cleared here, before the worker exists, so that a stop arriving
     // between this call and the worker's first wait is not lost.
@@ -75,21 +71,14 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
 
     AddRef();
     InterlockedExchange(&m_bWorkerReference, 1);
-    DWORD dwThreadId = 0;
-    HANDLE hThread = CreateThread(NULL, 0, ThreadSingleScan, this, CREATE_SUSPENDED, &dwThreadId);
-    if (hThread == NULL) {
-        ReleaseWorkerReference();
+    if (!m_DecodeWorker.Start(ThreadSingleScan, this, THREAD_PRIORITY_TIME_CRITICAL)) {
+        ReleaseThreadReference(&m_bWorkerReference);
         // Nothing runs, so nothing is decoding: a later stop must not claim to stop a scan.
         InterlockedExchange(&m_bDecoding, 0);
         if (m_hDecodeEndedEvent != NULL)
             SetEvent(m_hDecodeEndedEvent);
         return FALSE;
     }
-    SetThreadPriority(hThread, THREAD_PRIORITY_TIME_CRITICAL);
-    // Known to Close before it runs.
-    m_hDecodeThread = hThread;
-    m_dwDecodeThreadId = dwThreadId;
-    ResumeThread(hThread);
     return TRUE;
 }
 
@@ -140,13 +129,13 @@ BOOL CSE4500_COMMAND::IsDecoding() const
 
 BOOL CSE4500_COMMAND::IsWorkerRunning() const
 {
-    return m_hDecodeThread != NULL && WaitForSingleObject(m_hDecodeThread, 0) == WAIT_TIMEOUT;
+    return m_DecodeWorker.IsRunning();
 }
 
 BOOL CSE4500_COMMAND::IsEndingAfterResult() const
 {
     return IsDecoding() && ReadFlag(const_cast<volatile LONG *>(&m_bEndingAfterResult)) != 0 &&
-           GetCurrentThreadId() != m_dwDecodeThreadId;
+           !m_DecodeWorker.IsCurrent();
 }
 
 BOOL CSE4500_COMMAND::WaitDecodeEnd()
@@ -246,15 +235,11 @@ DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
         SetEvent(pThis->m_hDecodeEndedEvent);
     HMODULE hHold = pThis->m_hModuleHold;
     pThis->m_hModuleHold = NULL;
-    if (hHold == NULL && ReadFlag(&pThis->m_bUnloading) != 0) {
-        // The library is being unloaded by a thread that holds the loader's lock, which this
-        // thread would need to end (on Windows a thread's end notifies every library). It is done
-        // with the library here and waits for the unload to end it; its reference goes with it.
-        SetEvent(pThis->m_hWorkerParkedEvent);
-        for (;;)
-            Sleep(INFINITE);
-    }
-    pThis->ReleaseWorkerReference(); // the object may be gone from here on
+    // Without a hold of its own, a worker that finishes while the library unloads parks here; the
+    // unload ends it and gives its reference up for it.
+    if (hHold == NULL)
+        pThis->m_DecodeWorker.Finished();
+    pThis->ReleaseThreadReference(&pThis->m_bWorkerReference); // the object may be gone from here on
     // The reference may be the library's last one: then the library unloads here, and the thread
     // must end without returning into its code.
     if (hHold != NULL)

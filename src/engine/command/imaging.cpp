@@ -24,8 +24,10 @@ static const DWORD SNAPSHOT_SETTLE_MS = 100;
 static const DWORD IMAGING_RESET_WAIT_MS = 1000;
 // How long a start waits for a worker still ending after its stop: longer than a session's reset wait.
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 2000;
-// How long teardown waits for ThreadVideo before and after forcing it to end.
+// How long teardown waits for ThreadVideo to end (or, as the library unloads, to park).
 static const DWORD PREVIEW_STOP_WAIT_MS = 1000;
+// Without its stop event, how often ThreadVideo's frame wait looks whether it was told to stop.
+static const DWORD PREVIEW_STOP_LOOK_MS = 50;
 // How long teardown waits for a capture on another thread to end its session.
 static const DWORD CAPTURE_END_WAIT_MS = 2000;
 
@@ -114,17 +116,17 @@ HWND CSE4500_COMMAND::PreviewWindow()
 
 BOOL CSE4500_COMMAND::IsPreviewThreadRunning() const
 {
-    return m_hPreviewThread != NULL && WaitForSingleObject(m_hPreviewThread, 0) == WAIT_TIMEOUT;
+    return m_PreviewThread.IsRunning();
 }
 
 BOOL CSE4500_COMMAND::WaitPreviewThreadEnded(DWORD dwMilliseconds)
 {
-    return m_hPreviewThread == NULL || WaitForSingleObject(m_hPreviewThread, dwMilliseconds) == WAIT_OBJECT_0;
+    return m_PreviewThread.WaitEnded(dwMilliseconds);
 }
 
 BOOL CSE4500_COMMAND::WaitDecodeWorkerEnded(DWORD dwMilliseconds)
 {
-    return m_hDecodeThread == NULL || WaitForSingleObject(m_hDecodeThread, dwMilliseconds) == WAIT_OBJECT_0;
+    return m_DecodeWorker.WaitEnded(dwMilliseconds);
 }
 
 BOOL CSE4500_COMMAND::StartPreview(const BYTE *pSettings)
@@ -144,22 +146,19 @@ BOOL CSE4500_COMMAND::StartPreview(const BYTE *pSettings)
         memcpy(m_PreviewSettings, pSettings, sizeof(m_PreviewSettings));
     else
         memset(m_PreviewSettings, 0, sizeof(m_PreviewSettings));
-    if (m_hPreviewThread != NULL) {
-        CloseHandle(m_hPreviewThread);
-        m_hPreviewThread = NULL;
-    }
+    m_PreviewThread.Forget();
     // A stop of the previous preview, signalled after its thread had ended, must not end this one.
     if (m_hPreviewStopEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hPreviewStopEvent);
     InterlockedExchange(&m_bPreviewPowerLost, 0);
-    HANDLE hThread = CreateThread(NULL, 0, ThreadVideo, this, CREATE_SUSPENDED, NULL);
-    if (hThread == NULL) {
+    // The thread keeps the object while it runs: a teardown never ends it from outside.
+    AddRef();
+    InterlockedExchange(&m_bPreviewReference, 1);
+    if (!m_PreviewThread.Start(ThreadVideo, this)) {
+        ReleaseThreadReference(&m_bPreviewReference);
         InterlockedExchange(&m_bPreviewRunning, 0);
         return FALSE;
     }
-    // Known to teardown before it runs.
-    m_hPreviewThread = hThread;
-    ResumeThread(hThread);
     return TRUE;
 }
 
@@ -186,21 +185,24 @@ void CSE4500_COMMAND::EndCapture()
     }
 }
 
-void CSE4500_COMMAND::StopPreviewThread()
+BOOL CSE4500_COMMAND::StopPreviewThread()
 {
-    if (m_hPreviewThread == NULL)
-        return;
+    if (!m_PreviewThread.Exists())
+        return TRUE;
     if (m_hPreviewStopEvent != INVALID_HANDLE_VALUE)
         SetEvent(m_hPreviewStopEvent);
-    if (WaitForSingleObject(m_hPreviewThread, PREVIEW_STOP_WAIT_MS) != WAIT_OBJECT_0) {
-        TerminateThread(m_hPreviewThread, 0);
-        if (WaitForSingleObject(m_hPreviewThread, PREVIEW_STOP_WAIT_MS) != WAIT_OBJECT_0)
-            DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() ThreadVideo did not end\r\n"));
+    if (!m_PreviewThread.Join(PREVIEW_STOP_WAIT_MS)) {
+        // Not ended from outside: it may be inside a driver request or a drawing call, holding
+        // their locks. It ends by itself and keeps the object until then.
+        DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() ThreadVideo did not end\r\n"));
         // Its session may still be running, and writing into this object's buffer.
         Request(IOCTL_SDL_STOP_SESSION, &m_hScanner, sizeof(m_hScanner), NULL, 0, NULL);
+        return FALSE;
     }
-    CloseHandle(m_hPreviewThread);
-    m_hPreviewThread = NULL;
+    // One that parked as the library unloads was ended here, its reference still held.
+    ReleaseThreadReference(&m_bPreviewReference);
+    m_PreviewThread.Forget();
+    return TRUE;
 }
 
 DWORD WINAPI CSE4500_COMMAND::ThreadVideo(LPVOID pParam)
@@ -212,6 +214,8 @@ DWORD WINAPI CSE4500_COMMAND::ThreadVideo(LPVOID pParam)
         pThis->EndImagingSession(pThis->m_hPreviewStopEvent, ReadFlag(&pThis->m_bPreviewPowerLost) == 0);
     }
     DllLog(TEXT("[END ThreadSnapShot] \r\n"));
+    pThis->m_PreviewThread.Finished();
+    pThis->ReleaseThreadReference(&pThis->m_bPreviewReference); // the object may be gone from here on
     return 0;
 }
 
@@ -301,12 +305,22 @@ BOOL CSE4500_COMMAND::WaitForImage(int nMode, DWORD dwTimeout, LPCWSTR pszPath)
                         nMode == IMAGE_WAIT_SNAPSHOT ? m_hSnapshotEvent : m_hPreviewStopEvent};
     // An absent stop event is left out of the wait: it would fail every time.
     DWORD nWait = ahWait[2] != INVALID_HANDLE_VALUE ? 3 : 2;
+    // A preview without its stop event still answers a stop within the teardown's bound: its
+    // wait is cut into slices, after each of which it looks at the stop request.
+    const BOOL bLookForStop = nMode == IMAGE_WAIT_VIDEO && nWait == 2;
+    DWORD dwWaited = 0;
     for (;;) {
-        DWORD dwStatus = WaitWithoutAbsentFrameEvent(ahWait, nWait, dwTimeout);
-        if (IsClosing()) {
+        DWORD dwLeft = dwTimeout - dwWaited;
+        DWORD dwSlice = bLookForStop && dwLeft > PREVIEW_STOP_LOOK_MS ? PREVIEW_STOP_LOOK_MS : dwLeft;
+        DWORD dwStatus = WaitWithoutAbsentFrameEvent(ahWait, nWait, dwSlice);
+        if (IsClosing() || (bLookForStop && VideoStopRequested())) {
             DllLog(TEXT("Break\r\n"));
             return FALSE;
         }
+        // Each frame or event gives the wait its whole time again.
+        dwWaited = dwStatus == WAIT_TIMEOUT ? dwWaited + dwSlice : 0;
+        if (dwStatus == WAIT_TIMEOUT && dwWaited < dwTimeout)
+            continue;
         if (dwStatus == WAIT_OBJECT_0) {
             SDL_IMAGE_DATA record;
             memset(&record, 0, sizeof(record));

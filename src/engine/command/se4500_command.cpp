@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "diag/dll_log.h"
-#include "util/bounded_wait.h"
 
 // Engine initialisation packet, sent at every open and after every wake-up. Bytes 0 and 1 hold the length (16), high byte
 // first. Bytes 11 and 15 are filled before each send: 11, and the checksum that makes bytes 6 to 15
@@ -30,13 +29,12 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
       m_hFrameReadyEvent(hFrameReadyEvent), m_hNonFrameEvent(hNonFrameEvent), m_nDecodeLength(0),
       m_hSingleScanEvent(INVALID_HANDLE_VALUE), m_hMultiScanEvent(INVALID_HANDLE_VALUE),
       m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hSessionLostEvent(INVALID_HANDLE_VALUE),
-      m_hPowerLostEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
-      m_hWorkerParkedEvent(NULL), m_hDecodeEndedEvent(NULL), m_bEndingAfterResult(0), m_hPreviewWnd(NULL),
+      m_hPowerLostEvent(INVALID_HANDLE_VALUE), m_hDecodeEndedEvent(NULL), m_bEndingAfterResult(0), m_hPreviewWnd(NULL),
       m_bSnapshotBusy(0), m_bPreviewRunning(0), m_bPreviewPowerLost(0),
-      m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_hPreviewThread(NULL),
+      m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE),
       m_hSnapshotIdleEvent(NULL),
       m_pImagingFactory(NULL), m_pPreviewImage(NULL), m_bComInitialised(FALSE), m_dwComThreadId(0), m_lReferences(1),
-      m_bWorkerReference(0), m_bClosing(0), m_bUnloading(0), m_bInRoutine(0), m_bStopReported(0), m_bHoldModule(FALSE),
+      m_bWorkerReference(0), m_bPreviewReference(0), m_bClosing(0), m_bInRoutine(0), m_bStopReported(0), m_bHoldModule(FALSE),
       m_hModuleHold(NULL)
 {
     memset(&m_CommandRequest, 0, sizeof(m_CommandRequest));
@@ -61,12 +59,6 @@ CSE4500_COMMAND::~CSE4500_COMMAND()
     CloseEvent(&m_hPowerLostEvent);
     CloseEvent(&m_hSnapshotEvent);
     CloseEvent(&m_hPreviewStopEvent);
-    if (m_hDecodeThread != NULL)
-        CloseHandle(m_hDecodeThread);
-    if (m_hWorkerParkedEvent != NULL)
-        CloseHandle(m_hWorkerParkedEvent);
-    if (m_hPreviewThread != NULL)
-        CloseHandle(m_hPreviewThread);
     if (m_hSnapshotIdleEvent != NULL)
         CloseHandle(m_hSnapshotIdleEvent);
     if (m_hDecodeEndedEvent != NULL)
@@ -87,10 +79,9 @@ void CSE4500_COMMAND::Release()
         delete this;
 }
 
-void CSE4500_COMMAND::ReleaseWorkerReference()
+void CSE4500_COMMAND::ReleaseThreadReference(volatile LONG *pbReference)
 {
-    // The worker as it ends, or Close for a worker it had to end: exactly one of them.
-    if (InterlockedExchange(&m_bWorkerReference, 0) != 0)
+    if (InterlockedExchange(pbReference, 0) != 0)
         Release();
 }
 
@@ -119,7 +110,7 @@ BOOL CSE4500_COMMAND::InitScanner()
 BOOL CSE4500_COMMAND::CreateScanThread()
 {
     if (m_hSingleScanEvent != INVALID_HANDLE_VALUE || m_hMultiScanEvent != INVALID_HANDLE_VALUE ||
-        m_hSnapshotEvent != INVALID_HANDLE_VALUE || m_hDecodeThread != NULL) {
+        m_hSnapshotEvent != INVALID_HANDLE_VALUE || m_DecodeWorker.Exists()) {
         DllLog(TEXT("CSE4500_COMMAND::CreateScanThread() FAIL\r\n"));
         return FALSE;
     }
@@ -152,11 +143,12 @@ void CSE4500_COMMAND::TermainateScanThread(BOOL bUnloading)
 {
     CloseEvent(&m_hSingleScanEvent);
     CloseEvent(&m_hMultiScanEvent);
-    if (bUnloading && m_hWorkerParkedEvent == NULL)
-        m_hWorkerParkedEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
-    // Published before the closing flag, which the worker reads first.
-    if (bUnloading && m_hWorkerParkedEvent != NULL)
-        InterlockedExchange(&m_bUnloading, 1);
+    // Before the closing flag, which the threads read first: as the library unloads, a thread that
+    // finishes parks instead of returning into it.
+    if (bUnloading) {
+        m_DecodeWorker.PrepareUnload();
+        m_PreviewThread.PrepareUnload();
+    }
     InterlockedExchange(&m_bClosing, 1);
 
     // A capture running on another application thread ends its wait.
@@ -164,32 +156,33 @@ void CSE4500_COMMAND::TermainateScanThread(BOOL bUnloading)
         SetEvent(m_hSnapshotEvent);
     // Closed from inside the decode-result routine, this thread is the worker: it must not wait
     // for itself, and leaves the cycle as soon as the routine returns.
-    if (m_hDecodeThread != NULL && GetCurrentThreadId() != m_dwDecodeThreadId) {
+    if (m_DecodeWorker.Exists() && !m_DecodeWorker.IsCurrent()) {
         if (m_hDecodeStopEvent != INVALID_HANDLE_VALUE)
             SetEvent(m_hDecodeStopEvent);
-        HANDLE ahEnd[2] = {m_hDecodeThread, m_hWorkerParkedEvent};
-        DWORD dwEnd = WaitWithinBound(ReadFlag(&m_bUnloading) ? 2 : 1, ahEnd, WORKER_STOP_WAIT_MS);
-        BOOL bParked = dwEnd == WAIT_OBJECT_0 + 1;
-        if (dwEnd != WAIT_OBJECT_0) {
+        BOOL bEnded = m_DecodeWorker.Join(WORKER_STOP_WAIT_MS);
+        if (!bEnded) {
             // Never inside the application's code: it may hold locks, or be midway through its own
             // work; it finishes, and the worker with it, when the call returns.
-            if (!bParked && ReadFlag(&m_bInRoutine) != 0) {
+            if (ReadFlag(&m_bInRoutine) != 0) {
                 DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() worker still in the routine\r\n"));
             } else {
-                // Parked (it gave the library up and waits to be ended), or stuck in a request.
-                TerminateThread(m_hDecodeThread, 0);
-                if (WaitForSingleObject(m_hDecodeThread, WORKER_STOP_WAIT_MS) == WAIT_OBJECT_0)
-                    ReleaseWorkerReference(); // unless it gave it up itself before it ended
-                else
+                // Stuck in a driver request, which holds none of our locks.
+                bEnded = m_DecodeWorker.EndUnanswered(WORKER_STOP_WAIT_MS);
+                if (!bEnded)
                     DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread() worker did not end\r\n"));
             }
         }
+        // A worker ended here (parked, or stuck) did not give its reference up.
+        if (bEnded)
+            ReleaseThreadReference(&m_bWorkerReference);
     }
-    StopPreviewThread();
+    BOOL bPreviewEnded = StopPreviewThread();
     EndCapture();
     InterlockedExchange(&m_bPreviewRunning, 0);
     // No preview thread draws any more: the imaging objects go, and COM with them, on this thread.
-    EndImaging();
+    // One that runs on keeps them (and the object) until it ends.
+    if (bPreviewEnded)
+        EndImaging();
     DllLog(TEXT("CSE4500_COMMAND::TermainateScanThread()\r\n"));
 }
 

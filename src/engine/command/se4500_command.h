@@ -13,6 +13,7 @@
 
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/winapi.h"
+#include "util/worker_thread.h"
 
 class CSE4500_COMMAND;
 
@@ -176,12 +177,15 @@ private:
     };
 
     ~CSE4500_COMMAND();
-    void ReleaseWorkerReference();
+    // The reference of a thread, given up by the thread as it ends or by Close for a thread it
+    // ended: exactly one of them.
+    void ReleaseThreadReference(volatile LONG *pbReference);
 
     // preview and capture
     void InitImaging();
     void EndImaging();
-    void StopPreviewThread();
+    // TRUE once ThreadVideo has ended (or none ran); FALSE when it runs on past its bound.
+    BOOL StopPreviewThread();
     void EndCapture();
     static DWORD WINAPI ThreadVideo(LPVOID pParam);
     // Scan mode, image buffer and a started session for an imaging session; FALSE when the start
@@ -276,9 +280,7 @@ private:
     HANDLE m_hDecodeStopEvent;
     HANDLE m_hSessionLostEvent;          // set by RestartDecodeSession for the decode wait
     HANDLE m_hPowerLostEvent;            // manual-reset: set while NotePowerLoss holds
-    HANDLE m_hDecodeThread;              // the decode worker, kept until the next start or the end
-    DWORD m_dwDecodeThreadId;
-    HANDLE m_hWorkerParkedEvent;         // the worker has finished with the library while it unloads
+    CWorkerThread m_DecodeWorker;        // kept until the next start or the end
     HANDLE m_hDecodeEndedEvent;          // manual-reset: set while no cycle runs
     volatile LONG m_bEndingAfterResult;  // the running cycle has its last result (IsEndingAfterResult)
     BYTE m_PreviewSettings[PREVIEW_SETTINGS_SIZE];
@@ -288,7 +290,7 @@ private:
     volatile LONG m_bPreviewPowerLost;   // the preview was stopped for an engine that lost its power
     HANDLE m_hSnapshotEvent;
     HANDLE m_hPreviewStopEvent;
-    HANDLE m_hPreviewThread;             // the last ThreadVideo, kept until the next start or the end
+    CWorkerThread m_PreviewThread;       // the last ThreadVideo, kept until the next start or the end
     HANDLE m_hSnapshotIdleEvent;         // manual-reset: set while no capture runs
     CRITICAL_SECTION m_csPreviewWnd;
     IImagingFactory *m_pImagingFactory;  // made at construction when COM could be initialised
@@ -297,8 +299,8 @@ private:
     DWORD m_dwComThreadId;
     volatile LONG m_lReferences;
     volatile LONG m_bWorkerReference;    // one of the references is the running worker's
+    volatile LONG m_bPreviewReference;   // and one the running ThreadVideo's
     volatile LONG m_bClosing;            // Close has begun: no routine call and no request start any more
-    volatile LONG m_bUnloading;          // the library is being unloaded
     volatile LONG m_bInRoutine;          // the worker is inside the decode-result routine
     volatile LONG m_bStopReported;       // the routine had its 0 for the stop of this cycle
     BOOL m_bHoldModule;                  // worker only: hold the library module around the routine
