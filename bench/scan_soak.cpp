@@ -15,10 +15,12 @@
 // symbol the engine never read, a scan that nothing cut short (stop, Close, reset) and did not
 // deliver exactly what the engine read (each symbol once, in order), a call that took longer than
 // its bound, a setting the wake-up did not give back, or threads and handles that were not given
-// back by the end.
+// back by the end. A scan that did not end or delivered wrong also prints its driver traffic (and
+// the end of the scan before), with times from its start.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -32,6 +34,7 @@
 #include "bench_device.h"
 #include "bench_session.h"
 #include "controller/imager_app.h"
+#include "emulator/journal_text.h"
 #include "emulator/sdl_emulator.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/emulation.h"
@@ -140,6 +143,26 @@ template <typename F> int Timed(Figures &f, const char *name, F call) {
     return result;
 }
 
+// Driver traffic (the newest 'newest' requests), with times from 'tick' (before it, negative).
+void PrintRequests(const std::vector<jqemu::JournalEntry> &journal, size_t newest, DWORD tick) {
+    for (size_t i = journal.size() > newest ? journal.size() - newest : 0; i < journal.size(); ++i)
+        std::printf("  %5ld ms %s%s\n", long(int32_t(journal[i].tick - tick)), jqemu::DescribeRequest(journal[i]).c_str(),
+                    journal[i].completed ? "" : " (blocked)");
+}
+
+// Where a scan that went wrong stood: the engine's flags still pending, the end of the scan before
+// (what it may have left behind) and this scan's traffic, with times from this scan's start.
+struct ScanTraffic {
+    std::vector<jqemu::JournalEntry> before; // the previous scan's requests
+    DWORD tick = 0;                          // this scan's start
+};
+void PrintScanTraffic(const jqemu::Engine &engine, const ScanTraffic &traffic) {
+    std::printf("  engine flags pending 0x%lX; the end of the scan before:\n", (unsigned long)engine.PendingFlags());
+    PrintRequests(traffic.before, 8, traffic.tick);
+    std::printf("  this scan's requests:\n");
+    PrintRequests(engine.Journal(), 40, traffic.tick);
+}
+
 // Raises engine flags a while after the start, from a thread of its own, as the engine does.
 struct LateFlags {
     DWORD bits;
@@ -209,6 +232,11 @@ int main(int argc, char **argv) {
             scene.push_back(s);
             at += 8 + random() % 8;
         }
+        // The journal holds this scan's traffic, for the report of a scan that goes wrong.
+        ScanTraffic traffic;
+        traffic.before = engine.Journal();
+        engine.ClearJournal();
+        traffic.tick = GetTickCount();
         engine.SetScene(scene);
         // Multi-decode: either the number of symbols, or more than will come.
         const int multiCount = multi ? count + (chance(30) ? 2 : 0) : 0;
@@ -297,6 +325,7 @@ int main(int argc, char **argv) {
             ++f.hangs;
             std::printf("hang scan %ld (%s, %d symbols%s, fault %s)\n", scan, multi ? "multi" : "single", count,
                         stopped ? ", stopped" : "", kFaultNames[fault]);
+            PrintScanTraffic(engine, traffic);
             JQImagerScanStop();
             jqplat::WaitFor(ScanEnded, 3000, 1);
         }
@@ -364,15 +393,14 @@ int main(int argc, char **argv) {
         }
         if (!prefix || (!stopped && delivered.size() != seen.size())) {
             ++f.mismatches;
-            if (f.mismatches <= 10)
+            if (f.mismatches <= 10) {
                 std::printf("mismatch scan %ld (%s, %d symbols%s, fault %s): engine read %zu, delivered %zu\n",
                             scan, multi ? "multi" : "single", count, stopped ? ", cut short" : "",
                             kFaultNames[fault], seen.size(), delivered.size());
+                PrintScanTraffic(engine, traffic);
+            }
         }
-        if (scan % 200 == 0) {
-            engine.ClearJournal();
-            jqplat::ClearJournals();
-        }
+        if (scan % 200 == 0) jqplat::ClearJournals();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     JQImagerClose(); // waits for the feedback workers of the last scans

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,8 +50,16 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
         posix_spawn_file_actions_addclose(&actions, pipe[0]);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        // An extra variable replaces the inherited one of its name: with both, which one a program
+        // sees is its runtime's choice (glibc takes the first, Wine the last).
         std::vector<std::string> env = extraEnv;
-        for (char **e = environ; *e; ++e) env.push_back(*e);
+        for (char **e = environ; *e; ++e) {
+            const std::string_view inherited(*e);
+            const std::string_view name = inherited.substr(0, inherited.find('=') + 1); // "NAME="
+            bool replaced = false;
+            for (const std::string &extra : extraEnv) replaced = replaced || extra.compare(0, name.size(), name) == 0;
+            if (name.empty() || !replaced) env.push_back(*e);
+        }
         std::vector<char *> args, envp;
         for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
         for (const std::string &e : env) envp.push_back(const_cast<char *>(e.c_str()));
@@ -130,12 +139,24 @@ protected:
             app_ = {SCAN_APP_PATH};
         }
         std::random_device random;
-        root_ = fs::temp_directory_path() / ("jq-e2e-" + std::to_string(random()));
+        const std::string name = "jq-e2e-" + std::to_string(random());
+        root_ = fs::temp_directory_path() / name;
         fs::create_directories(root_);
+        // This process's own environment names another device root, as a developer's shell may:
+        // each program started here must still use the root it is given.
+        if (const char *own = std::getenv("JQ_DEVICE_ROOT")) savedRoot_ = own;
+        inheritedRoot_ = fs::temp_directory_path() / (name + "-inherited");
+        fs::create_directories(inheritedRoot_);
+        setenv("JQ_DEVICE_ROOT", inheritedRoot_.c_str(), 1);
     }
     void TearDown() override {
+        if (savedRoot_)
+            setenv("JQ_DEVICE_ROOT", savedRoot_->c_str(), 1);
+        else
+            unsetenv("JQ_DEVICE_ROOT");
         std::error_code ec;
         if (!root_.empty()) fs::remove_all(root_, ec);
+        if (!inheritedRoot_.empty()) fs::remove_all(inheritedRoot_, ec);
     }
 
     // The device root as the application names it: under Wine a Windows path to the same folder.
@@ -173,6 +194,8 @@ protected:
 
     std::vector<std::string> app_;
     fs::path root_;
+    fs::path inheritedRoot_;               // named by this process's JQ_DEVICE_ROOT during the test
+    std::optional<std::string> savedRoot_; // its value before
 };
 
 TEST_P(ControlPortEndToEnd, AnApplicationReceivesWhatJqscanPutsInView) {
@@ -184,6 +207,8 @@ TEST_P(ControlPortEndToEnd, AnApplicationReceivesWhatJqscanPutsInView) {
     std::unique_ptr<Process> app = StartApp(waitsFor);
     ASSERT_TRUE(app->Started());
     ASSERT_TRUE(app->WaitForOutput("ready\n", startBound)) << app->Output();
+    EXPECT_TRUE(jqemu::control::DiscoveryFiles(inheritedRoot_.string()).empty())
+        << "the application took the device root of the environment it inherited, not its own";
     std::vector<jqemu::control::PortInfo> ports = jqemu::control::DiscoveryFiles(root_.string());
     ASSERT_EQ(ports.size(), 1u) << "the running application's discovery file\n" << app->Output();
 
