@@ -10,7 +10,7 @@
 #include "emulator/sdl_emulator.h"
 #include "camera.h"
 #include "control_server.h"
-#include "journal_dump.h"
+#include "request_dump.h"
 #include "scene_text.h"
 #include "trace.h"
 

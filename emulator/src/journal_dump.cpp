@@ -1,7 +1,7 @@
 // journal_dump.cpp: the dump of JQ_JOURNAL_DUMP (emulator/journal_dump.h). One file per process,
 // opened at its first line and written line by line, so that a process that is killed keeps what it
 // had sent.
-#include "journal_dump.h"
+#include "request_dump.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
-// journal_dump.h (the engine's side): the requests it answers, handed to the dump of
+// request_dump.h: the engine hands each request it answers to the dump of
 // JQ_JOURNAL_DUMP (emulator/journal_dump.h) as they return.
-#ifndef EMULATOR_SRC_JOURNAL_DUMP_H
-#define EMULATOR_SRC_JOURNAL_DUMP_H
+#ifndef EMULATOR_REQUEST_DUMP_H
+#define EMULATOR_REQUEST_DUMP_H
 
 #include "emulator/journal_dump.h"
 
