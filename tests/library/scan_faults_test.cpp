@@ -1,4 +1,4 @@
-// scan_mends_test.cpp: the decode cycle where the engine, the timing of start and stop, or the
+// scan_faults_test.cpp: the decode cycle where the engine, the timing of start and stop, or the
 // application make it go wrong — duplicate results, lost stops, overlapping workers, failing and
 // refused requests, bad result records, and Close at awkward moments.
 #include "support/scan_support.h"
@@ -9,11 +9,11 @@ using namespace libtest;
 
 namespace {
 
-class ScanMendsTest : public ScanTest {};
+class ScanFaultsTest : public ScanTest {};
 
 // ---- results ---------------------------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, CompletionAndMultiScanInOneWordDeliverEachResultOnce) {
+TEST_F(ScanFaultsTest, CompletionAndMultiScanInOneWordDeliverEachResultOnce) {
     // Both bits in the first word.
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.SetResults({Result(0x01, "a0"), Result(0x01, "a1")});
@@ -35,7 +35,7 @@ TEST_F(ScanMendsTest, CompletionAndMultiScanInOneWordDeliverEachResultOnce) {
     EXPECT_EQ(ReadIndices(), (std::vector<DWORD>{0, 1, 2}));
 }
 
-TEST_F(ScanMendsTest, MultiDecodeSessionOfTheEngineEndsTheScanOnceItCompletes) {
+TEST_F(ScanFaultsTest, MultiDecodeSessionOfTheEngineEndsTheScanOnceItCompletes) {
     HearFailedReads();
     engine.SetManualSessions(false);
     ASSERT_EQ(JQImagerSetMultiscan(5), JQIMAGER_OK);
@@ -59,7 +59,7 @@ TEST_F(ScanMendsTest, MultiDecodeSessionOfTheEngineEndsTheScanOnceItCompletes) {
     EXPECT_EQ(FailedReadSounds(), 0u);
 }
 
-TEST_F(ScanMendsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan) {
+TEST_F(ScanFaultsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan) {
     HearFailedReads();
     // Each read is sent three times in all: two refusals are outlived, the third ends the scan.
     const std::pair<const char *, DWORD> reads[] = {{"flags", IOCTL_SDL_READ_EVENT_FLAGS},
@@ -88,7 +88,7 @@ TEST_F(ScanMendsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan)
     EXPECT_EQ(FailedReadSounds(), 0u) << "a scan that cannot read its result ends silently";
 }
 
-TEST_F(ScanMendsTest, CompletionThatComesWhileTheResetBranchReadsTheErrorCodeIsDelivered) {
+TEST_F(ScanFaultsTest, CompletionThatComesWhileTheResetBranchReadsTheErrorCodeIsDelivered) {
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.HangRequest(IOCTL_SDL_READ_ERROR_CODE, jqemu::FaultPlan::Once());
     engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
@@ -101,7 +101,7 @@ TEST_F(ScanMendsTest, CompletionThatComesWhileTheResetBranchReadsTheErrorCodeIsD
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"late"}));
 }
 
-TEST_F(ScanMendsTest, ResultAndDriverErrorOfOneSessionDeliverOnceAndEndTheScan) {
+TEST_F(ScanFaultsTest, ResultAndDriverErrorOfOneSessionDeliverOnceAndEndTheScan) {
     for (DWORD error : {SDL_DRV_EVENT_INTERNAL_ERROR, SDL_DRV_EVENT_FATAL_ERROR}) {
         SCOPED_TRACE(error);
         // In one flag word with the completion.
@@ -128,7 +128,7 @@ TEST_F(ScanMendsTest, ResultAndDriverErrorOfOneSessionDeliverOnceAndEndTheScan) 
     }
 }
 
-TEST_F(ScanMendsTest, DecodeCountBeyondMultiDecodeIsBoundedAndAStopEndsTheReadsBetweenTwoRecords) {
+TEST_F(ScanFaultsTest, DecodeCountBeyondMultiDecodeIsBoundedAndAStopEndsTheReadsBetweenTwoRecords) {
     // Left alone: at most 255 records are read, and the real ones are delivered.
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.SetResults({Result(0x01, "r0"), Result(0x01, "r1")});
@@ -163,7 +163,7 @@ struct BadRecordCase {
     jqemu::ResultOverride how;
 };
 
-TEST_F(ScanMendsTest, RecordWithBadSizePointerOrStatusIsAFailedRead) {
+TEST_F(ScanFaultsTest, RecordWithBadSizePointerOrStatusIsAFailedRead) {
     jqemu::ResultOverride tooSmall, tooLarge, noPointer, badStatus;
     tooSmall.size = 1;
     tooLarge.size = 5000;
@@ -188,7 +188,7 @@ TEST_F(ScanMendsTest, RecordWithBadSizePointerOrStatusIsAFailedRead) {
 
 // ---- start and stop ----------------------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, StopBeforeTheWorkerHasStartedIsNotLost) {
+TEST_F(ScanFaultsTest, StopBeforeTheWorkerHasStartedIsNotLost) {
     HearFailedReads();
     // The worker's first request blocks, so the stop comes before its session exists.
     engine.HangRequest(IOCTL_SDL_SET_SCAN_MODE, jqemu::FaultPlan::Once());
@@ -202,7 +202,7 @@ TEST_F(ScanMendsTest, StopBeforeTheWorkerHasStartedIsNotLost) {
     EXPECT_EQ(decodes.Count(), 0u);
 }
 
-TEST_F(ScanMendsTest, StartAndStopBackToBackEachEndWithAFailedRead) {
+TEST_F(ScanFaultsTest, StartAndStopBackToBackEachEndWithAFailedRead) {
     HearFailedReads();
     constexpr int kRounds = 30;
     auto start = Clock::now();
@@ -224,7 +224,7 @@ struct StopPoint {
     DWORD raised;        // what the engine reports first
 };
 
-TEST_F(ScanMendsTest, StopAtAnyPointOfARestartGivesOneFailedRead) {
+TEST_F(ScanFaultsTest, StopAtAnyPointOfARestartGivesOneFailedRead) {
     HearFailedReads();
     const StopPoint points[] = {
         {"the session stop after a fatal error", IOCTL_SDL_STOP_SESSION, 1, SDL_DRV_EVENT_FATAL_ERROR},
@@ -248,7 +248,7 @@ TEST_F(ScanMendsTest, StopAtAnyPointOfARestartGivesOneFailedRead) {
     }
 }
 
-TEST_F(ScanMendsTest, NewStartNeverRunsBesideAWorkerStillEnding) {
+TEST_F(ScanFaultsTest, NewStartNeverRunsBesideAWorkerStillEnding) {
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     // The stop request of ScanStop passes; the worker's own one, as it ends, blocks.
     engine.HangRequest(IOCTL_SDL_STOP_SESSION, jqemu::FaultPlan::Once().After(1));
@@ -282,7 +282,7 @@ TEST_F(ScanMendsTest, NewStartNeverRunsBesideAWorkerStillEnding) {
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"after"}));
 }
 
-TEST_F(ScanMendsTest, StopWhoseRequestFailsStillEndsTheWorker) {
+TEST_F(ScanFaultsTest, StopWhoseRequestFailsStillEndsTheWorker) {
     HearFailedReads();
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.FailRequest(IOCTL_SDL_STOP_SESSION, jqemu::FaultPlan::Once());
@@ -297,7 +297,7 @@ TEST_F(ScanMendsTest, StopWhoseRequestFailsStillEndsTheWorker) {
 
 // ---- refusals and driver errors --------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, RefusedSessionStartIsRetriedBoundedlyAndAStopEndsTheRetries) {
+TEST_F(ScanFaultsTest, RefusedSessionStartIsRetriedBoundedlyAndAStopEndsTheRetries) {
     HearFailedReads();
     engine.FailRequest(IOCTL_SDL_START_SESSION, jqemu::FaultPlan::Always());
 
@@ -322,7 +322,7 @@ TEST_F(ScanMendsTest, RefusedSessionStartIsRetriedBoundedlyAndAStopEndsTheRetrie
     EXPECT_EQ(decodes.Count(), 0u);
 }
 
-TEST_F(ScanMendsTest, SessionRestartsAfterDriverErrorsAreBounded) {
+TEST_F(ScanFaultsTest, SessionRestartsAfterDriverErrorsAreBounded) {
     for (DWORD error : {SDL_DRV_EVENT_INTERNAL_ERROR, SDL_DRV_EVENT_FATAL_ERROR}) {
         SCOPED_TRACE(error);
         ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
@@ -343,7 +343,7 @@ TEST_F(ScanMendsTest, SessionRestartsAfterDriverErrorsAreBounded) {
 
 // ---- Close -------------------------------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, CloseRightAfterAGoodReadEndsTheFrontLedFlash) {
+TEST_F(ScanFaultsTest, CloseRightAfterAGoodReadEndsTheFrontLedFlash) {
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.SetResults({Result(0x01, "A")});
     engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
@@ -372,7 +372,7 @@ TEST_F(ScanMendsTest, CloseRightAfterAGoodReadEndsTheFrontLedFlash) {
     EXPECT_GE(leds[1].time - leds[0].time, 350u);
 }
 
-TEST_F(ScanMendsTest, CloseDuringTheWindowForALateResetEndsItAtOnce) {
+TEST_F(ScanFaultsTest, CloseDuringTheWindowForALateResetEndsItAtOnce) {
     // After a pass the worker watches for a reset the engine may send (25 ms). Close's stop ends
     // that watch; the best of three tries keeps a busy machine from deciding the outcome.
     long long best = 1000;
@@ -420,7 +420,7 @@ HANDLE ThisThreadsEnd() {
 }
 #endif
 
-TEST_F(ScanMendsTest, CloseFromInsideTheCallbackReturnsAndTheWorkerEnds) {
+TEST_F(ScanFaultsTest, CloseFromInsideTheCallbackReturnsAndTheWorkerEnds) {
     std::atomic<int> closeRc{0};
     std::atomic<HANDLE> workerEnded{NULL};
     decodes.SetHook([&](size_t call) {
@@ -449,7 +449,7 @@ TEST_F(ScanMendsTest, CloseFromInsideTheCallbackReturnsAndTheWorkerEnds) {
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"new"}));
 }
 
-TEST_F(ScanMendsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliveries) {
+TEST_F(ScanFaultsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliveries) {
     HANDLE entered = CreateEventW(NULL, TRUE, FALSE, NULL);
     decodes.SetHook([&](size_t) {
         SetEvent(entered);
@@ -477,7 +477,7 @@ TEST_F(ScanMendsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliverie
     EXPECT_EQ(decodes.Calls().back().text, u"new");
 }
 
-TEST_F(ScanMendsTest, CloseWhileASlowCallbackRunsNeitherKillsItNorWaitsForItsEnd) {
+TEST_F(ScanFaultsTest, CloseWhileASlowCallbackRunsNeitherKillsItNorWaitsForItsEnd) {
     // Counted after a whole session with a delivery, so that what the process makes once, at its
     // first use (the debug output's lock on Windows), is counted in.
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
