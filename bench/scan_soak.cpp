@@ -7,8 +7,8 @@
 // system suspend and wake-up before the scan (the emulated engine loses its state; the wake-up
 // initialises it and writes back what the application set, which is checked), a suspend and
 // wake-up racing the decode, a scan started at once after the wake-up (before the library may
-// have heard of it), or a preview started and stopped before the scan. A scan around a suspend
-// loses nothing either.
+// have heard of it), a preview started and stopped before the scan, or a completion (0x40) still
+// pending from an earlier session as the scan starts. A scan around a suspend loses nothing either.
 //
 // Usage: scan_soak [SCANS [SEED [faults]]] (default 10000 scans, seed 1, no faults). Prints plain
 // "name value" lines and exits 1 when a check failed: a scan that did not end, a duplicate or a
@@ -69,11 +69,12 @@ enum Fault {
     kSuspendRace,
     kStartAfterWakeUp,
     kPreviewBefore,
+    kStaleFlags,
     kFaultKinds
 };
 const char *const kFaultNames[kFaultKinds] = {"none",         "refused_starts", "read_refused",   "read_hangs",
                                               "engine_error", "engine_reset",   "close_race",     "suspend_before",
-                                              "suspend_race", "start_after_wake_up", "preview_before"};
+                                              "suspend_race", "start_after_wake_up", "preview_before", "stale_flags"};
 // An engine error after the first of several symbols ends a multi-decode cycle that has
 // delivered: what the engine reads after it is not asked for. (So does a suspend, but the engine
 // reads nothing more in the session that the suspend ended.)
@@ -113,6 +114,10 @@ bool PreviewAWhile() {
     Sleep(20);
     return JQImagerPreviewStop() == JQIMAGER_OK;
 }
+
+// A completion an earlier session left pending (its acknowledgements refused, or Close cut it off),
+// raised while no session runs: the next scan must not take it for its own.
+void LeaveStaleCompletion() { jqemu::engine().RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE); }
 
 // Every call of the library must come back within this bound (the longest wait it makes is its
 // two-second wait for a worker at Close).
@@ -249,6 +254,9 @@ int main(int argc, char **argv) {
             break;
         case kPreviewBefore:
             if (!PreviewAWhile()) PowerFailure(f, scan, "preview");
+            break;
+        case kStaleFlags:
+            LeaveStaleCompletion();
             break;
         default:
             break;

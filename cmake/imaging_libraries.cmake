@@ -15,11 +15,13 @@ add_library(jq_stb INTERFACE IMPORTED GLOBAL)
 # SYSTEM: the headers' own warnings are not ours.
 target_include_directories(jq_stb SYSTEM INTERFACE ${JQ_STB_INCLUDE_DIR})
 
-# stb_image_write's JPEG coder shifts negative ints left (defined since C++20, flagged by UBSan):
-# the files that hold it are built without that one check. Call from the folder that builds them.
-function(jq_stb_jpeg_writer)
+# Two of UBSan's checks flag stb itself, not its use: stb_image_write's JPEG coder shifts negative
+# ints left (defined since C++20), and stb_image copies zero bytes to a null buffer when a PNG's
+# first data chunk is empty (memcpy(NULL, p, 0)). The files that hold stb's code are built without
+# those two checks; every other check stays. Call from the folder that builds them.
+function(jq_stb_sources)
   if(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*undefined")
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift-base)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=shift-base,nonnull-attribute")
   endif()
 endfunction()
 

@@ -49,6 +49,7 @@
  * Every function runs on the thread that calls it; the library does not serialise calls against
  * each other, so make configuration calls from one thread at a time. JQImagerScanStop() and
  * JQImagerClose() may come from any thread, JQImagerClose() even from inside the delivery callback.
+ * JQImagerOpen() and JQImagerClose() run one at a time, whatever the threads (see JQImagerOpen()).
  * The library runs threads of its own: the decode thread of a scan (it calls the delivery callback,
  * types the keystrokes, pastes, and posts the window message), the preview thread while a preview
  * runs, the power and camera threads while open, and short-lived feedback threads.
@@ -455,9 +456,11 @@ typedef int(JQIMAGER_CALL *JQIMAGER_DECODE_CALLBACK)(int nSymbology, const WCHAR
  * @retval JQIMAGER_NO_ENGINE      the driver reports no scan engine.
  * @retval JQIMAGER_ATTACH_FAILED  attaching to the scan engine failed.
  * @par Thread
- *   The caller's. When the library cannot start its power and camera threads (both), the open
- *   still succeeds: the session works without noticing suspends, and the thread that did start is
- *   stopped again. The imaging factory lives with the open engine: COM is initialised
+ *   The caller's. JQImagerOpen() and JQImagerClose() run one at a time, whatever the threads: a
+ *   JQImagerClose() during an open waits for it and then closes; two opens at once make one session
+ *   (both return #JQIMAGER_OK), which one JQImagerClose() ends. When the library cannot start its
+ *   power and camera threads (both), the open still succeeds: the session works without noticing
+ *   suspends, and the thread that did start is stopped again. The imaging factory lives with the open engine: COM is initialised
  *   (multithreaded) for the thread that calls JQImagerOpen().
  * @par Files and registry
  *   Reads the storage folder's registry values. Without a readable settings file (a file shorter
@@ -498,7 +501,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerOpen(HWND hWnd);
  *
  * @return Always #JQIMAGER_OK.
  * @par Thread
- *   The caller's; it may be called from inside the delivery callback. On the thread that opened,
+ *   The caller's; it may be called from inside the delivery callback. A close during a
+ *   JQImagerOpen() on another thread waits for the open and then closes. On the thread that opened,
  *   it uninitialises the COM it initialised; a close on another thread releases the imaging factory
  *   but cannot undo the opening thread's COM.
  * @par Files and registry
@@ -519,6 +523,21 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
  *   nothing was delivered. A completion reads at most 255 results, as many as multi-decode can
  *   count (parameter 900 is one byte); a larger count from the driver is cut to that. A stop or
  *   JQImagerClose() ends the reads between any two results.
+ * - Before every decode session the library reads and acknowledges whatever flags are still pending
+ *   from an earlier session (one whose acknowledgements the driver refused, or that
+ *   JQImagerClose() cut off), so that only the session's own events decide it.
+ * - A completion after which nothing was delivered ends the scan only 50 ms after it came, when
+ *   nothing else has decided the scan meanwhile: the suspend that took the engine's results with
+ *   its power may still be on its way to the library (once it is heard, the scan waits for the
+ *   wake-up's new session instead, see @ref session), and a completion that counts no result right
+ *   after a reset may have been left by an earlier session, the session's own still to come (it is
+ *   delivered). Both wait in one hold, from the first such completion. In a multi-decode scan that
+ *   has delivered, a completion that counts nothing right after a reset holds the scan for 25 ms. A
+ *   multi-decode result delivered during a hold ends the hold: the session's own completion ends
+ *   the scan.
+ * - A setting the delivery uses (receive type, prefix, suffix, key delay, window, feedback), changed
+ *   while a scan runs, applies from the next result on: each delivery takes the settings as they
+ *   are when it begins.
  * - A read of the event flags, the decode count or a result that the driver refuses is sent again,
  *   three times in all; one that keeps failing ends the scan as a decode timeout does.
  * - A scan whose session the engine keeps refusing to start, or that keeps failing, gives up after
@@ -537,13 +556,23 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void);
  * asked for) or its decode timeout passes. Each decode is delivered by receive type or to the
  * callback, then the good-read feedback is given.
  *
+ * A start while a scan runs is refused, but uCallback has already replaced the running scan's
+ * delivery: its further decodes go to the callback (or receive type) passed last. So a callback
+ * passed to any start, refused or not, must stay valid until the running scan has ended. A start
+ * made once the running scan has delivered its last result (a single decode, or a multi-decode's
+ * completion: from the handler of its #WM_IMAGER_DECODE, or on another thread after its callback)
+ * waits the moments that scan takes to end (the 25 ms wait for a late reset, the session stop; at
+ * most about a second) and starts the new one; made from inside the callback it is refused, and
+ * made while the scan still reads it is refused at once. A start made after the system woke but
+ * before the library has handled the wake-up waits for that handling first, at most 5 s (see
+ * @ref session).
+ *
  * @param uCallback  0 or 1: deliver by receive type (JQImagerSetReceiveType()); any other value:
  *                   the address of a #JQIMAGER_DECODE_CALLBACK.
- * @retval JQIMAGER_OK               the scan started.
- * @retval JQIMAGER_FAIL             not open, a scan is already running, or the decode thread could
- *                                   not be started.
- * @retval JQIMAGER_PREVIEW_RUNNING  a preview runs (JQImagerPreviewStart()).
- * @retval JQIMAGER_CAPTURE_BUSY     a still capture is in progress (JQImagerCaptureImage()).
+ * @retval JQIMAGER_OK    the scan started.
+ * @retval JQIMAGER_FAIL  not open, a scan is already running, a preview runs or a still capture is
+ *                        in progress (JQImagerPreviewStart(), JQImagerCaptureImage()), or the
+ *                        decode thread could not be started.
  * @par Thread
  *   The caller's; the scan runs on the library's decode thread, which calls the callback.
  */
@@ -574,9 +603,15 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetWindow(HWND hWnd);
  *
  * @param nType  0: #WM_IMAGER_DECODE to the window; 1: prefix, the text as keystrokes and suffix
  *               into the focused window; 2: prefix, the text pasted from the clipboard (Ctrl+V)
- *               and suffix. In receive type 1 the characters of the US keyboard are typed as keys,
- *               every other character as itself (PostKeybdMessage(), the Windows CE way; on desktop
- *               Windows SendInput() with KEYEVENTF_UNICODE), so that multi-byte data arrives whole.
+ *               and suffix. In receive type 1 the printable characters of the US keyboard, tab,
+ *               carriage return and line feed are typed as keys, every other character as itself
+ *               (PostKeybdMessage(), the Windows CE way; on desktop Windows SendInput() with
+ *               KEYEVENTF_UNICODE), so that multi-byte data arrives whole. The control characters
+ *               and DEL go as themselves too, in the data and as prefix or suffix characters (a
+ *               prefix STX, a suffix ETX, the GS of GS1 data): the focused window receives them as
+ *               WM_CHAR, where their keys would be other keys (0x02 is a mouse button, 0x03
+ *               Ctrl-Break). A standard EDIT keeps no control character in its text (it takes
+ *               WM_CHAR 0x03 as copy); a field that wants them handles WM_CHAR.
  * @retval JQIMAGER_OK    stored (until the next JQImagerOpen()).
  * @retval JQIMAGER_FAIL  another value; the previous receive type stays.
  * @par Thread
@@ -600,7 +635,8 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetReceiveType(int *pnType);
  *
  * Prefix and suffix characters frame the text in receive types 1 and 2: prefix 1, prefix 2, the
  * text, suffix 1, suffix 2; 0 is none. A first character of 0x10, 0x11 or 0x12 (Shift, Ctrl,
- * Alt) sends a key chord with the second. They are reset by JQImagerOpen().
+ * Alt) sends a key chord with the second; any other control character is typed as itself (see
+ * JQImagerSetReceiveType()). They are reset by JQImagerOpen().
  *
  * @param nChar  the character; only its low 8 bits are used.
  * @return Always #JQIMAGER_OK.

@@ -13,6 +13,7 @@
 // JQImagerScanStart on the library's decode thread, not on the caller's (a form hands it to its
 // own thread with Control.Invoke).
 using System;
+using System.Collections.Generic;
 using System.Runtime.InteropServices;
 using System.Text;
 
@@ -353,14 +354,13 @@ namespace JQ.Barcode2D
         [DllImport(Library)] public static extern int JQImagerSetDelay(int nPreset, int nCustomMs);
         [DllImport(Library)] public static extern int JQImagerGetDelay(ref int pnPreset, ref int pnCustomMs);
 
-        // The delegate passed last to a successful JQImagerScanStart. The library calls it from its
-        // decode thread and holds no managed reference to it, so this field keeps it from the
-        // collector until a later scan with another callback has started (a running scan keeps the
-        // callback it started with, and a start that fails leaves it in place). Starts with a
-        // callback are made one at a time, so that the field always names the running scan's.
-#pragma warning disable 414 // only held, never read
-        private static JQIMAGER_DECODE_CALLBACK keptCallback;
-#pragma warning restore 414
+        // The delegates the library may call: it calls them from its decode thread and holds no
+        // managed reference to them, so this list keeps them from the collector. A start refused
+        // while a scan runs has replaced that scan's callback all the same, so every delegate
+        // passed is kept, from before the call, until a later start succeeds: the library starts a
+        // scan only once the previous one has ended, and from then on only the new scan's delegate
+        // can be called. Starts with a callback are made one at a time, so that this order holds.
+        private static readonly List<JQIMAGER_DECODE_CALLBACK> keptCallbacks = new List<JQIMAGER_DECODE_CALLBACK>();
         private static readonly object keptCallbackLock = new object();
 
         [DllImport(Library, EntryPoint = "JQImagerScanStart")]
@@ -372,9 +372,13 @@ namespace JQ.Barcode2D
             if (callback == null)
                 return JQImagerScanStart(UIntPtr.Zero);
             lock (keptCallbackLock) {
+                if (!keptCallbacks.Contains(callback))
+                    keptCallbacks.Add(callback);
                 int nResult = ScanStartWithCallback(callback);
-                if (nResult == JQIMAGER_OK)
-                    keptCallback = callback;
+                if (nResult == JQIMAGER_OK) {
+                    keptCallbacks.Clear();
+                    keptCallbacks.Add(callback);
+                }
                 return nResult;
             }
         }
@@ -411,7 +415,7 @@ namespace JQ.Barcode2D
 
         // ---- preview and still capture
         // A preview, a capture and a scan exclude one another (JQIMAGER_PREVIEW_RUNNING,
-        // JQIMAGER_CAPTURE_BUSY). Preview frames are drawn by the library's preview thread into the
+        // JQIMAGER_CAPTURE_BUSY; JQImagerScanStart answers JQIMAGER_FAIL). Preview frames are drawn by the library's preview thread into the
         // window of JQImagerPreviewSetCameraHandle (a form passes its Handle). JQImagerPreviewStart
         // takes the settings record, or IntPtr.Zero for zeros; JQImagerCaptureImage blocks until
         // the file is written (or up to 3 s for a picture that does not come).

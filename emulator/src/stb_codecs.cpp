@@ -1,7 +1,7 @@
 // stb_codecs.cpp: the camera's use of stb — picture files read with stb_image, JPEG frames and PNG
-// pictures written with stb_image_write — in a file of its own, so that the one sanitizer check
-// stb's JPEG coder trips (a left shift of a negative int, defined since C++20) is waived for stb
-// alone (CMakeLists).
+// pictures written with stb_image_write — in a file of its own, so that the two sanitizer checks
+// stb itself trips (a left shift of a negative int in its JPEG coder; a copy of zero bytes to a null
+// buffer for a PNG whose first data chunk is empty) are waived for stb alone (cmake/imaging_libraries.cmake).
 #include "camera.h"
 
 #include <climits>

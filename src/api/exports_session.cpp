@@ -3,6 +3,7 @@
 // answer is refused with JQIMAGER_FAIL.
 #include "JQ_Barcode2D_SE4500.h"
 #include "controller/imager_app.h"
+#include "diag/dll_log.h"
 #include "util/wide_text.h"
 
 static CSE4500_SW *Controller()
@@ -54,13 +55,17 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerClose(void)
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerScanStart(UINT_PTR uCallback)
 {
+    // Its codes are 1 and -1: a preview or a capture holding the engine is a refusal like any other,
+    // and the log tells which.
     switch (Controller()->ScanStart(uCallback)) {
     case SCAN_STARTED:
         return JQIMAGER_OK;
     case PREVIEW_RUNNING:
-        return JQIMAGER_PREVIEW_RUNNING;
+        DllLog(TEXT("JQImagerScanStart: a preview is running\r\n"));
+        return JQIMAGER_FAIL;
     case PREVIEW_CAPTURING:
-        return JQIMAGER_CAPTURE_BUSY;
+        DllLog(TEXT("JQImagerScanStart: a still capture is in progress\r\n"));
+        return JQIMAGER_FAIL;
     default:
         return JQIMAGER_FAIL;
     }
@@ -92,25 +97,25 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetReceiveType(int *pnType)
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetPrefix1(int nChar)
 {
-    Controller()->Setting().cPrefix1 = (BYTE)(nChar & 0xFF);
+    Controller()->SetSettingCharacter(&IMAGER_SETTING::cPrefix1, (BYTE)(nChar & 0xFF));
     return JQIMAGER_OK;
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetPrefix2(int nChar)
 {
-    Controller()->Setting().cPrefix2 = (BYTE)(nChar & 0xFF);
+    Controller()->SetSettingCharacter(&IMAGER_SETTING::cPrefix2, (BYTE)(nChar & 0xFF));
     return JQIMAGER_OK;
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSuffix1(int nChar)
 {
-    Controller()->Setting().cSuffix1 = (BYTE)(nChar & 0xFF);
+    Controller()->SetSettingCharacter(&IMAGER_SETTING::cSuffix1, (BYTE)(nChar & 0xFF));
     return JQIMAGER_OK;
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSuffix2(int nChar)
 {
-    Controller()->Setting().cSuffix2 = (BYTE)(nChar & 0xFF);
+    Controller()->SetSettingCharacter(&IMAGER_SETTING::cSuffix2, (BYTE)(nChar & 0xFF));
     return JQIMAGER_OK;
 }
 
@@ -151,12 +156,12 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetDelay(int nPreset, int nCustomMs)
     if (nCustomMs < 0 || nCustomMs > KEY_DELAY_MAX_MS)
         return JQIMAGER_OK;
     if (nPreset == KEY_DELAY_CUSTOM) {
-        Controller()->Setting().nKeyDelay = nCustomMs;
+        Controller()->SetSettingNumber(&IMAGER_SETTING::nKeyDelay, nCustomMs);
         return JQIMAGER_OK;
     }
     for (size_t i = 0; i < sizeof(s_KeyDelayPresets) / sizeof(s_KeyDelayPresets[0]); ++i) {
         if (s_KeyDelayPresets[i].nPreset == nPreset) {
-            Controller()->Setting().nKeyDelay = s_KeyDelayPresets[i].nMilliseconds;
+            Controller()->SetSettingNumber(&IMAGER_SETTING::nKeyDelay, s_KeyDelayPresets[i].nMilliseconds);
             break;
         }
     }
@@ -182,9 +187,9 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetDelay(int *pnPreset, int *pnCustomMs)
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSoundType(int nSelect, int nType)
 {
     if (nSelect == SELECT_GOOD)
-        Controller()->Setting().nSoundTypeGood = nType;
+        Controller()->SetSettingNumber(&IMAGER_SETTING::nSoundTypeGood, nType);
     else if (nSelect == SELECT_BAD)
-        Controller()->Setting().nSoundTypeBad = nType;
+        Controller()->SetSettingNumber(&IMAGER_SETTING::nSoundTypeBad, nType);
     return JQIMAGER_OK;
 }
 
@@ -203,17 +208,17 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetSoundPath(int nSelect, LPCWSTR pszPath
 {
     if (pszPath == NULL)
         return JQIMAGER_FAIL;
-    WCHAR *pszField = NULL;
+    WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS] = NULL;
     if (nSelect == SELECT_GOOD)
-        pszField = Controller()->Setting().szSoundPathGood;
+        pField = &IMAGER_SETTING::szSoundPathGood;
     else if (nSelect == SELECT_BAD)
-        pszField = Controller()->Setting().szSoundPathBad;
-    if (pszField == NULL)
+        pField = &IMAGER_SETTING::szSoundPathBad;
+    if (pField == NULL)
         return JQIMAGER_OK;
     // A path that does not fit the field is refused, not cut: a cut path names another file.
     if (WideLengthBounded(pszPath, SOUND_PATH_UNITS) >= SOUND_PATH_UNITS)
         return JQIMAGER_FAIL;
-    WideCopy(pszField, SOUND_PATH_UNITS, pszPath);
+    Controller()->SetSettingPath(pField, pszPath);
     return JQIMAGER_OK;
 }
 

@@ -14,6 +14,7 @@ static const DWORD KEY_UP_SILENT = KEYEVENTF_KEYUP | KEYEVENTF_SILENT;
 static const BYTE VK_V_KEY = 0x56;
 // Text units below this are typed as keys of the US layout; the others as characters of their own.
 static const WCHAR FIRST_UNIT_WITHOUT_KEY = 0x80;
+static const BYTE CHARACTER_DEL = 0x7F;
 // PostKeybdMessage's window for the one with the keyboard focus.
 static const HWND KEYBOARD_FOCUS_WINDOW = (HWND)(LONG_PTR)-1;
 
@@ -102,11 +103,26 @@ WCHAR *CSE4500_SW::NextDecodeText()
     return m_pDecodeTexts + m_nDecodeTextSlot * DECODE_TEXT_UNITS;
 }
 
+// Of the characters below 0x80, those typed as keys: the printable ones, and tab, carriage return
+// and line feed. A control character's key would be another key altogether (0x02 a mouse button,
+// 0x03 Ctrl-Break, 0x1D a conversion key), so the control characters and DEL go as themselves.
+static BOOL TypedAsKey(BYTE c)
+{
+    if (c == '\t' || c == '\r' || c == '\n')
+        return TRUE;
+    return c >= 0x20 && c != CHARACTER_DEL;
+}
+
 void CSE4500_SW::ProcDecodeMessage(int bGood, const CSE4500_COMMAND *pResult)
 {
+    // The settings as they are now, for this whole delivery: a setter on another thread meanwhile
+    // applies from the next one.
+    DELIVERY_SETTINGS delivery;
+    TakeDeliverySettings(&delivery);
+    const IMAGER_SETTING &setting = delivery.setting;
     if (!bGood) {
         DllLog(TEXT("[ProcDecodeMessage] FALSE\r\n"));
-        PlayFeedback(0);
+        PlayFeedback(0, setting);
         return;
     }
     WCHAR *pszText = NextDecodeText();
@@ -126,13 +142,13 @@ void CSE4500_SW::ProcDecodeMessage(int bGood, const CSE4500_COMMAND *pResult)
     if (nBytes > DECODE_TEXT_UNITS - 1)
         nBytes = DECODE_TEXT_UNITS - 1;
     if (nBytes > 0)
-        MultiByteToWideChar(m_nCodePage, 0, (LPCSTR)pData, nBytes, pszText, nBytes);
+        MultiByteToWideChar(delivery.nCodePage, 0, (LPCSTR)pData, nBytes, pszText, nBytes);
     m_DecodeResult.nLength = nLength;
 
-    UINT_PTR uCallback = m_pScanCallback;
+    UINT_PTR uCallback = delivery.uScanCallback;
     // Which way the decode goes, so that a log shows every delivery, the callback's too.
     static const WCHAR *const s_apszReceiveTypes[] = {TEXT("message"), TEXT("keystrokes"), TEXT("paste")};
-    const int nType = m_Setting.nReceiveType;
+    const int nType = setting.nReceiveType;
     DllLog(TEXT("[ProcDecodeMessage] symbology %d, %d bytes, %s: %s\r\n"), m_DecodeResult.nSymbology, nLength,
            uCallback != 0 && uCallback != 1 ? TEXT("callback")
            : nType >= 0 && nType < 3        ? s_apszReceiveTypes[nType]
@@ -145,61 +161,64 @@ void CSE4500_SW::ProcDecodeMessage(int bGood, const CSE4500_COMMAND *pResult)
         // Closed from inside the callback: this delivery ends here, without feedback.
         if (nSession != InterlockedCompareExchange(&m_nSession, 0, 0))
             return;
-        PlayFeedback(1);
+        PlayFeedback(1, setting);
         return;
     }
 
-    const IMAGER_SETTING &setting = m_Setting;
+    const DWORD dwKeyDelay = (DWORD)setting.nKeyDelay;
     switch (setting.nReceiveType) {
     case RECEIVE_MESSAGE:
-        PostMessageW(m_hWnd, WM_IMAGER_DECODE, (WPARAM)m_DecodeResult.nSymbology, (LPARAM)pszText);
+        PostMessageW(delivery.hWnd, WM_IMAGER_DECODE, (WPARAM)m_DecodeResult.nSymbology, (LPARAM)pszText);
         break;
     case RECEIVE_KEYSTROKES:
-        SendPair(setting.cPrefix1, setting.cPrefix2);
-        TypeText(pszText);
-        SendPair(setting.cSuffix1, setting.cSuffix2);
+        SendPair(setting.cPrefix1, setting.cPrefix2, dwKeyDelay);
+        TypeText(pszText, dwKeyDelay);
+        SendPair(setting.cSuffix1, setting.cSuffix2, dwKeyDelay);
         break;
     case RECEIVE_PASTE:
-        SendPair(setting.cPrefix1, setting.cPrefix2);
-        PasteText(pszText);
-        SendPair(setting.cSuffix1, setting.cSuffix2);
+        SendPair(setting.cPrefix1, setting.cPrefix2, dwKeyDelay);
+        PasteText(pszText, dwKeyDelay);
+        SendPair(setting.cSuffix1, setting.cSuffix2, dwKeyDelay);
         break;
     default:
         return;
     }
-    PlayFeedback(1);
+    PlayFeedback(1, setting);
 }
 
-// The converted text, every unit of it: those of the US layout as keys (so that data in ASCII
+// The converted text, every unit of it: those of the US layout as keys (so that printable ASCII
 // types exactly as keys always have), every other one as a character of its own.
-void CSE4500_SW::TypeText(const WCHAR *pszText)
+void CSE4500_SW::TypeText(const WCHAR *pszText, DWORD dwKeyDelay)
 {
     for (const WCHAR *p = pszText; *p != 0; ++p) {
         if (*p < FIRST_UNIT_WITHOUT_KEY)
-            TypeCharacter((BYTE)*p);
+            TypeCharacter((BYTE)*p, dwKeyDelay);
         else
-            TypeUnicodeCharacter(*p);
+            TypeUnicodeCharacter(*p, dwKeyDelay);
     }
 }
 
 // A character no key gives, the way Windows CE types one: it goes down to the focused window with
 // the character and comes up without, then the key delay.
-void CSE4500_SW::TypeUnicodeCharacter(WCHAR c)
+void CSE4500_SW::TypeUnicodeCharacter(WCHAR c, DWORD dwKeyDelay)
 {
     UINT uShiftState = KeyStateDownFlag;
     UINT uCharacter = c;
     PostKeybdMessage(KEYBOARD_FOCUS_WINDOW, 0, KeyStateDownFlag, 1, &uShiftState, &uCharacter);
     uShiftState = KeyShiftNoCharacterFlag;
     PostKeybdMessage(KEYBOARD_FOCUS_WINDOW, 0, 0, 1, &uShiftState, &uCharacter);
-    Sleep((DWORD)m_Setting.nKeyDelay);
+    Sleep(dwKeyDelay);
 }
 
-void CSE4500_SW::TypeCharacter(BYTE c)
+void CSE4500_SW::TypeCharacter(BYTE c, DWORD dwDelay)
 {
+    if (!TypedAsKey(c)) {
+        TypeUnicodeCharacter(c, dwDelay);
+        return;
+    }
     BYTE bKey = 0;
     BOOL bShift = FALSE;
     CharToVirtualKey(c, &bKey, &bShift);
-    DWORD dwDelay = (DWORD)m_Setting.nKeyDelay;
     if (bShift)
         keybd_event(VK_SHIFT, 0, KEY_DOWN_SILENT, 0);
     keybd_event(bKey, 0, KEY_DOWN_SILENT, 0);
@@ -211,7 +230,7 @@ void CSE4500_SW::TypeCharacter(BYTE c)
     }
 }
 
-void CSE4500_SW::SendPair(BYTE bFirst, BYTE bSecond)
+void CSE4500_SW::SendPair(BYTE bFirst, BYTE bSecond, DWORD dwKeyDelay)
 {
     if (bFirst == VK_SHIFT || bFirst == VK_CONTROL || bFirst == VK_MENU) {
         // A chord of raw keys: the second byte goes unchanged, also when it is 0.
@@ -222,12 +241,12 @@ void CSE4500_SW::SendPair(BYTE bFirst, BYTE bSecond)
         return;
     }
     if (bFirst != 0)
-        TypeCharacter(bFirst);
+        TypeCharacter(bFirst, dwKeyDelay);
     if (bSecond != 0)
-        TypeCharacter(bSecond);
+        TypeCharacter(bSecond, dwKeyDelay);
 }
 
-void CSE4500_SW::PasteText(const WCHAR *pszText)
+void CSE4500_SW::PasteText(const WCHAR *pszText, DWORD dwKeyDelay)
 {
     OpenClipboard(NULL);
     EmptyClipboard();
@@ -248,7 +267,7 @@ void CSE4500_SW::PasteText(const WCHAR *pszText)
     keybd_event(VK_V_KEY, (BYTE)nVScan, KEY_DOWN_SILENT, 0);
     keybd_event(VK_V_KEY, (BYTE)nVScan, KEY_UP_SILENT, 0);
     keybd_event(VK_CONTROL, (BYTE)nControlScan, KEY_UP_SILENT, 0);
-    ShellWindowPause();
+    ShellWindowPause(dwKeyDelay);
 }
 
 static HWND ForegroundShellWindow()
@@ -270,8 +289,8 @@ void CSE4500_SW::ActivateShellWindow()
         DllLog(TEXT("WM_ACTIVATE POSTMESSAE FAIL\r\n"));
 }
 
-void CSE4500_SW::ShellWindowPause()
+void CSE4500_SW::ShellWindowPause(DWORD dwKeyDelay)
 {
     if (ForegroundShellWindow() != NULL)
-        Sleep((DWORD)m_Setting.nKeyDelay);
+        Sleep(dwKeyDelay);
 }

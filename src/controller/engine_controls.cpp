@@ -12,7 +12,7 @@ BOOL CSE4500_SW::SetTimeOut(int nMilliseconds)
     // Kept for the next decode only when the engine took it (while closed: always kept).
     if (pCommand != NULL && !pCommand->SetTimeOut(nMilliseconds))
         return FALSE;
-    m_Setting.nTimeOut = nMilliseconds;
+    SetSettingNumber(&IMAGER_SETTING::nTimeOut, nMilliseconds);
     return TRUE;
 }
 
@@ -112,6 +112,6 @@ BOOL CSE4500_SW::SetReceiveType(int nType)
     // Any other value would drop every decode without a word.
     if (nType != RECEIVE_MESSAGE && nType != RECEIVE_KEYSTROKES && nType != RECEIVE_PASTE)
         return FALSE;
-    m_Setting.nReceiveType = nType;
+    SetSettingNumber(&IMAGER_SETTING::nReceiveType, nType);
     return TRUE;
 }

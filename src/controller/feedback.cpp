@@ -23,30 +23,30 @@ static const DWORD PARKED_LOOK_MS = 10;
 static volatile LONG s_bPulseLedBusy = 0;
 static volatile LONG s_bFrontLedBusy = 0;
 
-void CSE4500_SW::PlayFeedback(int bGood)
+void CSE4500_SW::PlayFeedback(int bGood, const IMAGER_SETTING &setting)
 {
-    INT nType = bGood ? m_Setting.nSoundTypeGood : m_Setting.nSoundTypeBad;
+    INT nType = bGood ? setting.nSoundTypeGood : setting.nSoundTypeBad;
     if (bGood)
         StartFeedbackWorker(TreadFrontLed);
     switch (nType) {
     case SOUND_TYPE_WAVE:
-        PlayFeedbackSound(bGood);
+        PlayFeedbackSound(bGood, setting);
         break;
     case SOUND_TYPE_PULSE:
         StartLedPulse(PULSE_MS);
         break;
     case SOUND_TYPE_PULSE_AND_WAVE:
         StartLedPulse(PULSE_MS);
-        PlayFeedbackSound(bGood);
+        PlayFeedbackSound(bGood, setting);
         break;
     default:
         break;
     }
 }
 
-void CSE4500_SW::PlayFeedbackSound(int bGood)
+void CSE4500_SW::PlayFeedbackSound(int bGood, const IMAGER_SETTING &setting)
 {
-    PlaySoundW(bGood ? m_Setting.szSoundPathGood : m_Setting.szSoundPathBad, NULL, FEEDBACK_SOUND_FLAGS);
+    PlaySoundW(bGood ? setting.szSoundPathGood : setting.szSoundPathBad, NULL, FEEDBACK_SOUND_FLAGS);
 }
 
 void CSE4500_SW::StartLedPulse(int nMilliseconds)

@@ -21,7 +21,7 @@ static BOOL ScanHoldsEngine(CSE4500_COMMAND *pCommand)
 int CSE4500_SW::EnterEngineUse(BOOL bAwakeOnly)
 {
     EnterCriticalSection(&m_csEngineUse);
-    if (m_pCommand == NULL || (bAwakeOnly && !m_bOpened))
+    if (m_pCommand == NULL || (bAwakeOnly && !IsOpened()))
         return IMAGING_NOT_OPEN;
     return (int)PreviewState();
 }
@@ -29,7 +29,7 @@ int CSE4500_SW::EnterEngineUse(BOOL bAwakeOnly)
 int CSE4500_SW::PreviewStart(const BYTE *pSettings)
 {
     WaitForWakeUp();
-    if (!m_bOpened)
+    if (!IsOpened())
         return IMAGING_NOT_OPEN;
     return BeginPreview(pSettings, TRUE);
 }
@@ -53,7 +53,7 @@ int CSE4500_SW::BeginPreview(const BYTE *pSettings, BOOL bAwakeOnly)
 int CSE4500_SW::PreviewStop()
 {
     WaitForWakeUp();
-    if (!m_bOpened)
+    if (!IsOpened())
         return IMAGING_NOT_OPEN;
     return EndPreview(TRUE);
 }
@@ -74,7 +74,7 @@ int CSE4500_SW::EndPreview(BOOL bAwakeOnly, BOOL bPowerLost)
 int CSE4500_SW::CaptureImage(LPCWSTR pszPath)
 {
     WaitForWakeUp();
-    if (!m_bOpened)
+    if (!IsOpened())
         return IMAGING_NOT_OPEN;
     int nResult = EnterEngineUse();
     CSE4500_COMMAND *pCommand = NULL;
@@ -100,7 +100,7 @@ int CSE4500_SW::CaptureImage(LPCWSTR pszPath)
 
 void CSE4500_SW::PreviewSetCameraHandle(HWND hWnd)
 {
-    if (!m_bOpened)
+    if (!IsOpened())
         return;
     EnterCriticalSection(&m_csEngineUse);
     if (m_pCommand != NULL)

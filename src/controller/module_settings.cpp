@@ -186,7 +186,11 @@ BOOL CSE4500_SW::LoadModuleDetailSettingFile(ModuleDetailSetting *pSetting)
 
 void CSE4500_SW::InitModuleSettings()
 {
-    m_SettingStore.RestoreGeneralSettings(&m_Setting);
+    IMAGER_SETTING defaults;
+    m_SettingStore.RestoreGeneralSettings(&defaults);
+    EnterCriticalSection(&m_csSetting);
+    memcpy(&m_Setting, &defaults, sizeof(m_Setting));
+    LeaveCriticalSection(&m_csSetting);
     PushModuleBlocks(TRUE);
 }
 

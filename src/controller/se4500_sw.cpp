@@ -7,6 +7,7 @@
 #include <new>
 
 #include "diag/dll_log.h"
+#include "util/wide_text.h"
 
 CSE4500_SW *theSW = NULL;
 
@@ -31,6 +32,7 @@ CSE4500_SW::CSE4500_SW()
 {
     memset(&m_Setting, 0, sizeof(m_Setting));
     memset(m_aControls, 0, sizeof(m_aControls));
+    InitializeCriticalSection(&m_csSetting);
     m_DecodeResult.nSymbology = 0;
     m_DecodeResult.pszText = NULL;
     m_DecodeResult.nLength = 0;
@@ -50,6 +52,7 @@ CSE4500_SW::CSE4500_SW()
     m_hFeedbackEndEvent = NULL;
     m_bFeedbackEnded = FALSE;
     InitializeCriticalSection(&m_csEngine);
+    InitializeCriticalSection(&m_csOpenClose);
     // Without it a call that comes before the wake-up's handling does not wait for it.
     m_hWakeUpHandled = CreateEventW(NULL, TRUE, TRUE, NULL);
     m_PowerMonitor.SetPowerCallback(PowerEventRoutine);
@@ -69,32 +72,77 @@ CSE4500_SW::~CSE4500_SW()
     if (m_hFeedbackStarted != NULL)
         CloseHandle(m_hFeedbackStarted);
     DeleteCriticalSection(&m_csEngineUse);
+    DeleteCriticalSection(&m_csOpenClose);
     // A power thread that outlived Close's wait may still reach the controller: then kept.
     if (!m_PowerMonitor.IsPowerThreadAlive()) {
         DeleteCriticalSection(&m_csEngine);
         if (m_hWakeUpHandled != NULL)
             CloseHandle(m_hWakeUpHandled);
     }
+    DeleteCriticalSection(&m_csSetting);
     if (theSW == this)
         theSW = NULL;
 }
 
 void CSE4500_SW::ReadCodePage()
 {
-    m_nCodePage = DEFAULT_CODE_PAGE;
+    UINT nCodePage = DEFAULT_CODE_PAGE;
     HKEY hKey = NULL;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("VRAE\\JQ_BarcodeAPI"), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
-        return;
-    DWORD dwValue = 0;
-    DWORD dwType = REG_NONE;
-    DWORD cbData = sizeof(dwValue);
-    // Only a 32-bit number naming a code page this device can convert is taken: anything else would
-    // turn every scan into an empty text.
-    if (RegQueryValueExW(hKey, TEXT("CodePage"), NULL, &dwType, (LPBYTE)&dwValue, &cbData) == ERROR_SUCCESS &&
-        dwType == REG_DWORD && cbData == sizeof(dwValue) && IsValidCodePage(dwValue))
-        m_nCodePage = dwValue;
-    RegCloseKey(hKey);
-    DllLog(TEXT("[DECODE CODE PAGE] : %d\r\n"), (int)m_nCodePage);
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("VRAE\\JQ_BarcodeAPI"), 0, KEY_READ, &hKey) == ERROR_SUCCESS) {
+        DWORD dwValue = 0;
+        DWORD dwType = REG_NONE;
+        DWORD cbData = sizeof(dwValue);
+        // Only a 32-bit number naming a code page this device can convert is taken: anything else
+        // would turn every scan into an empty text.
+        if (RegQueryValueExW(hKey, TEXT("CodePage"), NULL, &dwType, (LPBYTE)&dwValue, &cbData) == ERROR_SUCCESS &&
+            dwType == REG_DWORD && cbData == sizeof(dwValue) && IsValidCodePage(dwValue))
+            nCodePage = dwValue;
+        RegCloseKey(hKey);
+        DllLog(TEXT("[DECODE CODE PAGE] : %d\r\n"), (int)nCodePage);
+    }
+    EnterCriticalSection(&m_csSetting);
+    m_nCodePage = nCodePage;
+    LeaveCriticalSection(&m_csSetting);
+}
+
+// ---- the general settings ----------------------------------------------------------------------
+
+void CSE4500_SW::SetSettingCharacter(BYTE IMAGER_SETTING::*pField, BYTE c)
+{
+    EnterCriticalSection(&m_csSetting);
+    m_Setting.*pField = c;
+    LeaveCriticalSection(&m_csSetting);
+}
+
+void CSE4500_SW::SetSettingNumber(INT IMAGER_SETTING::*pField, INT nValue)
+{
+    EnterCriticalSection(&m_csSetting);
+    m_Setting.*pField = nValue;
+    LeaveCriticalSection(&m_csSetting);
+}
+
+void CSE4500_SW::SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS], LPCWSTR pszPath)
+{
+    EnterCriticalSection(&m_csSetting);
+    WideCopy(m_Setting.*pField, SOUND_PATH_UNITS, pszPath);
+    LeaveCriticalSection(&m_csSetting);
+}
+
+void CSE4500_SW::SetWindow(HWND hWnd)
+{
+    EnterCriticalSection(&m_csSetting);
+    m_hWnd = hWnd;
+    LeaveCriticalSection(&m_csSetting);
+}
+
+void CSE4500_SW::TakeDeliverySettings(DELIVERY_SETTINGS *pDelivery)
+{
+    EnterCriticalSection(&m_csSetting);
+    memcpy(&pDelivery->setting, &m_Setting, sizeof(m_Setting));
+    pDelivery->hWnd = m_hWnd;
+    pDelivery->nCodePage = m_nCodePage;
+    pDelivery->uScanCallback = m_pScanCallback;
+    LeaveCriticalSection(&m_csSetting);
 }
 
 BOOL CSE4500_SW::IsOpened() const
@@ -103,6 +151,21 @@ BOOL CSE4500_SW::IsOpened() const
 }
 
 int CSE4500_SW::Open(BOOL bStartMonitor)
+{
+    EnterCriticalSection(&m_csOpenClose);
+    int nResult = OpenSession(bStartMonitor);
+    LeaveCriticalSection(&m_csOpenClose);
+    return nResult;
+}
+
+void CSE4500_SW::Close(BOOL bStopMonitor)
+{
+    EnterCriticalSection(&m_csOpenClose);
+    CloseSession(bStopMonitor);
+    LeaveCriticalSection(&m_csOpenClose);
+}
+
+int CSE4500_SW::OpenSession(BOOL bStartMonitor)
 {
     // Already open: a successful no-op, so that the running session (its command object, events
     // and workers) stays the only one.
@@ -150,7 +213,7 @@ int CSE4500_SW::Open(BOOL bStartMonitor)
     return ATTACH_OK;
 }
 
-void CSE4500_SW::Close(BOOL bStopMonitor)
+void CSE4500_SW::CloseSession(BOOL bStopMonitor)
 {
     // Taken away under the engine lock: a wake-up under way finishes its re-initialisation first,
     // and one that comes later finds nothing to wake.
@@ -184,11 +247,17 @@ void CSE4500_SW::Close(BOOL bStopMonitor)
 
 int CSE4500_SW::ScanStart(UINT_PTR uScanCallback)
 {
-    // Before any lock: the wake-up's handling takes them. Waited for once.
-    const BOOL bWaited = WaitForWakeUp();
+    // Both waits come before any lock, each bounded: a wake-up still to be handled (its handling
+    // takes the engine lock), then a scan that has delivered its last result ending. The wake-up
+    // first, because the ending scan may itself wait for it (its callback calling the library, its
+    // tail's requests) and would spend the other wait's bound; and its handling restarts the
+    // session of a scan that is only ending, which then ends as it would have. A wake-up whose
+    // wait ran out is not waited for again; one heard while the ending scan was waited for is.
+    const BOOL bWaitedInVain = WaitForWakeUp() && WakeUpAwaited();
+    WaitForEndingScan();
     // The engine lock first (a wake-up does not interleave), then the admission of a scan against a
     // preview or a capture.
-    CEngineAccess engine(this, !bWaited);
+    CEngineAccess engine(this, !bWaitedInVain);
     if (engine.Command() == NULL && !RetryWakeUp())
         return SCAN_NOT_STARTED;
     // A scan never waits on the driver's events beside a preview or a capture.
@@ -196,7 +265,9 @@ int CSE4500_SW::ScanStart(UINT_PTR uScanCallback)
     if (nResult == PREVIEW_IDLE) {
         nResult = SCAN_NOT_STARTED;
         if (m_pCommand->WaitPreviewThreadEnded(PREVIOUS_IMAGING_WAIT_MS)) {
+            EnterCriticalSection(&m_csSetting);
             m_pScanCallback = uScanCallback;
+            LeaveCriticalSection(&m_csSetting);
             // A callback may unload the library from inside itself: the worker then holds the module.
             if (m_pCommand->StartDecode(uScanCallback != 0 && uScanCallback != 1))
                 nResult = SCAN_STARTED;
@@ -204,6 +275,28 @@ int CSE4500_SW::ScanStart(UINT_PTR uScanCallback)
     }
     LeaveCriticalSection(&m_csEngineUse);
     return nResult;
+}
+
+// An application that starts its next scan as soon as a result arrives (from its message handler,
+// or from another thread after the callback) finds the scan that delivered it still ending: its
+// late-reset wait and its session stop. That end is waited for here, without any lock (a Close
+// meanwhile takes the engine lock; the command object stays alive by the reference taken). The
+// look does not wait for a wake-up (ScanStart waits before and takes the lock after), and it is
+// made whether or not the engine is ready: a scan ending while the engine is not ready again (a
+// suspend since, a refused initialisation ScanStart is about to try again) is waited for all the
+// same, or the start would find it still running.
+void CSE4500_SW::WaitForEndingScan()
+{
+    CSE4500_COMMAND *pCommand = NULL;
+    {
+        CEngineAccess engine(this, FALSE);
+        pCommand = m_pCommand;
+        if (pCommand == NULL || !pCommand->IsEndingAfterResult())
+            return;
+        pCommand->AddRef();
+    }
+    pCommand->WaitDecodeEnd();
+    pCommand->Release();
 }
 
 BOOL CSE4500_SW::ScanStop()

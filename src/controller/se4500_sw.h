@@ -9,6 +9,12 @@
 // command object away. So a wake-up's re-initialisation never interleaves with an application's
 // request, and neither of them finds the command object gone half-way.
 //
+// Open and Close (also the unload's) take the Open/Close lock (m_csOpenClose) first, so that one
+// runs at a time: a Close during an Open waits for the session and then ends it, a second Open
+// finds the first's session. The order is m_csOpenClose, then m_csEngine, then m_csEngineUse;
+// m_csSetting is taken last and holds nothing else. The power thread takes neither
+// m_csOpenClose nor m_csSetting.
+//
 // From a suspend until the power thread has handled the wake-up the engine is not ready. A call
 // that needs the engine and finds it so while the system is awake came after a wake-up not handled
 // yet (on a device nothing runs while the system sleeps): it waits for the handling, at most
@@ -78,7 +84,9 @@ public:
     int Open(BOOL bStartMonitor);
     void Close(BOOL bStopMonitor);
     // SCAN_STARTED; SCAN_NOT_STARTED (not open, a scan runs, no worker); or the preview state
-    // (PREVIEW_RUNNING, PREVIEW_CAPTURING) while a preview or a capture holds the engine.
+    // (PREVIEW_RUNNING, PREVIEW_CAPTURING) while a preview or a capture holds the engine. A scan
+    // that has delivered its last result and is only ending is waited for (not from its own
+    // worker), so that a start made as the result arrives is taken.
     int ScanStart(UINT_PTR uScanCallback);
     BOOL ScanStop();
     BOOL IsOpened() const;
@@ -98,16 +106,21 @@ public:
     static INT MapSymbology(BYTE bCodeType);
     static void CharToVirtualKey(BYTE c, BYTE *pbVirtualKey, BOOL *pbShift);
 
-    // ---- feedback ------------------------------------------------------------------------------
-    void PlayFeedback(int bGood);
-    void PlayFeedbackSound(int bGood);
+    // ---- feedback (the settings as the delivery took them) ---------------------------------------
+    void PlayFeedback(int bGood, const IMAGER_SETTING &setting);
+    void PlayFeedbackSound(int bGood, const IMAGER_SETTING &setting);
     void StartLedPulse(int nMilliseconds);
     static void SetNotificationLed(UINT nLed, INT nOffOnBlink);
 
     // ---- settings (behind the general-settings exports) ----------------------------------------
-    IMAGER_SETTING &Setting() { return m_Setting; }
+    // Written only through the setters, under m_csSetting: a delivery takes its copy of them under
+    // the same lock as it begins, so a value set during a scan applies from the next result on.
+    const IMAGER_SETTING &Setting() const { return m_Setting; }
+    void SetSettingCharacter(BYTE IMAGER_SETTING::*pField, BYTE c);
+    void SetSettingNumber(INT IMAGER_SETTING::*pField, INT nValue);
+    void SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS], LPCWSTR pszPath);
     HWND GetWindow() const { return m_hWnd; }
-    void SetWindow(HWND hWnd) { m_hWnd = hWnd; }
+    void SetWindow(HWND hWnd);
     UINT GetCodePage() const { return m_nCodePage; }
     // Reads "CodePage" (HKLM\VRAE\JQ_BarcodeAPI) into the conversion code page; a construction
     // step, public so that the value can be read again after the registry changed.
@@ -187,8 +200,21 @@ private:
         CEngineAccess &operator=(const CEngineAccess &);
     };
 
+    // What one delivery reads of the controller, copied under m_csSetting as it begins.
+    struct DELIVERY_SETTINGS {
+        IMAGER_SETTING setting;
+        HWND hWnd;
+        UINT nCodePage;
+        UINT_PTR uScanCallback;
+    };
+
     CSE4500_SW();
     static void PowerEventRoutine(BYTE bAwake);
+    int OpenSession(BOOL bStartMonitor);
+    void CloseSession(BOOL bStopMonitor);
+    // Waits, holding no lock, for a scan that has its last result to end (ScanStart).
+    void WaitForEndingScan();
+    void TakeDeliverySettings(DELIVERY_SETTINGS *pDelivery);
     // The wait for a wake-up still to be handled; TRUE when there was one to wait for.
     BOOL WakeUpAwaited() const;
     BOOL WaitForWakeUp();
@@ -220,13 +246,14 @@ private:
     // reports no size for one or a value does not fit its size.
     BOOL CheckModuleParams(const int *anParam, const int *anValue, int nCount, int *anSize);
     BOOL SetModuleParamOfSize(int nParam, int nValue, int nSize);
-    void SendPair(BYTE bFirst, BYTE bSecond);
-    void TypeText(const WCHAR *pszText);
-    void TypeCharacter(BYTE c);
-    void TypeUnicodeCharacter(WCHAR c);
-    void PasteText(const WCHAR *pszText);
+    // The typing steps, each with the key delay of its delivery.
+    void SendPair(BYTE bFirst, BYTE bSecond, DWORD dwKeyDelay);
+    void TypeText(const WCHAR *pszText, DWORD dwKeyDelay);
+    void TypeCharacter(BYTE c, DWORD dwKeyDelay);
+    void TypeUnicodeCharacter(WCHAR c, DWORD dwKeyDelay);
+    void PasteText(const WCHAR *pszText, DWORD dwKeyDelay);
     void ActivateShellWindow();
-    void ShellWindowPause();
+    void ShellWindowPause(DWORD dwKeyDelay);
     void StartFeedbackWorker(LPTHREAD_START_ROUTINE pfnWorker);
     void PrepareFeedbackWorkers();
     void WaitForFeedbackWorkers();
@@ -266,7 +293,11 @@ private:
     UINT m_nCodePage;
     volatile LONG m_nSession;           // counts Closes: a delivery notices one made by its callback
 
+    CRITICAL_SECTION m_csOpenClose;     // one Open or Close at a time (above)
     CRITICAL_SECTION m_csEngine;        // the engine lock (above)
+    // Guards what a delivery reads and the application sets: m_Setting, m_hWnd, m_nCodePage and
+    // m_pScanCallback are written under it.
+    CRITICAL_SECTION m_csSetting;
     volatile LONG m_lEngineOwner;       // the thread id holding m_csEngine, 0 when none
     LONG m_nEngineDepth;                // how often the owner holds it
     BOOL m_bRestoring;                  // engine lock held: a wake-up's calls reach the engine not yet ready

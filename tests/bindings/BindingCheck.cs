@@ -325,7 +325,8 @@ static class BindingCheck
 
     static void CheckCalls()
     {
-        Expect(EmulatorDevice.Activate("0x03:ABC123"), "the engine emulator is activated");
+        // Two symbols in view: a scan reads both, and calls its callback twice.
+        Expect(EmulatorDevice.Activate("0x03:ABC123;0x03:ABC123"), "the engine emulator is activated");
         Expect(JQImager.JQImagerOpen(IntPtr.Zero) == JQImager.JQIMAGER_OK, "JQImagerOpen");
 
         // The identity record: texts at their offsets, the handle words after them.
@@ -372,7 +373,57 @@ static class BindingCheck
         Expect(decoded.WaitOne(5000, false), "the symbol is delivered to the callback");
         Expect(decodedSymbology == 9 && decodedText == "ABC123", "delivered: symbology id " + decodedSymbology + ", " + decodedText);
 
+        CheckRefusedStartKeepsItsDelegate();
         Expect(JQImager.JQImagerClose() == JQImager.JQIMAGER_OK, "JQImagerClose");
+    }
+
+    // A start refused while a scan runs has replaced that scan's callback: the binding keeps its
+    // delegate alive, and the scan delivers its next result to it. The scan reads both symbols in
+    // view by multi-decode (single decode reads one symbol a scan).
+    static void CheckRefusedStartKeepsItsDelegate()
+    {
+        Expect(JQImager.JQImagerSetMultiscan(2) == JQImager.JQIMAGER_OK, "JQImagerSetMultiscan(2)");
+        var inFirst = new ManualResetEvent(false);
+        var goOn = new ManualResetEvent(false);
+        var reachedSecond = new ManualResetEvent(false);
+        JQIMAGER_DECODE_CALLBACK first = delegate(int nSymbology, IntPtr pszText, int nLength) {
+            inFirst.Set();
+            goOn.WaitOne(5000, false);
+            return 0;
+        };
+        // The scan before may still be ending.
+        int nStarted = JQImager.JQIMAGER_FAIL;
+        for (int nTry = 0; nTry < 300 && nStarted != JQImager.JQIMAGER_OK; ++nTry) {
+            nStarted = JQImager.JQImagerScanStart(first);
+            if (nStarted != JQImager.JQIMAGER_OK)
+                Thread.Sleep(10);
+        }
+        Expect(nStarted == JQImager.JQIMAGER_OK, "JQImagerScanStart of the scan with two results: " + nStarted);
+        Expect(inFirst.WaitOne(5000, false), "the first result reaches the first delegate");
+
+        // Made on a thread of its own, so that only the binding holds it once that thread has ended.
+        WeakReference second = null;
+        int nRefused = 0;
+        var starter = new Thread(delegate() {
+            ManualResetEvent signal = reachedSecond;
+            JQIMAGER_DECODE_CALLBACK onDecode = delegate(int nSymbology, IntPtr pszText, int nLength) {
+                signal.Set();
+                return 0;
+            };
+            nRefused = JQImager.JQImagerScanStart(onDecode);
+            second = new WeakReference(onDecode);
+        });
+        starter.Start();
+        starter.Join();
+        Expect(nRefused == JQImager.JQIMAGER_FAIL, "JQImagerScanStart while the scan runs: " + nRefused);
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        GC.Collect();
+        Expect(second.IsAlive, "the delegate of the refused start survives a collection");
+        goOn.Set();
+        Expect(reachedSecond.WaitOne(5000, false), "the scan's second result reaches the refused start's delegate");
+        GC.KeepAlive(first);
+        Expect(JQImager.JQImagerSetMultiscan(0) == JQImager.JQIMAGER_OK, "JQImagerSetMultiscan(0)");
     }
 
     // Preview and capture through the binding: the settings record by address and the null
@@ -388,7 +439,7 @@ static class BindingCheck
         int nStarted = JQImager.JQImagerPreviewStart(ref settings);
         Expect(nStarted == JQImager.JQIMAGER_OK, "JQImagerPreviewStart with a settings record: " + nStarted);
         Expect(JQImager.JQImagerPreviewStart(IntPtr.Zero) == JQImager.JQIMAGER_PREVIEW_RUNNING, "a second JQImagerPreviewStart");
-        Expect(JQImager.JQImagerScanStart(UIntPtr.Zero) == JQImager.JQIMAGER_PREVIEW_RUNNING, "JQImagerScanStart during the preview");
+        Expect(JQImager.JQImagerScanStart(UIntPtr.Zero) == JQImager.JQIMAGER_FAIL, "JQImagerScanStart during the preview");
         Expect(JQImager.JQImagerCaptureImage("\\binding.jpg") == JQImager.JQIMAGER_PREVIEW_RUNNING, "JQImagerCaptureImage during the preview");
         Expect(JQImager.JQImagerPreviewStop() == JQImager.JQIMAGER_OK, "JQImagerPreviewStop");
         Expect(JQImager.JQImagerPreviewStop() == JQImager.JQIMAGER_FAIL, "JQImagerPreviewStop without a preview");

@@ -426,4 +426,46 @@ TEST_F(DeliveryTest, TextArrivesInTheFocusedEditControl) {
     }
 }
 
+struct ControlCharacterCase {
+    const char *name;
+    BYTE prefix1, suffix1;
+    Bytes data;
+    std::u16string characters;  // what reaches the EDIT, character by character
+};
+
+TEST_F(DeliveryTest, ControlCharactersReachTheFocusedEditAsThemselves) {
+    const std::string kGs1 = "0109501101530003" "10ABC1\x1D" "21X7";
+    const ControlCharacterCase cases[] = {
+        {"STX prefix, ETX suffix", 0x02, 0x03, {'A', 'B', 'C', '1', '2', '3'}, u"\x02" u"ABC123\x03\r"},
+        // GTIN, batch (variable length, so a GS ends it), serial.
+        {"GS1 data with a group separator", 0, 0, Bytes(kGs1.begin(), kGs1.end()),
+         u"0109501101530003" u"10ABC1\x1D" u"21X7\r"},
+    };
+    JQImagerSetReceiveType(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        JQImagerSetPrefix1(c.prefix1);
+        JQImagerSetSuffix1(c.suffix1);
+        EditWindow window;
+        ASSERT_TRUE(window.Ready());
+        jqplat::ClearJournals();
+        ASSERT_TRUE(DecodeOnce({Result(0x01, c.data)}, 0));
+        EXPECT_TRUE(jqplat::WaitFor([&] { return window.Characters().size() >= c.characters.size(); }, 3000));
+        EXPECT_EQ(jqplat::ToUtf8(window.Characters()), jqplat::ToUtf8(c.characters));
+        // The EDIT keeps the printable ones and the line break, exactly as typed before.
+        std::u16string printable;
+        for (char16_t ch : c.characters) {
+            if (ch >= 0x20) printable.push_back(ch);
+        }
+        EXPECT_TRUE(window.WaitForText(printable + u"\r\n", 3000))
+            << "text is \"" << jqplat::ToUtf8(window.Text()) << "\"";
+        // No control character went out as the virtual key of its code.
+        for (const auto &e : jqplat::KeyJournal()) {
+            if (!e.fromPostKeybdMessage) {
+                EXPECT_TRUE(e.vk >= 0x20 || e.vk == 0x10 || e.vk == 0x0D) << int(e.vk);
+            }
+        }
+    }
+}
+
 } // namespace

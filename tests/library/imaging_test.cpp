@@ -118,7 +118,7 @@ TEST_F(ImagingTest, CallsAnswerThePreviewState) {
     ASSERT_EQ(JQImagerPreviewStart(nullptr), JQIMAGER_OK);
     EXPECT_EQ(JQImagerPreviewStart(nullptr), JQIMAGER_PREVIEW_RUNNING);
     EXPECT_EQ(JQImagerCaptureImage(kShot), JQIMAGER_PREVIEW_RUNNING);
-    EXPECT_EQ(JQImagerScanStart(0), JQIMAGER_PREVIEW_RUNNING);
+    EXPECT_EQ(JQImagerScanStart(0), JQIMAGER_FAIL) << "a scan start's codes are 1 and -1";
     EXPECT_EQ(JQImagerPreviewStop(), JQIMAGER_OK);
     EXPECT_EQ(JQImagerPreviewStop(), JQIMAGER_FAIL);
     ASSERT_TRUE(WaitPreviewThreadEnded(3000));
@@ -146,7 +146,7 @@ TEST_F(ImagingTest, ACaptureInProgressKeepsTheOtherCallsOut) {
     EXPECT_TRUE(jqplat::WaitFor([&] { return Controller()->PreviewState() == PREVIEW_CAPTURING; }, 2000, 1));
     EXPECT_EQ(JQImagerPreviewStart(nullptr), JQIMAGER_CAPTURE_BUSY);
     EXPECT_EQ(JQImagerPreviewStop(), JQIMAGER_CAPTURE_BUSY);
-    EXPECT_EQ(JQImagerScanStart(0), JQIMAGER_CAPTURE_BUSY);
+    EXPECT_EQ(JQImagerScanStart(0), JQIMAGER_FAIL);
     EXPECT_EQ(JQImagerCaptureImage(TEXT("\\Nand\\second.img")), JQIMAGER_FAIL);
     capture.join();
     EXPECT_EQ(captured.load(), JQIMAGER_OK);

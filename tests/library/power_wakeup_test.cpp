@@ -355,25 +355,81 @@ TEST_F(PowerWakeUpTest, AScanThatRanIntoTheSuspendGetsANewSessionAtTheWakeUpAndD
 TEST_F(PowerWakeUpTest, AResultTheSuspendTookBeforeItWasReadIsReadAgainAfterTheWakeUp) {
     OpenListening();
     HearFailedReads();
-    // The engine has decoded and reported; the library is reading the count when the power goes
-    // and takes the results with it.
-    engine.HangRequest(IOCTL_SDL_GET_DECODE_COUNT, jqemu::FaultPlan::Once());
+    // After a reset earlier in the session, the completion the power emptied also counts nothing
+    // right after a reset, as one an earlier session left does: it must still wait for the new
+    // session, not end the scan when the wait for the session's own completion is over.
+    for (bool resetBefore : {false, true}) {
+        SCOPED_TRACE(resetBefore ? "a reset earlier in the session" : "no reset before");
+        decodes.Reset();
+        engine.ClearJournal();
+        jqemu::Symbol symbol{0x03, {'A', 'B', 'C'}};
+        if (resetBefore) symbol.appearAtMs = 300;
+        engine.SetScene({symbol});
+        // The engine has decoded and reported; the library is reading the count when the power
+        // goes and takes the results with it.
+        engine.HangRequest(IOCTL_SDL_GET_DECODE_COUNT, jqemu::FaultPlan::Once());
+        ReleaseOnExit release{engine};
+        ASSERT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
+        if (resetBefore) {
+            ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_START_SESSION, 1, 3000));
+            engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
+            ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_ERROR_CODE, 1, 3000)) << "the reset was handled";
+        }
+        ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_GET_DECODE_COUNT, 1, 3000));
+        Suspend();
+        engine.ReleaseHungRequests();
+        ASSERT_TRUE(jqplat::WaitFor([&] { return engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT).at(0).completed; }, 3000));
+        EXPECT_EQ(0u, Le32(engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT).at(0).output, 0)) << "nothing left to read";
+        EXPECT_FALSE(jqplat::WaitFor(ScanEnded, 200)) << "the completion with nothing to read does not end the scan";
+        EXPECT_EQ(0u, decodes.Count());
+
+        WakeUp();
+        ASSERT_TRUE(decodes.WaitForCount(1, 3000)) << "read again in the session the wake-up starts";
+        EXPECT_EQ(u"ABC", decodes.Calls()[0].text.substr(0, 3));
+        EXPECT_TRUE(jqplat::WaitFor(ScanEnded, 3000));
+        EXPECT_EQ(1u, decodes.Count());
+    }
+    EXPECT_EQ(0u, FailedReadSounds());
+}
+
+TEST_F(PowerWakeUpTest, AStartMadeAsAResultArrivesWhileTheWakeUpIsStillToBeHandledIsTakenAndEachScanDeliversOnce) {
+    OpenListening();
+    HearFailedReads();
+    // The first scan's callback asks the library for its time-out while the wake-up is still to be
+    // handled: the call waits for the handling, so that scan ends only after it. Meanwhile the
+    // application starts its next scan from another thread, as soon as the callback has the result.
+    std::atomic<bool> inCallback{false}, goOn{false};
+    std::atomic<int> timeOutAnswer{0};
+    decodes.SetHook([&](size_t call) {
+        if (call != 0) return;
+        inCallback = true;
+        jqplat::NotifyChange();
+        jqplat::WaitFor([&] { return goOn.load(); }, 5000);
+        int ms = 0;
+        timeOutAnswer = JQImagerGetTimeOut(&ms);
+    });
+    // The wake-up's handling waits in its initialisation packet, the engine lock held.
+    engine.HangRequest(IOCTL_SDL_SEND_COMMAND, jqemu::FaultPlan::Once());
     ReleaseOnExit release{engine};
     ASSERT_EQ(JQIMAGER_OK, JQImagerScanStart(DecodeRecorder::Address()));
-    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_GET_DECODE_COUNT, 1, 3000));
+    ASSERT_TRUE(jqplat::WaitFor([&] { return inCallback.load(); }, 3000));
     Suspend();
+    Resume();
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_SEND_COMMAND, 1, 3000));
+    goOn = true;
+    jqplat::NotifyChange();
+    std::future<int> next = std::async(std::launch::async, [] { return JQImagerScanStart(DecodeRecorder::Address()); });
+    EXPECT_EQ(std::future_status::timeout, next.wait_for(std::chrono::milliseconds(100)))
+        << "the start waits for the wake-up";
     engine.ReleaseHungRequests();
-    ASSERT_TRUE(jqplat::WaitFor([&] { return engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT).at(0).completed; }, 3000));
-    EXPECT_EQ(0u, Le32(engine.JournalOf(IOCTL_SDL_GET_DECODE_COUNT).at(0).output, 0)) << "nothing left to read";
-    Sleep(200);
-    EXPECT_FALSE(ScanEnded()) << "the completion with nothing to read does not end the scan";
-    EXPECT_EQ(0u, decodes.Count());
-
-    WakeUp();
-    ASSERT_TRUE(decodes.WaitForCount(1, 3000)) << "read again in the session the wake-up starts";
-    EXPECT_EQ(u"ABC", decodes.Calls()[0].text.substr(0, 3));
-    EXPECT_TRUE(jqplat::WaitFor(ScanEnded, 3000));
-    EXPECT_EQ(1u, decodes.Count());
+    EXPECT_EQ(JQIMAGER_OK, next.get());
+    ASSERT_TRUE(decodes.WaitForCount(2, 3000));
+    ASSERT_TRUE(jqplat::WaitFor(ScanEnded, 3000));
+    EXPECT_EQ(JQIMAGER_OK, timeOutAnswer.load());
+    EXPECT_EQ(2u, decodes.Count());
+    for (const DecodeCall &call : decodes.Calls()) EXPECT_EQ(u"ABC", call.text.substr(0, 3));
+    EXPECT_EQ(2u, engine.JournalOf(IOCTL_SDL_START_SESSION).size())
+        << "the ending scan got no new session from the wake-up: it had its result";
     EXPECT_EQ(0u, FailedReadSounds());
 }
 

@@ -4,12 +4,31 @@
 #include "support/scan_support.h"
 
 #include <atomic>
+#include <chrono>
+#include <string>
 
 using namespace libtest;
 
 namespace {
 
-class ScanFaultsTest : public ScanTest {};
+class ScanFaultsTest : public ScanTest {
+protected:
+    // A scan whose first event is a reset, and whose completion (one result) is raised while the
+    // reset branch reads the error code: the re-read of the flag word that follows takes it.
+    ::testing::AssertionResult ScanWithCompletionDuringTheReset(const char *text) {
+        ::testing::AssertionResult started = StartScan(DecodeRecorder::Address());
+        if (!started) return started;
+        engine.HangRequest(IOCTL_SDL_READ_ERROR_CODE, jqemu::FaultPlan::Once());
+        engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
+        if (!engine.WaitForRequest(IOCTL_SDL_READ_ERROR_CODE, 1, 2000))
+            return ::testing::AssertionFailure() << "the reset's error code was not read";
+        engine.SetResults({Result(0x01, text)});
+        engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+        engine.ReleaseHungRequests();
+        if (!WaitScanEnded(2000)) return ::testing::AssertionFailure() << "the scan did not end";
+        return ::testing::AssertionSuccess();
+    }
+};
 
 // ---- results ---------------------------------------------------------------------------------------
 
@@ -59,12 +78,106 @@ TEST_F(ScanFaultsTest, MultiDecodeSessionOfTheEngineEndsTheScanOnceItCompletes) 
     EXPECT_EQ(FailedReadSounds(), 0u);
 }
 
+// How a completion (0x40) comes to be pending as the next scan starts.
+enum class StaleCompletion {
+    kAcknowledgementsRefused,      // the previous scan's two acknowledgements of it refused
+    kRaisedWhileClosed,            // Close, the engine raises it, Open
+    kLeftAndNotAcknowledgedAgain,  // as the first, and the new scan's acknowledgement of it refused too
+};
+
+struct StaleCompletionCase {
+    const char *name;
+    StaleCompletion how;
+};
+
+TEST_F(ScanFaultsTest, CompletionLeftByAPreviousSessionNeverDecidesTheNextScan) {
+    const StaleCompletionCase cases[] = {
+        {"acknowledgements refused", StaleCompletion::kAcknowledgementsRefused},
+        {"raised while closed", StaleCompletion::kRaisedWhileClosed},
+        {"not acknowledged before the new session either", StaleCompletion::kLeftAndNotAcknowledgedAgain},
+    };
+    for (const auto &c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            if (c.how == StaleCompletion::kRaisedWhileClosed) {
+                JQImagerClose();
+                engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+                ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+                engine.SetManualSessions(true);
+            } else {
+                // The read and the end of pass acknowledgements refused: the completion stays.
+                engine.FailRequest(IOCTL_SDL_CLEAR_EVENT_FLAGS, jqemu::FaultPlan::Times(2));
+                decodes.Reset();
+                ASSERT_TRUE(DecodeOnce({Result(0x01, "before")}, DecodeRecorder::Address()));
+                ASSERT_EQ(Texts(), (std::vector<std::u16string>{u"before"}));
+                engine.ClearFaults();
+                if (c.how == StaleCompletion::kLeftAndNotAcknowledgedAgain)
+                    engine.FailRequest(IOCTL_SDL_CLEAR_EVENT_FLAGS, jqemu::FaultPlan::Once());
+            }
+            ASSERT_EQ(engine.PendingFlags(), DWORD(SDL_DRV_EVENT_DECODE_COMPLETE)) << "the fixture left no completion";
+
+            decodes.Reset();
+            engine.ClearJournal();
+            ASSERT_TRUE(ScanWithCompletionDuringTheReset("own"));
+            EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"own"}));
+            engine.ClearFaults();
+        }
+    }
+
+    // When no completion of its own follows, the one left over ends the scan within its hold (the
+    // time a suspend's notice is given to come), as a decode time that ran out: silently.
+    decodes.Reset();
+    JQImagerClose();
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    HearFailedReads();
+    engine.SetManualSessions(true);
+    engine.FailRequest(IOCTL_SDL_CLEAR_EVENT_FLAGS, jqemu::FaultPlan::Once());
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    auto reset = Clock::now();
+    engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
+    ASSERT_TRUE(WaitScanEnded(2000));
+    EXPECT_LT(MsBetween(reset, Clock::now()), 500);
+    JQImagerClose();
+    EXPECT_EQ(decodes.Count(), 0u);
+    EXPECT_EQ(FailedReadSounds(), 0u);
+
+    // Nor does the hold's end cut a multi-decode scan short: once the session delivers a result,
+    // its own completion decides it, however late.
+    decodes.Reset();
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_EQ(JQImagerOpen(nullptr), JQIMAGER_OK);
+    HearFailedReads();
+    engine.SetManualSessions(true);
+    engine.ClearJournal();
+    engine.FailRequest(IOCTL_SDL_CLEAR_EVENT_FLAGS, jqemu::FaultPlan::Once());
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
+    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_ERROR_CODE, 1, 2000));
+    engine.SetResults({Result(0x01, "m0"), Result(0x01, "m1")});
+    engine.RaiseFlags(SDL_DRV_EVENT_MULTISCAN);
+    ASSERT_TRUE(decodes.WaitForCount(1, 2000));
+    EXPECT_FALSE(WaitScanEnded(300)) << "ended by the hold of the completion left over";
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_TRUE(WaitScanEnded(2000));
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"m0", u"m1"}));
+    JQImagerClose();
+    EXPECT_EQ(FailedReadSounds(), 0u);
+}
+
 TEST_F(ScanFaultsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan) {
     HearFailedReads();
     // Each read is sent three times in all: two refusals are outlived, the third ends the scan.
-    const std::pair<const char *, DWORD> reads[] = {{"flags", IOCTL_SDL_READ_EVENT_FLAGS},
-                                                    {"count", IOCTL_SDL_GET_DECODE_COUNT},
-                                                    {"result", IOCTL_SDL_READ_DECODE_DATA}};
+    // The flags are read once before the session starts (what a previous session left): the
+    // refusals are for the session's own read.
+    struct Read {
+        const char *name;
+        DWORD request;
+        DWORD before;  // reads of the same request before the session's own
+    };
+    const Read reads[] = {{"flags", IOCTL_SDL_READ_EVENT_FLAGS, 1},
+                          {"count", IOCTL_SDL_GET_DECODE_COUNT, 0},
+                          {"result", IOCTL_SDL_READ_DECODE_DATA, 0}};
     struct Refusal {
         const char *times;
         jqemu::FaultPlan plan;
@@ -74,12 +187,12 @@ TEST_F(ScanFaultsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan
                                 {"twice", jqemu::FaultPlan::Times(2), {u"kept"}},
                                 {"three times", jqemu::FaultPlan::Times(3), {}},
                                 {"always", jqemu::FaultPlan::Always(), {}}};
-    for (const auto &[read, request] : reads) {
+    for (const Read &read : reads) {
         for (const Refusal &r : refusals) {
-            SCOPED_TRACE(testing::Message() << read << " refused " << r.times);
+            SCOPED_TRACE(testing::Message() << read.name << " refused " << r.times);
             decodes.Reset();
             engine.ClearFaults();
-            engine.FailRequest(request, r.plan);
+            engine.FailRequest(read.request, r.plan.After(read.before));
             ASSERT_TRUE(DecodeOnce({Result(0x01, "kept")}, DecodeRecorder::Address()));
             EXPECT_EQ(Texts(), r.delivered);
         }
@@ -89,15 +202,7 @@ TEST_F(ScanFaultsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan
 }
 
 TEST_F(ScanFaultsTest, CompletionThatComesWhileTheResetBranchReadsTheErrorCodeIsDelivered) {
-    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
-    engine.HangRequest(IOCTL_SDL_READ_ERROR_CODE, jqemu::FaultPlan::Once());
-    engine.RaiseFlags(SDL_DRV_EVENT_SCANNER_RESET);
-    ASSERT_TRUE(engine.WaitForRequest(IOCTL_SDL_READ_ERROR_CODE, 1, 2000));
-    // Raised while the error code is read: the re-read of the flag word that follows takes it.
-    engine.SetResults({Result(0x01, "late")});
-    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
-    engine.ReleaseHungRequests();
-    ASSERT_TRUE(WaitScanEnded(2000));
+    ASSERT_TRUE(ScanWithCompletionDuringTheReset("late"));
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"late"}));
 }
 
@@ -282,6 +387,143 @@ TEST_F(ScanFaultsTest, NewStartNeverRunsBesideAWorkerStillEnding) {
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"after"}));
 }
 
+// The application's window of message mode, on a thread of its own that pumps its messages: its
+// procedure starts the next scan as message 1124 arrives, with a symbol of its own in view.
+struct StartOnMessage {
+    int scans = 0;                       // how many scans the handler starts
+    std::vector<std::u16string> texts;   // the decodes, in arrival order
+    std::vector<int> starts;             // the handler's JQImagerScanStart answers
+    HANDLE done = CreateEventW(NULL, TRUE, FALSE, NULL);
+    ~StartOnMessage() { CloseHandle(done); }
+};
+StartOnMessage *g_startOnMessage = nullptr;
+
+jqemu::Symbol NumberedSymbol(int n) { return jqemu::Symbol{0x03, jqemu::Bytes("S" + std::to_string(n))}; }
+
+LRESULT CALLBACK StartOnMessageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_IMAGER_DECODE) return DefWindowProcW(hwnd, message, wParam, lParam);
+    StartOnMessage &state = *g_startOnMessage;
+    state.texts.push_back(U16(reinterpret_cast<const WCHAR *>(lParam)));
+    if (int(state.starts.size()) < state.scans) {
+        jqemu::engine().SetScene({NumberedSymbol(int(state.starts.size()) + 1)});
+        state.starts.push_back(JQImagerScanStart(0));
+        if (state.starts.back() == JQIMAGER_OK) return 0;
+    }
+    SetEvent(state.done);
+    return 0;
+}
+
+std::vector<std::u16string> NumberedTexts(int count) {
+    std::vector<std::u16string> texts;
+    for (int n = 0; n < count; ++n) texts.push_back(jqplat::FromUtf8("S" + std::to_string(n)));
+    return texts;
+}
+
+size_t GoodReadSounds() {
+    size_t n = 0;
+    for (const auto &s : jqplat::SoundJournal()) n += s.sound == u"\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav";
+    return n;
+}
+
+TEST_F(ScanFaultsTest, ScanStartedAsTheResultArrivesIsTakenButNotWhileTheScanReads) {
+    constexpr int kScans = 100;
+    engine.SetManualSessions(false);
+
+    // From the handler of message 1124.
+    {
+        StartOnMessage state;
+        state.scans = kScans;
+        g_startOnMessage = &state;
+        HANDLE ready = CreateEventW(NULL, TRUE, FALSE, NULL);
+        DWORD windowThread = 0;
+        std::thread pump([&] {
+            WNDCLASSW wc = {};
+            wc.lpfnWndProc = StartOnMessageProc;
+            wc.lpszClassName = TEXT("JqStartOnMessage");
+            RegisterClassW(&wc);
+            HWND window = CreateWindowExW(0, TEXT("JqStartOnMessage"), TEXT("Reader"), WS_OVERLAPPED, 0, 0, 100, 100,
+                                          NULL, NULL, NULL, NULL);
+            JQImagerSetWindow(window);
+            windowThread = GetCurrentThreadId();
+            MSG msg;
+            PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE);
+            SetEvent(ready);
+            while (GetMessageW(&msg, NULL, 0, 0) > 0) DispatchMessageW(&msg);
+            JQImagerSetWindow(NULL);
+            DestroyWindow(window);
+        });
+        ASSERT_EQ(WaitForSingleObject(ready, 3000), WAIT_OBJECT_0);
+        CloseHandle(ready);
+        engine.SetScene({NumberedSymbol(0)});
+        ASSERT_EQ(JQImagerScanStart(0), JQIMAGER_OK);
+        EXPECT_EQ(WaitForSingleObject(state.done, 60000), WAIT_OBJECT_0);
+        PostThreadMessageW(windowThread, WM_QUIT, 0, 0);
+        pump.join();
+        g_startOnMessage = nullptr;
+        EXPECT_EQ(state.starts, std::vector<int>(kScans, JQIMAGER_OK));
+        EXPECT_EQ(state.texts, NumberedTexts(kScans + 1));
+        ASSERT_TRUE(WaitScanEnded());
+    }
+
+    // From another thread, once the callback has returned.
+    {
+        HANDLE returned = CreateEventW(NULL, FALSE, FALSE, NULL);
+        decodes.Reset();
+        decodes.SetHook([&](size_t) { SetEvent(returned); }); // the callback's last act
+        std::vector<int> starts;
+        std::thread starter([&] {
+            for (int n = 1; n <= kScans; ++n) {
+                if (WaitForSingleObject(returned, 5000) != WAIT_OBJECT_0) break;
+                jqemu::engine().SetScene({NumberedSymbol(n)});
+                starts.push_back(JQImagerScanStart(DecodeRecorder::Address()));
+                if (starts.back() != JQIMAGER_OK) break;
+            }
+        });
+        engine.SetScene({NumberedSymbol(0)});
+        ASSERT_EQ(JQImagerScanStart(DecodeRecorder::Address()), JQIMAGER_OK);
+        starter.join();
+        EXPECT_EQ(starts, std::vector<int>(kScans, JQIMAGER_OK));
+        EXPECT_TRUE(decodes.WaitForCount(kScans + 1, 5000));
+        EXPECT_TRUE(WaitScanEnded());
+        decodes.SetHook(nullptr);
+        EXPECT_EQ(Texts(), NumberedTexts(kScans + 1));
+        CloseHandle(returned);
+    }
+    // The feedback of each: one good-read sound, none lost, none twice.
+    const size_t sounds = GoodReadSounds();
+    EXPECT_TRUE(jqplat::WaitFor([&] { return GoodReadSounds() == size_t(2 * (kScans + 1)); }, 2000)) << sounds;
+
+    // Not so a start while the scan still reads: a multi-decode scan has delivered one symbol.
+    engine.SetManualSessions(true);
+    decodes.Reset();
+    DWORD sessions = engine.SessionsStarted();
+    ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
+    engine.SetResults({Result(0x01, "m0"), Result(0x01, "m1")});
+    engine.RaiseFlags(SDL_DRV_EVENT_MULTISCAN);
+    ASSERT_TRUE(decodes.WaitForCount(1, 2000));
+    ASSERT_TRUE(jqplat::WaitFor([&] { return decodes.Inside() == 0; }, 2000));
+    auto before = Clock::now();
+    EXPECT_EQ(JQImagerScanStart(DecodeRecorder::Address()), JQIMAGER_FAIL);
+    EXPECT_LT(MsBetween(before, Clock::now()), 500) << "the start waited for a scan still reading";
+
+    // Its completion's last result: a start from inside the callback is refused, at once.
+    std::atomic<int> insideRc{0};
+    std::atomic<long long> insideMs{0};
+    decodes.SetHook([&](size_t call) {
+        if (call != 1) return;
+        auto began = Clock::now();
+        insideRc = JQImagerScanStart(DecodeRecorder::Address());
+        insideMs = MsBetween(began, Clock::now());
+    });
+    engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
+    ASSERT_TRUE(WaitScanEnded());
+    decodes.SetHook(nullptr);
+    EXPECT_EQ(insideRc.load(), JQIMAGER_FAIL);
+    EXPECT_LT(insideMs.load(), 500);
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"m0", u"m1"}));
+    EXPECT_EQ(engine.SessionsStarted(), sessions + 1) << "no refused start made a session";
+}
+
 TEST_F(ScanFaultsTest, StopWhoseRequestFailsStillEndsTheWorker) {
     HearFailedReads();
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
@@ -400,6 +642,129 @@ TEST_F(ScanFaultsTest, CloseDuringTheWindowForALateResetEndsItAtOnce) {
         EXPECT_EQ(journal.back().code, DWORD(IOCTL_SDL_DISCONNECT));
     }
     EXPECT_LT(best, 15) << "Close waited for the window to run out";
+}
+
+// ---- Open against Close ---------------------------------------------------------------------------
+
+// What a closed library holds, counted after one whole session, so that what the process makes once
+// at its first use is counted in.
+size_t HandlesWhenClosed() {
+    JQImagerClose();
+    if (JQImagerOpen(nullptr) != JQIMAGER_OK) ADD_FAILURE() << "JQImagerOpen";
+    JQImagerClose();
+    return jqplat::OpenHandleCount();
+}
+
+// Two JQImagerOpen calls on two threads at the same moment; their answers. Plain threads of the
+// platform: a C++ thread library may keep objects of its own for a thread that joins one.
+struct OpenAtOnce {
+    volatile LONG *arrived;
+    int result;
+};
+
+DWORD WINAPI OpenWhenBothHaveArrived(LPVOID param) {
+    OpenAtOnce *open = static_cast<OpenAtOnce *>(param);
+    InterlockedIncrement(open->arrived);
+    const DWORD start = GetTickCount();
+    while (InterlockedCompareExchange(open->arrived, 0, 0) < 2 && GetTickCount() - start < 5000) Sleep(0);
+    open->result = JQImagerOpen(nullptr);
+    return 0;
+}
+
+std::pair<int, int> TwoOpensAtOnce() {
+    volatile LONG arrived = 0;
+    OpenAtOnce opens[2] = {{&arrived, 0}, {&arrived, 0}};
+    HANDLE threads[2] = {CreateThread(NULL, 0, OpenWhenBothHaveArrived, &opens[0], 0, NULL),
+                         CreateThread(NULL, 0, OpenWhenBothHaveArrived, &opens[1], 0, NULL)};
+    for (HANDLE thread : threads) {
+        if (thread == NULL) {
+            ADD_FAILURE() << "CreateThread";
+            continue;
+        }
+        // Both always end: the opens are what the test checks, not how long they take.
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    return {opens[0].result, opens[1].result};
+}
+
+TEST_F(ScanFaultsTest, OpenAndCloseOnTwoThreadsLeaveNothingBehind) {
+    const size_t handles = HandlesWhenClosed();
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    std::atomic<int> failedOpens{0};
+    std::atomic<long> opens{0}, closes{0};
+    std::thread opener([&] {
+        while (Clock::now() < end) {
+            if (JQImagerOpen(nullptr) != JQIMAGER_OK) ++failedOpens;
+            ++opens;
+        }
+    });
+    std::thread closer([&] {
+        while (Clock::now() < end) {
+            JQImagerClose();
+            ++closes;
+        }
+    });
+    opener.join();
+    closer.join();
+    JQImagerClose();
+    EXPECT_GT(opens.load(), 10);
+    EXPECT_EQ(failedOpens.load(), 0);
+    EXPECT_EQ(engine.OpenHandles(), 0u) << "driver handles left open";
+    EXPECT_EQ(jqplat::PowerRegistrations(), 0u);
+    EXPECT_TRUE(jqplat::WaitFor([&] { return jqplat::OpenHandleCount() == handles; }, 2000))
+        << jqplat::OpenHandleCount() << " handles open, " << handles << " before";
+}
+
+TEST_F(ScanFaultsTest, TwoOpensAtOnceMakeOneSessionThatOneCloseEnds) {
+    const size_t handles = HandlesWhenClosed();
+    // The round goes with each message, not in a SCOPED_TRACE: GoogleTest's first trace on a thread
+    // makes a handle of its own on Windows, which would count as the library's.
+    for (int round = 0; round < 100; ++round) {
+        EXPECT_EQ(TwoOpensAtOnce(), std::make_pair(JQIMAGER_OK, JQIMAGER_OK)) << "round " << round;
+        EXPECT_EQ(engine.OpenHandles(), 1u) << "one attachment, round " << round;
+        JQImagerClose();
+        ASSERT_EQ(engine.OpenHandles(), 0u) << "round " << round;
+        ASSERT_EQ(jqplat::PowerRegistrations(), 0u) << "round " << round;
+        ASSERT_TRUE(jqplat::WaitFor([&] { return jqplat::OpenHandleCount() == handles; }, 2000))
+            << jqplat::OpenHandleCount() << " handles open, " << handles << " before, round " << round;
+    }
+}
+
+// ---- settings set while scans run -------------------------------------------------------------------
+
+TEST_F(ScanFaultsTest, OutputSettingsSetOnAnotherThreadWhileScansRunLoseNoDelivery) {
+    constexpr int kScans = 100;
+    engine.SetManualSessions(false);
+    engine.SetScene({NumberedSymbol(0)});
+    HWND window = CreateFrameWindow();
+    ASSERT_NE(window, nullptr);
+    std::atomic<bool> stop{false};
+    std::thread setter([&] {
+        for (int i = 0; !stop; ++i) {
+            JQImagerSetPrefix1('A' + i % 26);
+            JQImagerSetPrefix2(i % 3 ? 0 : '[');
+            JQImagerSetSuffix1(i % 2 ? ']' : 0);
+            JQImagerSetSuffix2(i % 4 ? 13 : 9);
+            JQImagerSetReceiveType(i % 3);
+            JQImagerSetWindow(i % 2 ? window : NULL);
+            JQImagerSetDelay(4, i % 2);
+            JQImagerSetSoundPath(1, i % 2 ? TEXT("\\Nand\\a.wav") : TEXT("\\Nand\\b.wav"));
+        }
+    });
+    int delivered = 0;
+    for (int scan = 0; scan < kScans; ++scan) {
+        ASSERT_EQ(JQImagerScanStart(0), JQIMAGER_OK) << "scan " << scan;
+        ASSERT_TRUE(WaitScanEnded()) << "scan " << scan;
+        // Every delivery ends with its good-read sound.
+        if (!jqplat::WaitFor([&] { return jqplat::SoundJournal().size() == size_t(scan + 1); }, 2000)) break;
+        ++delivered;
+    }
+    stop = true;
+    setter.join();
+    EXPECT_EQ(delivered, kScans);
+    JQImagerSetWindow(NULL);
+    DestroyWindow(window);
 }
 
 // A handle, for the caller to close, that is signalled once the calling thread has ended.

@@ -45,6 +45,39 @@ TEST_F(LibraryDelivery, KeystrokesTypeTheSymbolAndEnter) {
     EXPECT_EQ(0, GetAsyncKeyState(VK_SHIFT) & 0x8000) << "Shift was released";
 }
 
+TEST_F(LibraryDelivery, ControlCharactersReachTheEditAsThemselves) {
+    struct Case {
+        const char *name;
+        int prefix1, suffix1;
+        std::string data;
+        std::wstring characters;
+    };
+    const Case cases[] = {
+        {"STX prefix, ETX suffix", 0x02, 0x03, "ABC123", L"\x02" L"ABC123\x03\r"},
+        {"GS1 data with a group separator", 0, 0, "0109501101530003" "10ABC1\x1D" "21X7",
+         L"0109501101530003" L"10ABC1\x1D" L"21X7\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        wintest::TypedCharacters().clear();
+        SetWindowTextW(edit_, L"");
+        jqemu::Symbol symbol;
+        symbol.codeType = kCode128;
+        symbol.data = jqemu::Bytes(c.data);
+        jqemu::Engine::Instance().SetScene({symbol});
+        ASSERT_EQ(JQIMAGER_OK, JQImagerSetPrefix1(c.prefix1));
+        ASSERT_EQ(JQIMAGER_OK, JQImagerSetSuffix1(c.suffix1));
+        Scan(1);
+        // Byte for byte into the EDIT's window procedure; its text keeps what an EDIT keeps.
+        EXPECT_TRUE(wintest::Pump([&] { return EditCharacters().size() >= c.characters.size(); }, 10000));
+        EXPECT_EQ(wintest::Narrow(c.characters), wintest::Narrow(EditCharacters()));
+        std::wstring printable;
+        for (wchar_t ch : c.characters)
+            if (ch >= 0x20) printable.push_back(ch);
+        EXPECT_TRUE(PumpUntilText(printable + L"\r\n", 5000));
+    }
+}
+
 TEST_F(LibraryDelivery, PasteGoesThroughTheRealClipboardThenEnter) {
     Scan(2);
     EXPECT_TRUE(PumpUntilText(L"ABC123\r\n", 10000));

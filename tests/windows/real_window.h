@@ -27,6 +27,17 @@ inline std::vector<Received> &ReceivedMessages() {
     return received;
 }
 
+// Every WM_CHAR the loop has dispatched, with its window, in order: what reached a field, also what
+// its control keeps no character for.
+struct TypedCharacter {
+    HWND hwnd;
+    wchar_t character;
+};
+inline std::vector<TypedCharacter> &TypedCharacters() {
+    static std::vector<TypedCharacter> typed;
+    return typed;
+}
+
 inline LRESULT CALLBACK TopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kDecodeMessage) {
         const wchar_t *text = reinterpret_cast<const wchar_t *>(lParam);
@@ -43,6 +54,7 @@ inline bool Pump(const std::function<bool()> &done, DWORD timeoutMs) {
         MSG msg;
         while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
+            if (msg.message == WM_CHAR) TypedCharacters().push_back(TypedCharacter{msg.hwnd, wchar_t(msg.wParam)});
             DispatchMessageW(&msg);
         }
         if (done()) return true;
@@ -61,6 +73,7 @@ protected:
     void SetUp() override {
         jqplat::ClearJournals();
         ReceivedMessages().clear();
+        TypedCharacters().clear();
         HINSTANCE instance = GetModuleHandleW(NULL);
         WNDCLASSW wc = {};
         wc.lpfnWndProc = TopProc;
@@ -82,6 +95,14 @@ protected:
     void TearDown() override {
         if (top_) DestroyWindow(top_);
         Pump([] { return false; }, 50); // let the destruction's messages pass before the next case
+    }
+
+    // The characters the EDIT received, in order.
+    std::wstring EditCharacters() const {
+        std::wstring typed;
+        for (const TypedCharacter &t : TypedCharacters())
+            if (t.hwnd == edit_) typed.push_back(t.character);
+        return typed;
     }
 
     std::wstring EditText() {

@@ -16,6 +16,9 @@ static const int SESSION_RESTARTS = 5;
 static const DWORD DECODE_RESET_WAIT_MS = 25;
 // How long a new start waits for the previous worker, still ending after a stop.
 static const DWORD PREVIOUS_WORKER_WAIT_MS = 1000;
+// How long a start waits for a cycle that has its last result to end: the late-reset wait, and a
+// margin for the session stop and the worker's end.
+static const DWORD DECODE_END_WAIT_MS = DECODE_RESET_WAIT_MS + 1000;
 // How long a completion with nothing to read waits for the notice that the engine's power went
 // (the engine loses its results after the system announced the suspend, which the power thread
 // may not have handled yet).
@@ -64,6 +67,9 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
     if (m_hSessionLostEvent != INVALID_HANDLE_VALUE)
         ResetEvent(m_hSessionLostEvent);
     InterlockedExchange(&m_bStopReported, 0);
+    InterlockedExchange(&m_bEndingAfterResult, 0);
+    if (m_hDecodeEndedEvent != NULL)
+        ResetEvent(m_hDecodeEndedEvent);
     m_bHoldModule = bHoldModule;
     m_hModuleHold = NULL;
 
@@ -75,6 +81,8 @@ BOOL CSE4500_COMMAND::StartDecode(BOOL bHoldModule)
         ReleaseWorkerReference();
         // Nothing runs, so nothing is decoding: a later stop must not claim to stop a scan.
         InterlockedExchange(&m_bDecoding, 0);
+        if (m_hDecodeEndedEvent != NULL)
+            SetEvent(m_hDecodeEndedEvent);
         return FALSE;
     }
     SetThreadPriority(hThread, THREAD_PRIORITY_TIME_CRITICAL);
@@ -121,8 +129,8 @@ void CSE4500_COMMAND::NotePowerLoss(BOOL bLost)
 
 BOOL CSE4500_COMMAND::PowerLossNoted()
 {
-    return m_hPowerLostEvent != INVALID_HANDLE_VALUE &&
-           WaitForSingleObject(m_hPowerLostEvent, POWER_LOSS_NOTICE_MS) == WAIT_OBJECT_0;
+    // Only a look: the time the notice may take is the decode wait's, with whatever else it waits for.
+    return m_hPowerLostEvent != INVALID_HANDLE_VALUE && WaitForSingleObject(m_hPowerLostEvent, 0) == WAIT_OBJECT_0;
 }
 
 BOOL CSE4500_COMMAND::IsDecoding() const
@@ -133,6 +141,17 @@ BOOL CSE4500_COMMAND::IsDecoding() const
 BOOL CSE4500_COMMAND::IsWorkerRunning() const
 {
     return m_hDecodeThread != NULL && WaitForSingleObject(m_hDecodeThread, 0) == WAIT_TIMEOUT;
+}
+
+BOOL CSE4500_COMMAND::IsEndingAfterResult() const
+{
+    return IsDecoding() && ReadFlag(const_cast<volatile LONG *>(&m_bEndingAfterResult)) != 0 &&
+           GetCurrentThreadId() != m_dwDecodeThreadId;
+}
+
+BOOL CSE4500_COMMAND::WaitDecodeEnd()
+{
+    return m_hDecodeEndedEvent != NULL && WaitForSingleObject(m_hDecodeEndedEvent, DECODE_END_WAIT_MS) == WAIT_OBJECT_0;
 }
 
 BOOL CSE4500_COMMAND::IsClosing() const
@@ -223,6 +242,8 @@ DWORD WINAPI CSE4500_COMMAND::ThreadSingleScan(LPVOID pParam)
 {
     CSE4500_COMMAND *pThis = static_cast<CSE4500_COMMAND *>(pParam);
     DWORD dwResult = pThis->RunDecodeCycle();
+    if (pThis->m_hDecodeEndedEvent != NULL)
+        SetEvent(pThis->m_hDecodeEndedEvent);
     HMODULE hHold = pThis->m_hModuleHold;
     pThis->m_hModuleHold = NULL;
     if (hHold == NULL && ReadFlag(&pThis->m_bUnloading) != 0) {
@@ -284,6 +305,7 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
     int nRestarts = 0;
     for (;;) {
         DllLog(TEXT("SetDecodeBuffer() : %d\r\n"), SetDecodeBuffer());
+        AcknowledgeStaleFlags();
         if (!StartSessionRetrying())
             break;
         int rc = WaitForDecode();
@@ -313,6 +335,19 @@ DWORD CSE4500_COMMAND::RunDecodeCycle()
     return 0;
 }
 
+// Before a session starts, nothing the engine reports is this session's: flags still pending were
+// left by an earlier one (its acknowledgements refused, or Close cut it off) and would decide this
+// session instead of its own events. They are read and acknowledged here.
+void CSE4500_COMMAND::AcknowledgeStaleFlags()
+{
+    DWORD dwFlags = 0;
+    if (!ReadEventFlags(&dwFlags) || dwFlags == SDL_DRV_EVENT_NONE)
+        return;
+    DllLog(TEXT("StartSession: flags 0x%08X of a previous session acknowledged\r\n"), dwFlags);
+    ClearEventFlags(dwFlags);
+    ResetEvent(m_hNonFrameEvent);
+}
+
 // ---- the decode wait -----------------------------------------------------------------------------
 
 // Waits on a wait set whose first entry is the frame-ready event. An attach that could not make
@@ -339,12 +374,18 @@ int CSE4500_COMMAND::WaitForDecode()
     wait.nMultiDelivered = 0;
     wait.dwFlags = 0;
     wait.dwCarry = 0;
+    wait.bResetSeen = FALSE;
+    wait.bCompletionHeld = FALSE;
+    wait.dwHeldSince = 0;
+    wait.dwHeldFor = 0;
+    wait.bPowerLost = FALSE;
 
     while (wait.nResult < 0) {
         DllLog(TEXT("==================================================\r\n"));
         DllLog(TEXT("\t\tWAIT FOR DECORDING\r\n"));
         // Flags an acknowledgement read in the previous pass are handled before waiting again.
-        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1 : WaitWithoutAbsentFrameEvent(ahWait, nWait, INFINITE);
+        DWORD dwStatus = wait.dwCarry != 0 ? WAIT_OBJECT_0 + 1
+                                           : WaitWithoutAbsentFrameEvent(ahWait, nWait, DecodeWaitTime(wait));
         DllLog(TEXT("dwStatus : %d\r\n"), (int)dwStatus);
         if (IsClosing())
             return DECODE_WAIT_CLOSED;
@@ -358,6 +399,8 @@ int CSE4500_COMMAND::WaitForDecode()
             // What was delivered before the power went ends the scan: a new session would read it again.
             DllLog(TEXT("SESSION LOST\r\n"));
             RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_SESSION_LOST);
+        } else if (dwStatus == WAIT_TIMEOUT && wait.bCompletionHeld) {
+            EndCompletionHold(wait);
         } else if (dwStatus == WAIT_FAILED) {
             DllLog(TEXT("Wait for event failed (0x%08X)!\r\n"), GetLastError());
             RecordOutcome(wait, DECODE_WAIT_FAILED);
@@ -416,12 +459,67 @@ int CSE4500_COMMAND::WaitForDecode()
     return wait.nResult;
 }
 
+DWORD CSE4500_COMMAND::DecodeWaitTime(const DECODE_WAIT &wait)
+{
+    if (!wait.bCompletionHeld)
+        return INFINITE;
+    DWORD dwElapsed = GetTickCount() - wait.dwHeldSince;
+    return dwElapsed < wait.dwHeldFor ? wait.dwHeldFor - dwElapsed : 0;
+}
+
+// A completion that did not decide the run: one that counts nothing right after a reset (maybe
+// left over by an earlier session: this session's own may still come), or one after which nothing
+// was delivered (the engine's power may have taken the results, and the suspend's notice may still
+// be on its way). Both wait from the moment the first such completion came, in one hold: the
+// session's own completion, a stop or a lost session decides the run meanwhile. Nothing delivered,
+// the hold lasts the notice's time, which covers the time a left-over waits for the session's own
+// completion; with something delivered a power loss would end the run with it anyway, and only the
+// late-reset wait's time is left. A notice already given turns the hold into the wait for the
+// wake-up's new session.
+void CSE4500_COMMAND::HoldCompletion(DECODE_WAIT &wait, BOOL bMaybeLeftOver)
+{
+    if (wait.bPowerLost)
+        return;
+    if (!wait.bAnyDelivered && PowerLossNoted()) {
+        DllLog(TEXT("[WaitForDecode] DECODE COMPLETE unread: power lost\r\n"));
+        wait.bCompletionHeld = FALSE;
+        wait.bPowerLost = TRUE;
+        return;
+    }
+    // Held once: a second such completion does not stretch the hold.
+    if (wait.bCompletionHeld)
+        return;
+    DllLog(bMaybeLeftOver ? TEXT("[WaitForDecode] completion without results after a reset: held\r\n")
+                          : TEXT("[WaitForDecode] completion with nothing read: held\r\n"));
+    wait.bCompletionHeld = TRUE;
+    wait.dwHeldSince = GetTickCount();
+    wait.dwHeldFor = wait.bAnyDelivered ? DECODE_RESET_WAIT_MS : POWER_LOSS_NOTICE_MS;
+}
+
+// The hold's time is over with nothing else deciding the run: it ends as the held completion would
+// have ended it, unless the notice of a power loss came meanwhile.
+void CSE4500_COMMAND::EndCompletionHold(DECODE_WAIT &wait)
+{
+    wait.bCompletionHeld = FALSE;
+    if (!wait.bAnyDelivered && PowerLossNoted()) {
+        DllLog(TEXT("[WaitForDecode] DECODE COMPLETE unread: power lost\r\n"));
+        wait.bPowerLost = TRUE;
+        return;
+    }
+    DllLog(TEXT("No completion after the held one\r\n"));
+    RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_TIMEOUT);
+}
+
 // The one place where a run of the decode wait is decided. A delivery sets the run's delivered
 // flag and every other outcome clears it; a stop, a failed and an unexpected wait tell the routine.
 void CSE4500_COMMAND::RecordOutcome(DECODE_WAIT &wait, int nResult)
 {
     wait.nResult = nResult;
     wait.bDelivered = nResult == DECODE_WAIT_DELIVERED;
+    // Decided by a delivery, the run has nothing more to read (a result read by the completion was
+    // marked so already, before the routine ran).
+    if (wait.bDelivered)
+        InterlockedExchange(&m_bEndingAfterResult, 1);
     if (nResult == DECODE_WAIT_STOPPED)
         ReportStop();
     else if (nResult == DECODE_WAIT_FAILED || nResult == DECODE_WAIT_UNEXPECTED)
@@ -429,12 +527,16 @@ void CSE4500_COMMAND::RecordOutcome(DECODE_WAIT &wait, int nResult)
 }
 
 // Reads the result at dwIndex into the decode buffer and hands it to the routine; TRUE when it did.
-BOOL CSE4500_COMMAND::DeliverResult(DECODE_WAIT &wait, DWORD dwIndex)
+BOOL CSE4500_COMMAND::DeliverResult(DECODE_WAIT &wait, DWORD dwIndex, BOOL bLast)
 {
     SDL_DECODE_DATA record;
     if (!SWD_IOControl(&record, dwIndex))
         return FALSE;
     wait.bAnyDelivered = TRUE;
+    // Told before the routine runs: the application may start its next scan as the result reaches
+    // it, and that start then waits for this cycle's end instead of being refused.
+    if (bLast)
+        InterlockedExchange(&m_bEndingAfterResult, 1);
     CallDecodeRoutine(1);
     return TRUE;
 }
@@ -450,6 +552,9 @@ void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
         DllLog(TEXT("Decode count %d taken as %d\r\n"), nCount, DECODE_RESULTS_MAX);
         nCount = DECODE_RESULTS_MAX;
     }
+    // A completion that counts nothing right after a reset may not be this session's (one left over
+    // that could not be acknowledged): it never decides the run by itself.
+    const BOOL bMaybeLeftOver = nCount == 0 && (wait.bResetSeen || (wait.dwFlags & SDL_DRV_EVENT_SCANNER_RESET));
     // Results the multi-scan branch delivered already are not read again. A stop or Close ends the
     // reads between any two of them.
     for (int i = wait.nMultiDelivered; i < nCount; ++i) {
@@ -458,17 +563,16 @@ void CSE4500_COMMAND::HandleDecodeComplete(DECODE_WAIT &wait)
                 RecordOutcome(wait, DECODE_WAIT_STOPPED);
             return;
         }
-        DeliverResult(wait, (DWORD)i);
+        DeliverResult(wait, (DWORD)i, i == nCount - 1);
     }
-    // Nothing to read because the power took the results: the session is lost rather than over,
-    // and the wake-up starts a new one.
-    if (!wait.bAnyDelivered && PowerLossNoted()) {
-        DllLog(TEXT("[WaitForDecode] DECODE COMPLETE unread: power lost\r\n"));
+    // A completion whose results have all been delivered ends the session. One with nothing to read
+    // ends it too, like the decode time running out, unless the power took the results (the
+    // session is lost rather than over, and the wake-up starts a new one): it is held (above).
+    if (wait.bAnyDelivered && !bMaybeLeftOver) {
+        RecordOutcome(wait, DECODE_WAIT_DELIVERED);
         return;
     }
-    // The session is over whether or not anything was left to read: a completion whose results
-    // have all been delivered, or, when none was, an end like the decode time running out.
-    RecordOutcome(wait, wait.bAnyDelivered ? DECODE_WAIT_DELIVERED : DECODE_WAIT_TIMEOUT);
+    HoldCompletion(wait, bMaybeLeftOver);
 }
 
 void CSE4500_COMMAND::HandleMultiScan(DECODE_WAIT &wait)
@@ -485,6 +589,9 @@ void CSE4500_COMMAND::HandleMultiScan(DECODE_WAIT &wait)
     if (SWD_IOControl(&record, (DWORD)wait.nMultiDelivered)) {
         ++wait.nMultiDelivered;
         wait.bAnyDelivered = TRUE;
+        // A result after a held completion: the session is alive, and its own completion decides
+        // it, not the end of the hold.
+        wait.bCompletionHeld = FALSE;
         CallDecodeRoutine(1);
     }
     ResetEvent(m_hNonFrameEvent);
@@ -502,6 +609,7 @@ void CSE4500_COMMAND::HandleScannerReset(DECODE_WAIT &wait)
 {
     if (!(wait.dwFlags & SDL_DRV_EVENT_SCANNER_RESET))
         return;
+    wait.bResetSeen = TRUE;
     DWORD dwErrorCode = 0;
     ReadErrorCode(&dwErrorCode);
     DWORD dwFlags = 0;

@@ -31,7 +31,8 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
       m_hSingleScanEvent(INVALID_HANDLE_VALUE), m_hMultiScanEvent(INVALID_HANDLE_VALUE),
       m_hDecodeStopEvent(INVALID_HANDLE_VALUE), m_hSessionLostEvent(INVALID_HANDLE_VALUE),
       m_hPowerLostEvent(INVALID_HANDLE_VALUE), m_hDecodeThread(NULL), m_dwDecodeThreadId(0),
-      m_hWorkerParkedEvent(NULL), m_hPreviewWnd(NULL), m_bSnapshotBusy(0), m_bPreviewRunning(0), m_bPreviewPowerLost(0),
+      m_hWorkerParkedEvent(NULL), m_hDecodeEndedEvent(NULL), m_bEndingAfterResult(0), m_hPreviewWnd(NULL),
+      m_bSnapshotBusy(0), m_bPreviewRunning(0), m_bPreviewPowerLost(0),
       m_hSnapshotEvent(INVALID_HANDLE_VALUE), m_hPreviewStopEvent(INVALID_HANDLE_VALUE), m_hPreviewThread(NULL),
       m_hSnapshotIdleEvent(NULL),
       m_pImagingFactory(NULL), m_pPreviewImage(NULL), m_bComInitialised(FALSE), m_dwComThreadId(0), m_lReferences(1),
@@ -46,6 +47,7 @@ CSE4500_COMMAND::CSE4500_COMMAND(DWORD hScanner, HANDLE hDriver, HANDLE hFrameRe
     memset(m_PreviewSettings, 0, sizeof(m_PreviewSettings));
     InitializeCriticalSection(&m_csPreviewWnd);
     m_hSnapshotIdleEvent = CreateEventW(NULL, TRUE, TRUE, NULL);
+    m_hDecodeEndedEvent = CreateEventW(NULL, TRUE, TRUE, NULL);
     InitImaging();
 }
 
@@ -67,6 +69,8 @@ CSE4500_COMMAND::~CSE4500_COMMAND()
         CloseHandle(m_hPreviewThread);
     if (m_hSnapshotIdleEvent != NULL)
         CloseHandle(m_hSnapshotIdleEvent);
+    if (m_hDecodeEndedEvent != NULL)
+        CloseHandle(m_hDecodeEndedEvent);
     // Normally done by TermainateScanThread on the closing thread already.
     EndImaging();
     DeleteCriticalSection(&m_csPreviewWnd);

@@ -98,6 +98,12 @@ public:
     // TRUE while a decode worker of this object exists and has not ended (it may still be ending
     // after a stop, when IsDecoding is already FALSE).
     BOOL IsWorkerRunning() const;
+    // TRUE when the running cycle has its last result and only its end is left (the late-reset
+    // wait, the session stop), asked on another thread than its worker's. Asked with the engine lock
+    // held, as starts are made; WaitDecodeEnd then waits without it, at most the end's own bound
+    // with a margin: TRUE when the cycle has ended.
+    BOOL IsEndingAfterResult() const;
+    BOOL WaitDecodeEnd();
 
     // ---- preview and capture ---------------------------------------------------------------------
     // The window preview frames are drawn into; NULL leaves the stored one. Each frame takes the
@@ -162,6 +168,11 @@ private:
         int nMultiDelivered;  // results the multi-scan branch delivered: the completion reads on from here
         DWORD dwFlags;        // the flag word of the pass
         DWORD dwCarry;        // action bits an acknowledgement read, for the next pass
+        BOOL bResetSeen;      // the engine reported a reset in this run
+        BOOL bCompletionHeld; // a completion that did not decide the run holds it (HoldCompletion)
+        DWORD dwHeldSince;    // GetTickCount when it came
+        DWORD dwHeldFor;      // and for how long it holds the run
+        BOOL bPowerLost;      // the run waits for the wake-up's new session (RestartDecodeSession)
     };
 
     ~CSE4500_COMMAND();
@@ -189,18 +200,26 @@ private:
     static DWORD WINAPI ThreadSingleScan(LPVOID pParam);
     DWORD RunDecodeCycle();
     BOOL StartSessionRetrying();
+    void AcknowledgeStaleFlags();
     // The bounded repetition of START_SESSION behind every session: TRUE once started; FALSE when
     // refused every time, or when hStopEvent (may be absent) or pfnStopped ended the tries.
     BOOL StartSessionBounded(HANDLE hStopEvent, BOOL (CSE4500_COMMAND::*pfnStopped)(), LPCWSTR pszLog,
                              BOOL *pbStopped);
     int WaitForDecode();
+    // How long the decode wait may block: without end, or for what is left of a held completion's time.
+    static DWORD DecodeWaitTime(const DECODE_WAIT &wait);
     void HandleDecodeComplete(DECODE_WAIT &wait);
+    // A completion that did not decide the run holds it, bounded, or makes it wait for the new
+    // session after a power loss; bMaybeLeftOver: it counted nothing right after a reset.
+    void HoldCompletion(DECODE_WAIT &wait, BOOL bMaybeLeftOver);
+    void EndCompletionHold(DECODE_WAIT &wait);
     void HandleMultiScan(DECODE_WAIT &wait);
     void HandleDecodeTimeout(DECODE_WAIT &wait);
     void HandleScannerReset(DECODE_WAIT &wait);
     void HandleDriverErrors(DECODE_WAIT &wait);
     void RecordOutcome(DECODE_WAIT &wait, int nResult);
-    BOOL DeliverResult(DECODE_WAIT &wait, DWORD dwIndex);
+    // bLast: no result of the cycle comes after this one, so it ends once this one is delivered.
+    BOOL DeliverResult(DECODE_WAIT &wait, DWORD dwIndex, BOOL bLast);
     // hStopEvent (absent by default) ends the wait early.
     BOOL WaitForReset(DWORD dwMilliseconds, DWORD *pdwCarry, HANDLE hStopEvent = INVALID_HANDLE_VALUE);
     static DWORD WaitWithoutAbsentFrameEvent(const HANDLE *phWait, DWORD nCount, DWORD dwMilliseconds);
@@ -211,6 +230,7 @@ private:
     void CallDecodeRoutine(int bGood);
     void ReportStop();
     BOOL StopRequested();
+    // Whether NotePowerLoss holds, at this moment.
     BOOL PowerLossNoted();
     BOOL IsClosing() const;
     HMODULE HoldThisModule();
@@ -259,6 +279,8 @@ private:
     HANDLE m_hDecodeThread;              // the decode worker, kept until the next start or the end
     DWORD m_dwDecodeThreadId;
     HANDLE m_hWorkerParkedEvent;         // the worker has finished with the library while it unloads
+    HANDLE m_hDecodeEndedEvent;          // manual-reset: set while no cycle runs
+    volatile LONG m_bEndingAfterResult;  // the running cycle has its last result (IsEndingAfterResult)
     BYTE m_PreviewSettings[PREVIEW_SETTINGS_SIZE];
     HWND m_hPreviewWnd;                  // guarded by m_csPreviewWnd
     volatile LONG m_bSnapshotBusy;

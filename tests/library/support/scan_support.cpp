@@ -226,9 +226,18 @@ void EditWindow::Run() {
     SetEvent(ready_);
     while (GetMessageW(&msg, NULL, 0, 0) > 0) {
         TranslateMessage(&msg);
+        if (msg.message == WM_CHAR && msg.hwnd == edit) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            characters_.push_back(char16_t(msg.wParam));
+        }
         DispatchMessageW(&msg);
     }
     DestroyWindow(frame_);
+}
+
+std::u16string EditWindow::Characters() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return characters_;
 }
 
 std::u16string EditWindow::Text() const {

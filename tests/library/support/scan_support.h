@@ -124,9 +124,14 @@ public:
     HWND Edit() const { return edit_; }
     std::u16string Text() const;
     bool WaitForText(const std::u16string &text, DWORD timeoutMs) const;
+    // Every WM_CHAR the EDIT has received, in order, also those it keeps no character for (an EDIT
+    // drops control characters from its text).
+    std::u16string Characters() const;
 
 private:
     void Run();
+    mutable std::mutex mutex_;
+    std::u16string characters_;
     std::thread thread_;
     DWORD threadId_ = 0;
     HWND frame_ = NULL;
