@@ -1,6 +1,6 @@
 // engine_controls.cpp: the controller's engine controls behind the exports — the two time-outs,
-// aimer and illumination, multi-decode, the identity record — and the receive type; what the
-// application set of them is kept for the wake-up to write again.
+// aimer and illumination, multi-decode, the identity record; what the application set of them is
+// kept for the wake-up to write again.
 #include "controller/se4500_sw.h"
 
 #include "diag/dll_log.h"
@@ -105,13 +105,4 @@ BOOL CSE4500_SW::GetVersion(IMAGER_VERSION_INFO *pInfo)
     CEngineAccess engine(this);
     CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->GetEngineInfo((BYTE *)pInfo);
-}
-
-BOOL CSE4500_SW::SetReceiveType(int nType)
-{
-    // Any other value would drop every decode without a word.
-    if (nType != RECEIVE_MESSAGE && nType != RECEIVE_KEYSTROKES && nType != RECEIVE_PASTE)
-        return FALSE;
-    SetSettingNumber(&IMAGER_SETTING::nReceiveType, nType);
-    return TRUE;
 }

@@ -67,6 +67,14 @@ enum ENGINE_CONTROL {
     ENGINE_CONTROLS
 };
 
+// The prefix and suffix characters of a typed or pasted decode (SetAffix, GetAffix).
+enum AFFIX_CHARACTER {
+    AFFIX_PREFIX1,
+    AFFIX_PREFIX2,
+    AFFIX_SUFFIX1,
+    AFFIX_SUFFIX2
+};
+
 // Feedback worker threads alive at once that Close can wait for.
 #define FEEDBACK_WORKER_SLOTS 16
 
@@ -116,9 +124,24 @@ public:
     // Written only through the setters, under m_csSetting: a delivery takes its copy of them under
     // the same lock as it begins, so a value set during a scan applies from the next result on.
     const IMAGER_SETTING &Setting() const { return m_Setting; }
-    void SetSettingCharacter(BYTE IMAGER_SETTING::*pField, BYTE c);
-    void SetSettingNumber(INT IMAGER_SETTING::*pField, INT nValue);
-    void SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS], LPCWSTR pszPath);
+    // One of the receive types; FALSE, keeping the previous one, for any other value.
+    BOOL SetReceiveType(int nType);
+    int GetReceiveType() const;
+    // nAffix: an AFFIX_CHARACTER.
+    void SetAffix(int nAffix, BYTE c);
+    BYTE GetAffix(int nAffix) const;
+    // nPreset 0 to 3, or 4 for nCustomMs (0 to 1000 ms); anything else changes nothing. The read
+    // gives the preset of the delay, and writes *pnCustomMs only for a delay no preset has.
+    void SetKeyDelay(int nPreset, int nCustomMs);
+    void GetKeyDelay(int *pnPreset, int *pnCustomMs) const;
+    // nSelect 1: after a good read, 0: after a failed one; another selector changes and reads
+    // nothing.
+    void SetSoundType(int nSelect, int nType);
+    void GetSoundType(int nSelect, int *pnType) const;
+    // FALSE for a path of SOUND_PATH_UNITS units or more, which is not kept.
+    BOOL SetSoundPath(int nSelect, LPCWSTR pszPath);
+    // Writes at most SOUND_PATH_UNITS units.
+    void GetSoundPath(int nSelect, LPWSTR pszPath) const;
     HWND GetWindow() const { return m_hWnd; }
     void SetWindow(HWND hWnd);
     UINT GetCodePage() const { return m_nCodePage; }
@@ -153,8 +176,6 @@ public:
     BOOL SetMultiScan(int nCount);
     BOOL GetMultiScan(int *pbOn);
     BOOL GetVersion(IMAGER_VERSION_INFO *pInfo);
-    // One of the receive types; FALSE, keeping the previous one, for any other value.
-    BOOL SetReceiveType(int nType);
 
     // ---- symbology blocks and single parameters ------------------------------------------------
     // Whatever a set call of the blocks or groups leaves behind, the stored blocks hold what the
@@ -183,6 +204,10 @@ public:
     const SettingsStore &Store() const { return m_SettingStore; }
 
 private:
+    void SetSettingCharacter(BYTE IMAGER_SETTING::*pField, BYTE c);
+    void SetSettingNumber(INT IMAGER_SETTING::*pField, INT nValue);
+    void SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS], LPCWSTR pszPath);
+
     // The engine lock for the scope of the object (recursive: a settings call made of other
     // settings calls holds it throughout).
     class CEngineAccess {
