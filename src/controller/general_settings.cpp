@@ -43,7 +43,7 @@ static INT IMAGER_SETTING::*SoundTypeField(int nSelect)
     return NULL;
 }
 
-typedef WCHAR (IMAGER_SETTING::*SOUND_PATH_FIELD)[SOUND_PATH_UNITS];
+typedef WCHAR (IMAGER_SETTING::*SOUND_PATH_FIELD)[JQIMAGER_SOUND_PATH_UNITS];
 
 static SOUND_PATH_FIELD SoundPathField(int nSelect)
 {
@@ -129,7 +129,7 @@ BOOL CSE4500_SW::SetSoundPath(int nSelect, LPCWSTR pszPath)
     if (pField == NULL)
         return TRUE;
     // A path that does not fit the field is refused, not cut: a cut path names another file.
-    if (WideLengthBounded(pszPath, SOUND_PATH_UNITS) >= SOUND_PATH_UNITS)
+    if (WideLengthBounded(pszPath, JQIMAGER_SOUND_PATH_UNITS) >= JQIMAGER_SOUND_PATH_UNITS)
         return FALSE;
     SetSettingPath(pField, pszPath);
     return TRUE;
@@ -139,5 +139,5 @@ void CSE4500_SW::GetSoundPath(int nSelect, LPWSTR pszPath) const
 {
     SOUND_PATH_FIELD pField = SoundPathField(nSelect);
     if (pField != NULL)
-        WideCopy(pszPath, SOUND_PATH_UNITS, m_Setting.*pField);
+        WideCopy(pszPath, JQIMAGER_SOUND_PATH_UNITS, m_Setting.*pField);
 }

@@ -138,9 +138,9 @@ public:
     // nothing.
     void SetSoundType(int nSelect, int nType);
     void GetSoundType(int nSelect, int *pnType) const;
-    // FALSE for a path of SOUND_PATH_UNITS units or more, which is not kept.
+    // FALSE for a path of JQIMAGER_SOUND_PATH_UNITS units or more, which is not kept.
     BOOL SetSoundPath(int nSelect, LPCWSTR pszPath);
-    // Writes at most SOUND_PATH_UNITS units.
+    // Writes at most JQIMAGER_SOUND_PATH_UNITS units.
     void GetSoundPath(int nSelect, LPWSTR pszPath) const;
     HWND GetWindow() const { return m_hWnd; }
     void SetWindow(HWND hWnd);
@@ -206,7 +206,7 @@ public:
 private:
     void SetSettingCharacter(BYTE IMAGER_SETTING::*pField, BYTE c);
     void SetSettingNumber(INT IMAGER_SETTING::*pField, INT nValue);
-    void SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS], LPCWSTR pszPath);
+    void SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[JQIMAGER_SOUND_PATH_UNITS], LPCWSTR pszPath);
 
     // The engine lock for the scope of the object (recursive: a settings call made of other
     // settings calls holds it throughout).
