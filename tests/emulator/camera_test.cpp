@@ -103,7 +103,9 @@ TEST_F(Camera, VideoFramesComeAtTheFrameRateIntoTheHandedBuffer) {
     };
     for (Row row : {Row{0}, Row{40}}) {
         SCOPED_TRACE(row.rate);
-        if (row.rate > 0) ASSERT_TRUE(engine.SetFrameRate(row.rate));
+        if (row.rate > 0) {
+            ASSERT_TRUE(engine.SetFrameRate(row.rate));
+        }
         const double rate = engine.FrameRate();
         engine.ClearJournal();
         StartImaging(SDL_SCAN_MODE_VIDEO);

@@ -124,7 +124,9 @@ TEST(ControlPortOpening, OpensOnlyWhenAskedOnThePortAskedForAndGoesWithTheDriver
             EXPECT_TRUE(files.empty());
         } else {
             ASSERT_TRUE(open.has_value());
-            if (row.expect > 0) EXPECT_EQ(open->port, row.expect);
+            if (row.expect > 0) {
+                EXPECT_EQ(open->port, row.expect);
+            }
             EXPECT_NE(open->port, 0);
             ASSERT_EQ(files.size(), 1u);
             EXPECT_EQ(files[0].pid, GetCurrentProcessId());
@@ -144,7 +146,9 @@ TEST(ControlPortOpening, OpensOnlyWhenAskedOnThePortAskedForAndGoesWithTheDriver
         ASSERT_TRUE(engine.Deactivate());
         EXPECT_FALSE(jqemu::control::OpenPort().has_value());
         EXPECT_TRUE(jqemu::control::DiscoveryFiles(root.string()).empty()) << "the file goes with the port";
-        if (open) EXPECT_FALSE(Connects(open->port)) << "nobody listens any more";
+        if (open) {
+            EXPECT_FALSE(Connects(open->port)) << "nobody listens any more";
+        }
     }
     SetEnv("JQ_EMULATOR_CONTROL", nullptr);
     SetControlValue(std::nullopt);
@@ -249,7 +253,9 @@ TEST_F(ControlPort, EveryRequestNeedsTheTokenAndNamesThisPort) {
         Answer a = rawhttp::Exchange(port_, request);
         EXPECT_EQ(a.status, row.status) << a.body;
         EXPECT_TRUE(Json(a).contains("error")) << a.body;
-        if (row.status == 401) EXPECT_EQ(a.Header("WWW-Authenticate"), "Bearer");
+        if (row.status == 401) {
+            EXPECT_EQ(a.Header("WWW-Authenticate"), "Bearer");
+        }
         EXPECT_TRUE(engine.Scene().empty()) << "nothing done";
     }
     EXPECT_EQ(rawhttp::Exchange(port_, rawhttp::Request("GET", "/state", port_, "")).status, 401);
@@ -340,7 +346,9 @@ TEST_F(ControlPort, BadInputGetsAClearErrorAndTheDriverGoesOn) {
             EXPECT_EQ(j.value("field", ""), row.field) << a.body;
         else
             EXPECT_FALSE(j.contains("field")) << a.body;
-        if (row.status == 405) EXPECT_EQ(a.Header("Allow"), "POST, PUT, DELETE");
+        if (row.status == 405) {
+            EXPECT_EQ(a.Header("Allow"), "POST, PUT, DELETE");
+        }
     }
     EXPECT_EQ(InView(), std::vector<std::string>{"STILL-SCANS"}) << "no bad request changed the view";
 

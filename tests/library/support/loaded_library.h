@@ -56,7 +56,8 @@ struct LoadedLibrary {
 
 private:
     template <typename Fn> void Bind(Fn &fn, const char *name) {
-        fn = reinterpret_cast<Fn>(GetProcAddress(module, name));
+        // Through void (*)(void), the one function type GCC lets any other be cast from without a word.
+        fn = reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(GetProcAddress(module, name)));
         ASSERT_NE(fn, nullptr) << name;
     }
 };
