@@ -25,6 +25,7 @@
 #define CONTROLLER_SE4500_SW_H
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "controller/engine_control_table.h"
 #include "controller/imager_setting.h"
 #include "controller/power_monitor.h"
 #include "controller/settings_store.h"
@@ -57,15 +58,14 @@ enum PREVIEW_STATE {
 // restore of the settings, about 300 driver requests).
 #define WAKE_UP_WAIT_MS 5000
 
-// The engine controls an application sets besides the settings blocks and the decode time-out,
-// kept once the engine took them so that a wake-up writes them again.
+// The engine controls of ENGINE_CONTROL_TABLE, kept once the engine took them so that a wake-up
+// writes them again.
+#define ENGINE_CONTROL_ID_(id, operation, export, convert, write) CONTROL_##id,
 enum ENGINE_CONTROL {
-    CONTROL_SAME_SYMBOL_TIMEOUT,
-    CONTROL_MULTI_SCAN,
-    CONTROL_AIMER,
-    CONTROL_LIGHT,
+    ENGINE_CONTROL_TABLE(ENGINE_CONTROL_ID_)
     ENGINE_CONTROLS
 };
+#undef ENGINE_CONTROL_ID_
 
 // The prefix and suffix characters of a typed or pasted decode (SetAffix, GetAffix).
 enum AFFIX_CHARACTER {
@@ -169,11 +169,12 @@ public:
     // value the engine refuses, or that parameter 136 cannot hold, is not kept either.
     BOOL SetTimeOut(int nMilliseconds);
     BOOL GetTimeOut(int *pnMilliseconds);
-    BOOL SetSameSymbolTimeOut(int nMilliseconds);
+    // One setter per ENGINE_CONTROL_TABLE row: FALSE while closed, or when the engine refused the
+    // value (then not kept).
+#define ENGINE_CONTROL_SETTER_(id, operation, export, convert, write) BOOL Set##operation(int nValue);
+    ENGINE_CONTROL_TABLE(ENGINE_CONTROL_SETTER_)
+#undef ENGINE_CONTROL_SETTER_
     BOOL GetSameSymbolTimeOut(int *pnMilliseconds);
-    BOOL SetAimer(BOOL bOn);
-    BOOL SetLight(BOOL bOn);
-    BOOL SetMultiScan(int nCount);
     BOOL GetMultiScan(int *pbOn);
     BOOL GetVersion(IMAGER_VERSION_INFO *pInfo);
 
