@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "emulator/images.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

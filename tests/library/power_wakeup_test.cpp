@@ -17,7 +17,7 @@
 #include "support/preview_window.h"
 #include "support/scan_support.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

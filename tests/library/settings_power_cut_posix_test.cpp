@@ -10,7 +10,7 @@
 
 #include "platform/posix/faults.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // counts as unreadable; a longer one is cut to size by the next write.
 #include "support/settings_support.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

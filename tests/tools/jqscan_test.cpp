@@ -693,7 +693,7 @@ TEST_F(JqscanTest, APictureOfTwoSymbolsGivesTheMiddleOneOrWithMultiDecodeBoth) {
     };
     paste(qr, 450 - qr.width / 2, 300 - qr.height / 2);
     paste(code128, 10, 600 - code128.height - 10);
-    bmptest::WriteBmp(root_ / "both.bmp", both);
+    jqtest::WriteBmp(root_ / "both.bmp", both);
 
     Outcome single = Jqscan({"scan", "--image", (root_ / "both.bmp").string()});
     EXPECT_EQ(single.exitCode, 0) << single.out;
@@ -712,8 +712,8 @@ TEST_F(JqscanTest, PictureFilesAreDecodedAndOneWithoutABarcodeLeavesTheSceneEmpt
     jqemu::Picture code;
     std::string why;
     ASSERT_TRUE(jqemu::RenderSymbol(0x03, {'P', 'I', 'C', '1'}, code, &why)) << why;
-    bmptest::WriteBmp(root_ / "code.bmp", code);
-    bmptest::WriteBmp(root_ / "white.bmp", bmptest::WhiteImage(64));
+    jqtest::WriteBmp(root_ / "code.bmp", code);
+    jqtest::WriteBmp(root_ / "white.bmp", jqtest::WhiteImage(64));
     std::ofstream(root_ / "text.png") << "not a picture";
 
     Outcome run = Jqscan({"scan", "--image", (root_ / "code.bmp").string(), "--image", (root_ / "white.bmp").string()});

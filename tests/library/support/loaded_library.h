@@ -9,7 +9,7 @@
 #include "JQ_Barcode2D_SE4500.h"
 #include "platform/winapi.h"
 
-namespace libtest {
+namespace jqtest {
 
 // The module name the fail-Nth counter matches the library's code by.
 inline constexpr char kLibraryModule[] = "libJQ_Barcode2D_SE4500";
@@ -62,6 +62,6 @@ private:
     }
 };
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

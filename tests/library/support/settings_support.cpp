@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace libtest {
+namespace jqtest {
 
 namespace {
 // A block's parameters in slot order, from (slot, parameter) rows; every slot must have one row.
@@ -226,4 +226,4 @@ void ExpectStoredBlocksEqualEngine() {
     EXPECT_EQ(SlotsOf(FileOrEmpty(kDetailFile)), EngineValues(kDetailSlotParams)) << "detail file and engine";
 }
 
-} // namespace libtest
+} // namespace jqtest

@@ -11,7 +11,7 @@
 
 #include "support/library_fixture.h"
 
-namespace libtest {
+namespace jqtest {
 
 // The block files next to the fixture's executable (\Apps\Reader\reader.exe).
 inline constexpr char16_t kEnableFile[] = u"\\Apps\\Reader\\BarcodeSE4500Enable.dat";
@@ -55,6 +55,6 @@ BYTE EngineSize(DWORD param);
 // Both stored files hold, slot by slot, what the engine holds for the slot's parameter.
 void ExpectStoredBlocksEqualEngine();
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif
