@@ -20,7 +20,7 @@ target_include_directories(jq_stb SYSTEM INTERFACE ${JQ_STB_INCLUDE_DIR})
 # first data chunk is empty (memcpy(NULL, p, 0)). The files that hold stb's code are built without
 # those two checks; every other check stays. Call from the folder that builds them.
 function(jq_stb_sources)
-  if(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*undefined")
+  if(JQ_SANITIZE STREQUAL "address")
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=shift-base,nonnull-attribute")
   endif()
 endfunction()

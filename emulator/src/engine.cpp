@@ -10,6 +10,7 @@
 #include "emulator/sdl_emulator.h"
 #include "camera.h"
 #include "control_server.h"
+#include "request_dump.h"
 #include "scene_text.h"
 #include "trace.h"
 
@@ -729,18 +730,22 @@ struct Engine::Impl {
         // Gone when later requests pushed it out of a full journal meanwhile (a hung request).
         JournalEntry *it = journal.FindNewest([&](const JournalEntry &e) { return e.sequence == sequence; });
         if (it == nullptr) return;
-        if (out != nullptr) it->output.assign(out, out + outLen);
-        it->bytesReturned = r.bytes;
-        it->result = r.ok;
-        it->error = r.ok ? 0 : r.error;
-        it->note = r.note;
-        if (r.stored != nullptr) it->payload.assign(r.stored, r.stored + r.storedBytes);
-        if (r.frame) {
-            it->pointer = r.frame->first;
-            it->pointerSize = r.frame->second;
-        }
-        it->completed = true;
+        Complete(*it, out, outLen, r);
         changed = true;
+    }
+
+    static void Complete(JournalEntry &e, const BYTE *out, DWORD outLen, const Reply &r) {
+        if (out != nullptr) e.output.assign(out, out + outLen);
+        e.bytesReturned = r.bytes;
+        e.result = r.ok;
+        e.error = r.ok ? 0 : r.error;
+        e.note = r.note;
+        if (r.stored != nullptr) e.payload.assign(r.stored, r.stored + r.storedBytes);
+        if (r.frame) {
+            e.pointer = r.frame->first;
+            e.pointerSize = r.frame->second;
+        }
+        e.completed = true;
     }
 
     // ---- the requests ----
@@ -1021,6 +1026,11 @@ struct Engine::Impl {
         std::unique_lock<std::mutex> lock(m);
         DWORD sequence = BeginLocked(code, in, inLen, out, outLen, tick, threadId, at);
         DWORD epoch = journalEpoch;
+        // The dump's own copy: a clear of the journal while the request hangs must not lose it.
+        std::optional<JournalEntry> dumped;
+        if (JournalDumpAsked())
+            if (const JournalEntry *e = journal.FindNewest([&](const JournalEntry &x) { return x.sequence == sequence; }))
+                dumped = *e;
         auto hang = hangs.find(code);
         if (hang != hangs.end() && hang->second.Strike()) {
             RecordHitLocked(FaultRecord::Hung, hang->second, code, sequence);
@@ -1062,6 +1072,10 @@ struct Engine::Impl {
         }
         Reply reply = DispatchLocked(sequence, code, in, inLen, out, outLen);
         if (epoch == journalEpoch) CompleteLocked(sequence, out, outLen, reply);
+        if (dumped) {
+            Complete(*dumped, out, outLen, reply);
+            DumpRequest(*dumped);
+        }
         Flush(lock);
         if (actual != nullptr) *actual = reply.bytes;
         if (!reply.ok) SetLastError(reply.error);

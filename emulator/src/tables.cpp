@@ -49,48 +49,38 @@ std::optional<DWORD> RequestByName(std::string_view name) {
 
 namespace {
 
-// The one parameter table: number, size in bytes, power-up value, enable parameter or not.
-// The enable block comes first in the order the library's settings block keeps it, then the
-// detail block, then the general decode and attach-time parameters. Most 1D symbologies and the
-// common 2D ones are on at power-up; postal codes and rarely used symbologies are off. The
-// length parameters 18..23 are kept in two bytes, so that clients meet two-byte records too.
-constexpr bool E = true;   // enable parameter
+// The one parameter table, in parameter order: number, size in bytes, power-up value, and whether
+// it switches a symbology on and off (ENABLE/DISABLE_ALL_SYMBOLOGIES set those). Most 1D
+// symbologies and the common 2D ones are on at power-up; postal codes and rarely used symbologies
+// are off. The lengths 18..23 are kept in two bytes, so that clients meet two-byte records too.
+constexpr bool E = true;   // a symbology's enable parameter
 constexpr bool D = false;  // anything else
 const ParameterInfo kParameters[] = {
-    // enable block (42)
-    {83, 1, 0, E},  {4, 1, 1, E},   {3, 1, 1, E},   {1, 1, 1, E},   {2, 1, 1, E},   {12, 1, 0, E},
-    {8, 1, 1, E},   {14, 1, 1, E},  {84, 1, 1, E},  {0, 1, 1, E},   {13, 1, 0, E},  {408, 1, 0, E},
-    {10, 1, 0, E},  {9, 1, 1, E},   {7, 1, 1, E},   {5, 1, 0, E},   {6, 1, 1, E},   {581, 1, 0, E},
-    {618, 1, 0, E}, {11, 1, 0, E},
-    // postal codes, off at power-up
-    {291, 1, 0, E}, {290, 1, 0, E}, {326, 1, 0, E}, {91, 1, 0, E},  {611, 1, 0, E}, {90, 1, 0, E},
-    {89, 1, 0, E},  {592, 1, 0, E},
-    {338, 1, 1, E}, {340, 1, 1, E}, {339, 1, 1, E}, {342, 1, 0, E}, {341, 1, 0, E}, {371, 1, 0, E},
-    {574, 1, 1, E}, {123, 1, 0, E}, {292, 1, 1, E}, {294, 1, 1, E}, {227, 1, 0, E}, {573, 1, 1, E},
-    {15, 1, 1, E},  {293, 1, 1, E},
-    // detail block (69)
-    {16, 1, 0, D},  {80, 1, 10, D}, {40, 1, 0, D},  {41, 1, 0, D},  {42, 1, 0, D},  {34, 1, 1, D},
-    {35, 1, 1, D},  {36, 1, 1, D},  {37, 1, 1, D},  {38, 1, 1, D},  {39, 1, 1, D},  {576, 1, 0, D},
-    {85, 1, 0, D},  {730, 1, 0, D}, {617, 1, 0, D}, {209, 1, 0, D}, {210, 1, 0, D}, {577, 1, 0, D},
-    {578, 1, 0, D}, {223, 1, 0, D},
-    {18, 2, 2, D},  {19, 2, 55, D}, // Code 39 lengths
-    {86, 1, 0, D},  {231, 1, 0, D}, {48, 1, 0, D},  {43, 1, 0, D},  {17, 1, 0, D},  {28, 1, 4, D},
-    {29, 1, 55, D}, {52, 1, 0, D},  {47, 1, 0, D},  {26, 1, 4, D},  {27, 1, 55, D}, {24, 1, 4, D},
-    {25, 1, 55, D}, {54, 1, 0, D},  {55, 1, 0, D},
-    {20, 2, 14, D}, {21, 2, 0, D},  {22, 2, 12, D}, {23, 2, 0, D},  // 2 of 5 lengths
-    {49, 1, 0, D},  {44, 1, 0, D},  {82, 1, 0, D},  {619, 1, 0, D}, {620, 1, 0, D}, {621, 1, 0, D},
-    {622, 1, 0, D}, {623, 1, 0, D}, {30, 1, 4, D},  {31, 1, 55, D}, {50, 1, 0, D},  {46, 1, 0, D},
-    {51, 1, 1, D},  {586, 1, 0, D}, {718, 1, 0, D}, {96, 1, 0, D},  {95, 1, 0, D},  {728, 1, 0, D},
-    {397, 1, 0, D}, {344, 1, 0, D}, {427, 1, 0, D}, {589, 1, 0, D}, {588, 1, 0, D}, {537, 1, 0, D},
-    {587, 1, 0, D}, {78, 1, 0, D},  {77, 1, 0, D},  {381, 1, 0, D},
-    // decode timing and multi-decode
-    {136, 1, 30, D}, // decode time, tenths of a second
-    {137, 1, 5, D},  // same-symbol window of multi-decode, tenths of a second
-    {900, 1, 0, D},  // multi-decode: symbols to read, 0 = as many as appear
-    {901, 1, 0, D},  // multi-decode on / off
-    {902, 1, 1, D},
-    // written when the library attaches
-    {564, 1, 0, D}, {361, 1, 0, D}, {298, 1, 0, D}, {306, 1, 0, D},
+    {0, 1, 1, E},    {1, 1, 1, E},    {2, 1, 1, E},    {3, 1, 1, E},    {4, 1, 1, E},    {5, 1, 0, E},
+    {6, 1, 1, E},    {7, 1, 1, E},    {8, 1, 1, E},    {9, 1, 1, E},    {10, 1, 0, E},   {11, 1, 0, E},
+    {12, 1, 0, E},   {13, 1, 0, E},   {14, 1, 1, E},   {15, 1, 1, E},   {16, 1, 0, D},   {17, 1, 0, D},
+    {18, 2, 2, D},   {19, 2, 55, D},  {20, 2, 14, D},  {21, 2, 0, D},   {22, 2, 12, D},  {23, 2, 0, D},
+    {24, 1, 4, D},   {25, 1, 55, D},  {26, 1, 4, D},   {27, 1, 55, D},  {28, 1, 4, D},   {29, 1, 55, D},
+    {30, 1, 4, D},   {31, 1, 55, D},  {34, 1, 1, D},   {35, 1, 1, D},   {36, 1, 1, D},   {37, 1, 1, D},
+    {38, 1, 1, D},   {39, 1, 1, D},   {40, 1, 0, D},   {41, 1, 0, D},   {42, 1, 0, D},   {43, 1, 0, D},
+    {44, 1, 0, D},   {46, 1, 0, D},   {47, 1, 0, D},   {48, 1, 0, D},   {49, 1, 0, D},   {50, 1, 0, D},
+    {51, 1, 1, D},   {52, 1, 0, D},   {54, 1, 0, D},   {55, 1, 0, D},   {77, 1, 0, D},   {78, 1, 0, D},
+    {80, 1, 10, D},  {82, 1, 0, D},   {83, 1, 0, E},   {84, 1, 1, E},   {85, 1, 0, D},   {86, 1, 0, D},
+    {89, 1, 0, E},   {90, 1, 0, E},   {91, 1, 0, E},   {95, 1, 0, D},   {96, 1, 0, D},   {123, 1, 0, E},
+    {136, 1, 30, D},   // decode time, tenths of a second
+    {137, 1, 5, D},    // same-symbol window of multi-decode, tenths of a second
+    {209, 1, 0, D},  {210, 1, 0, D},  {223, 1, 0, D},  {227, 1, 0, E},  {231, 1, 0, D},  {290, 1, 0, E},
+    {291, 1, 0, E},  {292, 1, 1, E},  {293, 1, 1, E},  {294, 1, 1, E},  {298, 1, 0, D},  {306, 1, 0, D},
+    {326, 1, 0, E},  {338, 1, 1, E},  {339, 1, 1, E},  {340, 1, 1, E},  {341, 1, 0, E},  {342, 1, 0, E},
+    {344, 1, 0, D},  {361, 1, 0, D},  {371, 1, 0, E},  {381, 1, 0, D},  {397, 1, 0, D},  {408, 1, 0, E},
+    {427, 1, 0, D},  {537, 1, 0, D},  {564, 1, 0, D},  {573, 1, 1, E},  {574, 1, 1, E},  {576, 1, 0, D},
+    {577, 1, 0, D},  {578, 1, 0, D},  {581, 1, 0, E},  {586, 1, 0, D},  {587, 1, 0, D},  {588, 1, 0, D},
+    {589, 1, 0, D},  {592, 1, 0, E},  {611, 1, 0, E},  {617, 1, 0, D},  {618, 1, 0, E},  {619, 1, 0, D},
+    {620, 1, 0, D},  {621, 1, 0, D},  {622, 1, 0, D},  {623, 1, 0, D},  {718, 1, 0, D},  {728, 1, 0, D},
+    {730, 1, 0, D},
+    {900, 1, 0, D},    // multi-decode: symbols to read, 0 = as many as appear
+    {901, 1, 0, D},    // multi-decode on / off
+    {902, 1, 1, D},    // multi-decode: the engine's mode for it
 };
 
 // The code types this engine names, from the one symbology table (symbologies.h).

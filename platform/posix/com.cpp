@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "../common/com_journal.h"
-#include "../common/imaging.h"
+#include "../common/imaging_factory.h"
 
 using namespace jqplat::detail;
 

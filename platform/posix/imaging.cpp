@@ -1,11 +1,11 @@
-// imaging.cpp: the Linux emulation's backend of the Imaging API (platform/common/imaging.h):
+// imaging.cpp: the Linux emulation's backend of the Imaging API (platform/common/imaging_factory.h):
 // pictures decoded with stb_image, drawn into the window framebuffers.
 #include <algorithm>
 
 #include "desktop_internal.h"
 #include "platform/emulation.h"
 
-#include "../common/imaging.h"
+#include "../common/imaging_factory.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

@@ -1,11 +1,11 @@
 // com.cpp: COM on the desktop for code written against Windows CE: CoInitializeEx and CoUninitialize
 // counted and journaled (platform/emulation.h) around the real calls, and CoCreateInstance of
 // CLSID_ImagingFactory, which desktop Windows does not register, served by the Imaging API of
-// platform/common/imaging.cpp; every other class goes to the real CoCreateInstance.
+// platform/common/imaging_factory.cpp; every other class goes to the real CoCreateInstance.
 #include "internal.h"
 
 #include "../common/com_journal.h"
-#include "../common/imaging.h"
+#include "../common/imaging_factory.h"
 
 using namespace jqplat::detail;
 

@@ -1,13 +1,13 @@
-// imaging.cpp: the desktop backend of the Imaging API (platform/common/imaging.h): WIC decodes the
-// pictures, GDI puts them on the device context (StretchDIBits at their own size, AlphaBlend where
-// they are not opaque).
+// imaging.cpp: the desktop backend of the Imaging API (platform/common/imaging_factory.h): WIC
+// decodes the pictures, GDI puts them on the device context (StretchDIBits at their own size,
+// AlphaBlend where they are not opaque).
 #include "internal.h"
 
 #include <wincodec.h>
 
 #include <new>
 
-#include "../common/imaging.h"
+#include "../common/imaging_factory.h"
 
 namespace jqplat::imaging {
 

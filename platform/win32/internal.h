@@ -64,11 +64,14 @@ bool CloseDeviceHandle(HANDLE h);
 bool CloseQueueHandle(HANDLE h);
 void ForgetEvent(HANDLE h);
 void ForgetFile(HANDLE h);
+void ForgetThread(HANDLE h);
 // How many handles of each kind this layer handed out and has not seen closed: the process
 // counts of platform/emulation.h count these.
 size_t OpenDeviceHandles();
 size_t OpenQueueHandles();
 size_t OpenFileHandles();
+size_t OpenEventHandles();
+size_t OpenThreadHandles();
 
 // The device's HKEY_LOCAL_MACHINE (a key under HKEY_CURRENT_USER, see ce_compat.h).
 HKEY DeviceMachineKey();

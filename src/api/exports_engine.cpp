@@ -25,29 +25,18 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetTimeOut(int *pnMilliseconds)
     return ResultOf(pnMilliseconds != NULL && Controller()->GetTimeOut(pnMilliseconds));
 }
 
-JQIMAGER_API int JQIMAGER_CALL JQImagerSetSameSymbolTimeout(int nMilliseconds)
-{
-    return ResultOf(Controller()->SetSameSymbolTimeOut(nMilliseconds));
-}
+// The setters of ENGINE_CONTROL_TABLE: the argument converted as its row says, then forwarded.
+#define ENGINE_CONTROL_EXPORT_(id, operation, export, convert, write) \
+    JQIMAGER_API int JQIMAGER_CALL export(int nArgument)              \
+    {                                                                 \
+        return ResultOf(Controller()->Set##operation(convert(nArgument))); \
+    }
+ENGINE_CONTROL_TABLE(ENGINE_CONTROL_EXPORT_)
+#undef ENGINE_CONTROL_EXPORT_
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSameSymbolTimeout(int *pnMilliseconds)
 {
     return ResultOf(pnMilliseconds != NULL && Controller()->GetSameSymbolTimeOut(pnMilliseconds));
-}
-
-JQIMAGER_API int JQIMAGER_CALL JQImagerSetAimer(int bOn)
-{
-    return ResultOf(Controller()->SetAimer(bOn != 0));
-}
-
-JQIMAGER_API int JQIMAGER_CALL JQImagerSetLight(int bOn)
-{
-    return ResultOf(Controller()->SetLight(bOn != 0));
-}
-
-JQIMAGER_API int JQIMAGER_CALL JQImagerSetMultiscan(int n)
-{
-    return ResultOf(Controller()->SetMultiScan(n));
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetMultiscan(int *pbOn)

@@ -4,7 +4,6 @@
 #include "JQ_Barcode2D_SE4500.h"
 #include "controller/imager_app.h"
 #include "diag/dll_log.h"
-#include "util/wide_text.h"
 
 static CSE4500_SW *Controller()
 {
@@ -16,18 +15,20 @@ static int ResultOf(BOOL bOk)
     return bOk ? JQIMAGER_OK : JQIMAGER_FAIL;
 }
 
-// Key delay presets of JQImagerSetDelay / JQImagerGetDelay: {preset, milliseconds}; preset 4
-// takes the custom value.
-struct KEY_DELAY_PRESET {
-    int nPreset;
-    int nMilliseconds;
-};
-static const KEY_DELAY_PRESET s_KeyDelayPresets[] = {{0, 0}, {1, 100}, {2, 10}, {3, 1}};
-static const int KEY_DELAY_CUSTOM = 4;
-static const int KEY_DELAY_MAX_MS = 1000;
+// The prefix and suffix exports, one character each.
+static int SetAffix(int nAffix, int nChar)
+{
+    Controller()->SetAffix(nAffix, (BYTE)(nChar & 0xFF));
+    return JQIMAGER_OK;
+}
 
-static const int SELECT_GOOD = 1;
-static const int SELECT_BAD = 0;
+static int GetAffix(int nAffix, BYTE *pcChar)
+{
+    if (pcChar == NULL)
+        return JQIMAGER_FAIL;
+    *pcChar = Controller()->GetAffix(nAffix);
+    return JQIMAGER_OK;
+}
 
 extern "C" {
 
@@ -91,80 +92,53 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetReceiveType(int *pnType)
 {
     if (pnType == NULL)
         return JQIMAGER_FAIL;
-    *pnType = Controller()->Setting().nReceiveType;
+    *pnType = Controller()->GetReceiveType();
     return JQIMAGER_OK;
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetPrefix1(int nChar)
 {
-    Controller()->SetSettingCharacter(&IMAGER_SETTING::cPrefix1, (BYTE)(nChar & 0xFF));
-    return JQIMAGER_OK;
+    return SetAffix(AFFIX_PREFIX1, nChar);
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetPrefix2(int nChar)
 {
-    Controller()->SetSettingCharacter(&IMAGER_SETTING::cPrefix2, (BYTE)(nChar & 0xFF));
-    return JQIMAGER_OK;
+    return SetAffix(AFFIX_PREFIX2, nChar);
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSuffix1(int nChar)
 {
-    Controller()->SetSettingCharacter(&IMAGER_SETTING::cSuffix1, (BYTE)(nChar & 0xFF));
-    return JQIMAGER_OK;
+    return SetAffix(AFFIX_SUFFIX1, nChar);
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSuffix2(int nChar)
 {
-    Controller()->SetSettingCharacter(&IMAGER_SETTING::cSuffix2, (BYTE)(nChar & 0xFF));
-    return JQIMAGER_OK;
+    return SetAffix(AFFIX_SUFFIX2, nChar);
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetPrefix1(BYTE *pcChar)
 {
-    if (pcChar == NULL)
-        return JQIMAGER_FAIL;
-    *pcChar = Controller()->Setting().cPrefix1;
-    return JQIMAGER_OK;
+    return GetAffix(AFFIX_PREFIX1, pcChar);
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetPrefix2(BYTE *pcChar)
 {
-    if (pcChar == NULL)
-        return JQIMAGER_FAIL;
-    *pcChar = Controller()->Setting().cPrefix2;
-    return JQIMAGER_OK;
+    return GetAffix(AFFIX_PREFIX2, pcChar);
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSuffix1(BYTE *pcChar)
 {
-    if (pcChar == NULL)
-        return JQIMAGER_FAIL;
-    *pcChar = Controller()->Setting().cSuffix1;
-    return JQIMAGER_OK;
+    return GetAffix(AFFIX_SUFFIX1, pcChar);
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSuffix2(BYTE *pcChar)
 {
-    if (pcChar == NULL)
-        return JQIMAGER_FAIL;
-    *pcChar = Controller()->Setting().cSuffix2;
-    return JQIMAGER_OK;
+    return GetAffix(AFFIX_SUFFIX2, pcChar);
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetDelay(int nPreset, int nCustomMs)
 {
-    if (nCustomMs < 0 || nCustomMs > KEY_DELAY_MAX_MS)
-        return JQIMAGER_OK;
-    if (nPreset == KEY_DELAY_CUSTOM) {
-        Controller()->SetSettingNumber(&IMAGER_SETTING::nKeyDelay, nCustomMs);
-        return JQIMAGER_OK;
-    }
-    for (size_t i = 0; i < sizeof(s_KeyDelayPresets) / sizeof(s_KeyDelayPresets[0]); ++i) {
-        if (s_KeyDelayPresets[i].nPreset == nPreset) {
-            Controller()->SetSettingNumber(&IMAGER_SETTING::nKeyDelay, s_KeyDelayPresets[i].nMilliseconds);
-            break;
-        }
-    }
+    Controller()->SetKeyDelay(nPreset, nCustomMs);
     return JQIMAGER_OK;
 }
 
@@ -172,24 +146,13 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetDelay(int *pnPreset, int *pnCustomMs)
 {
     if (pnPreset == NULL || pnCustomMs == NULL)
         return JQIMAGER_FAIL;
-    int nDelay = Controller()->Setting().nKeyDelay;
-    for (size_t i = 0; i < sizeof(s_KeyDelayPresets) / sizeof(s_KeyDelayPresets[0]); ++i) {
-        if (s_KeyDelayPresets[i].nMilliseconds == nDelay) {
-            *pnPreset = s_KeyDelayPresets[i].nPreset;
-            return JQIMAGER_OK;
-        }
-    }
-    *pnPreset = KEY_DELAY_CUSTOM;
-    *pnCustomMs = nDelay;
+    Controller()->GetKeyDelay(pnPreset, pnCustomMs);
     return JQIMAGER_OK;
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerSetSoundType(int nSelect, int nType)
 {
-    if (nSelect == SELECT_GOOD)
-        Controller()->SetSettingNumber(&IMAGER_SETTING::nSoundTypeGood, nType);
-    else if (nSelect == SELECT_BAD)
-        Controller()->SetSettingNumber(&IMAGER_SETTING::nSoundTypeBad, nType);
+    Controller()->SetSoundType(nSelect, nType);
     return JQIMAGER_OK;
 }
 
@@ -197,10 +160,7 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerGetSoundType(int nSelect, int *pnType)
 {
     if (pnType == NULL)
         return JQIMAGER_FAIL;
-    if (nSelect == SELECT_GOOD)
-        *pnType = Controller()->Setting().nSoundTypeGood;
-    else if (nSelect == SELECT_BAD)
-        *pnType = Controller()->Setting().nSoundTypeBad;
+    Controller()->GetSoundType(nSelect, pnType);
     return JQIMAGER_OK;
 }
 
@@ -208,28 +168,14 @@ JQIMAGER_API int JQIMAGER_CALL JQImagerSetSoundPath(int nSelect, LPCWSTR pszPath
 {
     if (pszPath == NULL)
         return JQIMAGER_FAIL;
-    WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS] = NULL;
-    if (nSelect == SELECT_GOOD)
-        pField = &IMAGER_SETTING::szSoundPathGood;
-    else if (nSelect == SELECT_BAD)
-        pField = &IMAGER_SETTING::szSoundPathBad;
-    if (pField == NULL)
-        return JQIMAGER_OK;
-    // A path that does not fit the field is refused, not cut: a cut path names another file.
-    if (WideLengthBounded(pszPath, SOUND_PATH_UNITS) >= SOUND_PATH_UNITS)
-        return JQIMAGER_FAIL;
-    Controller()->SetSettingPath(pField, pszPath);
-    return JQIMAGER_OK;
+    return ResultOf(Controller()->SetSoundPath(nSelect, pszPath));
 }
 
 JQIMAGER_API int JQIMAGER_CALL JQImagerGetSoundPath(int nSelect, LPWSTR pszPath)
 {
     if (pszPath == NULL)
         return JQIMAGER_FAIL;
-    if (nSelect == SELECT_GOOD)
-        WideCopy(pszPath, SOUND_PATH_UNITS, Controller()->Setting().szSoundPathGood);
-    else if (nSelect == SELECT_BAD)
-        WideCopy(pszPath, SOUND_PATH_UNITS, Controller()->Setting().szSoundPathBad);
+    Controller()->GetSoundPath(nSelect, pszPath);
     return JQIMAGER_OK;
 }
 

@@ -1,6 +1,6 @@
 // engine_controls.cpp: the controller's engine controls behind the exports — the two time-outs,
-// aimer and illumination, multi-decode, the identity record — and the receive type; what the
-// application set of them is kept for the wake-up to write again.
+// aimer and illumination, multi-decode, the identity record; what the application set of them is
+// kept for the wake-up to write again.
 #include "controller/se4500_sw.h"
 
 #include "diag/dll_log.h"
@@ -34,14 +34,11 @@ BOOL CSE4500_SW::GetTimeOut(int *pnMilliseconds)
 static BOOL ApplyControl(CSE4500_COMMAND *pCommand, int nControl, int nValue)
 {
     switch (nControl) {
-    case CONTROL_SAME_SYMBOL_TIMEOUT:
-        return pCommand->SetSameSymbolTimeOut(nValue);
-    case CONTROL_MULTI_SCAN:
-        return pCommand->SetMultiScan(nValue);
-    case CONTROL_AIMER:
-        return pCommand->ControlScanner(SDL_CONTROL_AIMER, nValue);
-    case CONTROL_LIGHT:
-        return pCommand->ControlScanner(SDL_CONTROL_ILLUMINATION, nValue);
+#define ENGINE_CONTROL_WRITE_(id, operation, export, convert, write) \
+    case CONTROL_##id:                                             \
+        return pCommand->write;
+        ENGINE_CONTROL_TABLE(ENGINE_CONTROL_WRITE_)
+#undef ENGINE_CONTROL_WRITE_
     default:
         return FALSE;
     }
@@ -66,31 +63,19 @@ void CSE4500_SW::RestoreEngineControls()
     }
 }
 
-BOOL CSE4500_SW::SetSameSymbolTimeOut(int nMilliseconds)
-{
-    return SetControl(CONTROL_SAME_SYMBOL_TIMEOUT, nMilliseconds);
-}
+#define ENGINE_CONTROL_SETTER_(id, operation, export, convert, write) \
+    BOOL CSE4500_SW::Set##operation(int nValue)                      \
+    {                                                                \
+        return SetControl(CONTROL_##id, nValue);                     \
+    }
+ENGINE_CONTROL_TABLE(ENGINE_CONTROL_SETTER_)
+#undef ENGINE_CONTROL_SETTER_
 
 BOOL CSE4500_SW::GetSameSymbolTimeOut(int *pnMilliseconds)
 {
     CEngineAccess engine(this);
     CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->GetSameSymbolTimeOut(pnMilliseconds);
-}
-
-BOOL CSE4500_SW::SetAimer(BOOL bOn)
-{
-    return SetControl(CONTROL_AIMER, bOn ? 1 : 0);
-}
-
-BOOL CSE4500_SW::SetLight(BOOL bOn)
-{
-    return SetControl(CONTROL_LIGHT, bOn ? 1 : 0);
-}
-
-BOOL CSE4500_SW::SetMultiScan(int nCount)
-{
-    return SetControl(CONTROL_MULTI_SCAN, nCount);
 }
 
 BOOL CSE4500_SW::GetMultiScan(int *pbOn)
@@ -105,13 +90,4 @@ BOOL CSE4500_SW::GetVersion(IMAGER_VERSION_INFO *pInfo)
     CEngineAccess engine(this);
     CSE4500_COMMAND *pCommand = engine.Command();
     return pCommand != NULL && pCommand->GetEngineInfo((BYTE *)pInfo);
-}
-
-BOOL CSE4500_SW::SetReceiveType(int nType)
-{
-    // Any other value would drop every decode without a word.
-    if (nType != RECEIVE_MESSAGE && nType != RECEIVE_KEYSTROKES && nType != RECEIVE_PASTE)
-        return FALSE;
-    SetSettingNumber(&IMAGER_SETTING::nReceiveType, nType);
-    return TRUE;
 }

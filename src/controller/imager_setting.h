@@ -3,9 +3,8 @@
 #ifndef CONTROLLER_IMAGER_SETTING_H
 #define CONTROLLER_IMAGER_SETTING_H
 
+#include "JQ_Barcode2D_SE4500.h"
 #include "platform/winapi.h"
-
-#define SOUND_PATH_UNITS 512
 
 // Receive types (nReceiveType).
 enum RECEIVE_TYPE {
@@ -31,8 +30,8 @@ typedef struct IMAGER_SETTING {
     INT nTimeOut;       // milliseconds, written to the engine at open
     INT nSoundTypeGood;
     INT nSoundTypeBad;
-    WCHAR szSoundPathGood[SOUND_PATH_UNITS];
-    WCHAR szSoundPathBad[SOUND_PATH_UNITS];
+    WCHAR szSoundPathGood[JQIMAGER_SOUND_PATH_UNITS];
+    WCHAR szSoundPathBad[JQIMAGER_SOUND_PATH_UNITS];
     BYTE bReserved;
     INT nKeyDelay;      // milliseconds after each emulated keystroke
 } IMAGER_SETTING;

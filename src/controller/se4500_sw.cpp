@@ -117,10 +117,10 @@ void CSE4500_SW::SetSettingNumber(INT IMAGER_SETTING::*pField, INT nValue)
     LeaveCriticalSection(&m_csSetting);
 }
 
-void CSE4500_SW::SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS], LPCWSTR pszPath)
+void CSE4500_SW::SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[JQIMAGER_SOUND_PATH_UNITS], LPCWSTR pszPath)
 {
     EnterCriticalSection(&m_csSetting);
-    WideCopy(m_Setting.*pField, SOUND_PATH_UNITS, pszPath);
+    WideCopy(m_Setting.*pField, JQIMAGER_SOUND_PATH_UNITS, pszPath);
     LeaveCriticalSection(&m_csSetting);
 }
 
@@ -410,7 +410,7 @@ void CSE4500_SW::OnWakeUp()
         DllLog(TEXT("WAKE UP without a suspend\r\n"));
         return;
     }
-    BYTE abSettings[PREVIEW_SETTINGS_SIZE];
+    BYTE abSettings[JQIMAGER_PREVIEW_SETTINGS_SIZE];
     const BOOL bPreview = enPreviewState == PREVIEW_RUNNING && StopPreviewForWakeUp(abSettings);
     // One step under the engine lock: no scan or settings call waiting for it comes in between.
     CEngineAccess engine(this, FALSE);
@@ -483,7 +483,7 @@ BOOL CSE4500_SW::StopPreviewForWakeUp(BYTE *pSettings)
         CEngineAccess engine(this, FALSE);
         if (m_pCommand == NULL)
             return FALSE;
-        memcpy(pSettings, m_pCommand->PreviewSettings(), PREVIEW_SETTINGS_SIZE);
+        memcpy(pSettings, m_pCommand->PreviewSettings(), JQIMAGER_PREVIEW_SETTINGS_SIZE);
         // The engine sends no reset for a session its power cut: the preview's thread ends at once
         // instead of waiting for one, and the restart comes after the pause alone.
         if (EndPreview(FALSE, TRUE) != IMAGING_DONE)

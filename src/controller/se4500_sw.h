@@ -25,6 +25,7 @@
 #define CONTROLLER_SE4500_SW_H
 
 #include "JQ_Barcode2D_SE4500.h"
+#include "controller/engine_control_table.h"
 #include "controller/imager_setting.h"
 #include "controller/power_monitor.h"
 #include "controller/settings_store.h"
@@ -58,14 +59,21 @@ enum PREVIEW_STATE {
 // restore of the settings, about 300 driver requests).
 #define WAKE_UP_WAIT_MS 5000
 
-// The engine controls an application sets besides the settings blocks and the decode time-out,
-// kept once the engine took them so that a wake-up writes them again.
+// The engine controls of ENGINE_CONTROL_TABLE, kept once the engine took them so that a wake-up
+// writes them again.
+#define ENGINE_CONTROL_ID_(id, operation, export, convert, write) CONTROL_##id,
 enum ENGINE_CONTROL {
-    CONTROL_SAME_SYMBOL_TIMEOUT,
-    CONTROL_MULTI_SCAN,
-    CONTROL_AIMER,
-    CONTROL_LIGHT,
+    ENGINE_CONTROL_TABLE(ENGINE_CONTROL_ID_)
     ENGINE_CONTROLS
+};
+#undef ENGINE_CONTROL_ID_
+
+// The prefix and suffix characters of a typed or pasted decode (SetAffix, GetAffix).
+enum AFFIX_CHARACTER {
+    AFFIX_PREFIX1,
+    AFFIX_PREFIX2,
+    AFFIX_SUFFIX1,
+    AFFIX_SUFFIX2
 };
 
 // Feedback worker threads alive at once that Close can wait for.
@@ -117,9 +125,24 @@ public:
     // Written only through the setters, under m_csSetting: a delivery takes its copy of them under
     // the same lock as it begins, so a value set during a scan applies from the next result on.
     const IMAGER_SETTING &Setting() const { return m_Setting; }
-    void SetSettingCharacter(BYTE IMAGER_SETTING::*pField, BYTE c);
-    void SetSettingNumber(INT IMAGER_SETTING::*pField, INT nValue);
-    void SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[SOUND_PATH_UNITS], LPCWSTR pszPath);
+    // One of the receive types; FALSE, keeping the previous one, for any other value.
+    BOOL SetReceiveType(int nType);
+    int GetReceiveType() const;
+    // nAffix: an AFFIX_CHARACTER.
+    void SetAffix(int nAffix, BYTE c);
+    BYTE GetAffix(int nAffix) const;
+    // nPreset 0 to 3, or 4 for nCustomMs (0 to 1000 ms); anything else changes nothing. The read
+    // gives the preset of the delay, and writes *pnCustomMs only for a delay no preset has.
+    void SetKeyDelay(int nPreset, int nCustomMs);
+    void GetKeyDelay(int *pnPreset, int *pnCustomMs) const;
+    // nSelect 1: after a good read, 0: after a failed one; another selector changes and reads
+    // nothing.
+    void SetSoundType(int nSelect, int nType);
+    void GetSoundType(int nSelect, int *pnType) const;
+    // FALSE for a path of JQIMAGER_SOUND_PATH_UNITS units or more, which is not kept.
+    BOOL SetSoundPath(int nSelect, LPCWSTR pszPath);
+    // Writes at most JQIMAGER_SOUND_PATH_UNITS units.
+    void GetSoundPath(int nSelect, LPWSTR pszPath) const;
     HWND GetWindow() const { return m_hWnd; }
     void SetWindow(HWND hWnd);
     UINT GetCodePage() const { return m_nCodePage; }
@@ -147,15 +170,14 @@ public:
     // value the engine refuses, or that parameter 136 cannot hold, is not kept either.
     BOOL SetTimeOut(int nMilliseconds);
     BOOL GetTimeOut(int *pnMilliseconds);
-    BOOL SetSameSymbolTimeOut(int nMilliseconds);
+    // One setter per ENGINE_CONTROL_TABLE row: FALSE while closed, or when the engine refused the
+    // value (then not kept).
+#define ENGINE_CONTROL_SETTER_(id, operation, export, convert, write) BOOL Set##operation(int nValue);
+    ENGINE_CONTROL_TABLE(ENGINE_CONTROL_SETTER_)
+#undef ENGINE_CONTROL_SETTER_
     BOOL GetSameSymbolTimeOut(int *pnMilliseconds);
-    BOOL SetAimer(BOOL bOn);
-    BOOL SetLight(BOOL bOn);
-    BOOL SetMultiScan(int nCount);
     BOOL GetMultiScan(int *pbOn);
     BOOL GetVersion(IMAGER_VERSION_INFO *pInfo);
-    // One of the receive types; FALSE, keeping the previous one, for any other value.
-    BOOL SetReceiveType(int nType);
 
     // ---- symbology blocks and single parameters ------------------------------------------------
     // Whatever a set call of the blocks or groups leaves behind, the stored blocks hold what the
@@ -184,6 +206,10 @@ public:
     const SettingsStore &Store() const { return m_SettingStore; }
 
 private:
+    void SetSettingCharacter(BYTE IMAGER_SETTING::*pField, BYTE c);
+    void SetSettingNumber(INT IMAGER_SETTING::*pField, INT nValue);
+    void SetSettingPath(WCHAR (IMAGER_SETTING::*pField)[JQIMAGER_SOUND_PATH_UNITS], LPCWSTR pszPath);
+
     // The engine lock for the scope of the object (recursive: a settings call made of other
     // settings calls holds it throughout).
     class CEngineAccess {

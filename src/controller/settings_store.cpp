@@ -24,7 +24,7 @@ SettingsStore::SettingsStore()
     m_Defaults.nTimeOut = DEFAULT_TIMEOUT_MS;
     m_Defaults.nSoundTypeGood = SOUND_TYPE_WAVE;
     m_Defaults.nSoundTypeBad = SOUND_TYPE_NONE;
-    WideCopy(m_Defaults.szSoundPathGood, SOUND_PATH_UNITS, TEXT("\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav"));
+    WideCopy(m_Defaults.szSoundPathGood, JQIMAGER_SOUND_PATH_UNITS, TEXT("\\Nand\\VRAEApp\\VR_BarcodeTray\\JQ_Barcode.wav"));
 }
 
 void SettingsStore::RestoreGeneralSettings(IMAGER_SETTING *pSetting) const

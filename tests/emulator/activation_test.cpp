@@ -7,8 +7,8 @@
 
 namespace {
 
-using sdltest::Answer;
-using sdltest::Call;
+using jqtest::Answer;
+using jqtest::Call;
 
 using WString = std::basic_string<WCHAR>;
 
@@ -52,7 +52,7 @@ TEST_P(ActivationTest, Sdl0AnswersOnlyWhileActive) {
     Answer a = Call(device, IOCTL_SDL_GET_SCANNER, nullptr, 0, 4);
     ASSERT_TRUE(a.ok) << a.error;
     EXPECT_EQ(a.bytes, 4u);
-    EXPECT_EQ(a.out, (sdltest::Bytes{0x01, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(a.out, (jqtest::Bytes{0x01, 0x00, 0x01, 0x00}));
     ASSERT_EQ(engine.JournalOf(IOCTL_SDL_GET_SCANNER).size(), 1u);
 
     EXPECT_TRUE(CloseHandle(device));

@@ -9,7 +9,7 @@
 
 #include "emulator/images.h"
 
-namespace bmptest {
+namespace jqtest {
 
 // An 8-bit grey picture as a 24-bit BMP file, bottom row first as the format has it.
 inline void WriteBmp(const std::filesystem::path &file, const jqemu::Picture &image) {
@@ -37,6 +37,6 @@ inline jqemu::Picture WhiteImage(int side) {
     return white;
 }
 
-} // namespace bmptest
+} // namespace jqtest
 
 #endif

@@ -23,27 +23,27 @@ struct Read {
 };
 std::ostream &operator<<(std::ostream &os, const Read &r) { return os << r.format << ":" << r.text; }
 
-class CameraDecode : public sdltest::EngineTest {
+class CameraDecode : public jqtest::EngineTest {
 protected:
-    sdltest::Bytes buffer = sdltest::Bytes(SDL_IMAGE_BUFFER_SIZE);
+    jqtest::Bytes buffer = jqtest::Bytes(SDL_IMAGE_BUFFER_SIZE);
 
     // One snapshot through the requests a client sends; the frame's bytes.
-    sdltest::Bytes Snapshot() {
+    jqtest::Bytes Snapshot() {
         SDL_SCAN_MODE_REQUEST mode{scanner, SDL_SCAN_MODE_SNAPSHOT};
         SDL_BUFFER_REQUEST handed{scanner, buffer.data(), SDL_IMAGE_BUFFER_SIZE};
         EXPECT_TRUE(Request(IOCTL_SDL_SET_SCAN_MODE, mode).ok);
         EXPECT_TRUE(Request(IOCTL_SDL_SET_IMAGE_BUFFER, handed).ok);
         EXPECT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
         if (WaitForSingleObject(frameReady, 2000) != WAIT_OBJECT_0) return {};
-        sdltest::Answer a = Plain(IOCTL_SDL_READ_IMAGE_DATA, sizeof(SDL_IMAGE_DATA));
+        jqtest::Answer a = Plain(IOCTL_SDL_READ_IMAGE_DATA, sizeof(SDL_IMAGE_DATA));
         EXPECT_TRUE(Plain(IOCTL_SDL_STOP_SESSION).ok);
         if (!a.ok) return {};
         SDL_IMAGE_DATA record{};
         std::memcpy(&record, a.out.data(), sizeof record);
-        return sdltest::Bytes(record.pFrame, record.pFrame + record.dwFrameSize);
+        return jqtest::Bytes(record.pFrame, record.pFrame + record.dwFrameSize);
     }
 
-    static std::vector<Read> Decode(const sdltest::Bytes &jpeg) {
+    static std::vector<Read> Decode(const jqtest::Bytes &jpeg) {
         int w = 0, h = 0, n = 0;
         stbi_uc *grey = stbi_load_from_memory(jpeg.data(), int(jpeg.size()), &w, &h, &n, 1);
         if (grey == nullptr) return {};
@@ -70,7 +70,7 @@ TEST_F(CameraDecode, AJpegFrameReadsBackAsTheScenesSymbol) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.format);
         engine.SetScene({Symbol{row.codeType, jqemu::Bytes(row.text)}});
-        sdltest::Bytes frame = Snapshot();
+        jqtest::Bytes frame = Snapshot();
         ASSERT_FALSE(frame.empty());
         EXPECT_EQ(Decode(frame), (std::vector<Read>{{row.format, row.text}}));
     }

@@ -20,14 +20,14 @@ namespace {
 
 using jqemu::FrameFormat;
 using jqemu::Symbol;
-using sdltest::Answer;
-using sdltest::Bytes;
+using jqtest::Answer;
+using jqtest::Bytes;
 
 // The buffer the client hands over, with a guard zone behind it that the engine must never touch.
 constexpr size_t kGuard = 64;
 constexpr BYTE kGuardByte = 0xA5;
 
-class Camera : public sdltest::EngineTest {
+class Camera : public jqtest::EngineTest {
 protected:
     Bytes buffer = Bytes(SDL_IMAGE_BUFFER_SIZE + kGuard, kGuardByte);
 
@@ -103,7 +103,9 @@ TEST_F(Camera, VideoFramesComeAtTheFrameRateIntoTheHandedBuffer) {
     };
     for (Row row : {Row{0}, Row{40}}) {
         SCOPED_TRACE(row.rate);
-        if (row.rate > 0) ASSERT_TRUE(engine.SetFrameRate(row.rate));
+        if (row.rate > 0) {
+            ASSERT_TRUE(engine.SetFrameRate(row.rate));
+        }
         const double rate = engine.FrameRate();
         engine.ClearJournal();
         StartImaging(SDL_SCAN_MODE_VIDEO);

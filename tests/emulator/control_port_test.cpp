@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using rawhttp::Answer;
+using jqtest::HttpAnswer;
 
 const WCHAR kDriverKey[] = TEXT("Drivers\\BuiltIn\\SDL");
 
@@ -69,23 +69,23 @@ void SetControlValue(std::optional<DWORD> number, const char16_t *text = nullptr
 }
 
 bool Connects(unsigned short port, const char *address = "127.0.0.1") {
-    rawhttp::Socket s = rawhttp::Connect(address, port, 1000);
-    if (s == rawhttp::kNoSocket) return false;
-    rawhttp::CloseSocket(s);
+    jqtest::Socket s = jqtest::Connect(address, port, 1000);
+    if (s == jqtest::kNoSocket) return false;
+    jqtest::CloseSocket(s);
     return true;
 }
 
 // A port nobody listens on now (the system's pick, given back).
 unsigned short UnusedPort() {
-    rawhttp::Start();
-    rawhttp::Socket s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    jqtest::Start();
+    jqtest::Socket s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     inet_pton(AF_INET, "127.0.0.1", &at.sin_addr);
     bind(s, reinterpret_cast<sockaddr *>(&at), sizeof at);
     socklen_t size = sizeof at;
     getsockname(s, reinterpret_cast<sockaddr *>(&at), &size);
-    rawhttp::CloseSocket(s);
+    jqtest::CloseSocket(s);
     return ntohs(at.sin_port);
 }
 
@@ -124,7 +124,9 @@ TEST(ControlPortOpening, OpensOnlyWhenAskedOnThePortAskedForAndGoesWithTheDriver
             EXPECT_TRUE(files.empty());
         } else {
             ASSERT_TRUE(open.has_value());
-            if (row.expect > 0) EXPECT_EQ(open->port, row.expect);
+            if (row.expect > 0) {
+                EXPECT_EQ(open->port, row.expect);
+            }
             EXPECT_NE(open->port, 0);
             ASSERT_EQ(files.size(), 1u);
             EXPECT_EQ(files[0].pid, GetCurrentProcessId());
@@ -144,7 +146,9 @@ TEST(ControlPortOpening, OpensOnlyWhenAskedOnThePortAskedForAndGoesWithTheDriver
         ASSERT_TRUE(engine.Deactivate());
         EXPECT_FALSE(jqemu::control::OpenPort().has_value());
         EXPECT_TRUE(jqemu::control::DiscoveryFiles(root.string()).empty()) << "the file goes with the port";
-        if (open) EXPECT_FALSE(Connects(open->port)) << "nobody listens any more";
+        if (open) {
+            EXPECT_FALSE(Connects(open->port)) << "nobody listens any more";
+        }
     }
     SetEnv("JQ_EMULATOR_CONTROL", nullptr);
     SetControlValue(std::nullopt);
@@ -174,20 +178,20 @@ TEST(ControlPortOpening, AnotherOpeningHasAnotherToken) {
 
 // ---- a port open over the in-process driver ----------------------------------------------------
 
-class ControlPort : public sdltest::EngineTest {
+class ControlPort : public jqtest::EngineTest {
 protected:
     void SetUp() override {
         root_ = FreshRoot();
         jqplat::SetDeviceRoot(root_.string());
         SetControlValue(1u);
-        sdltest::EngineTest::SetUp();
+        jqtest::EngineTest::SetUp();
         std::optional<jqemu::control::PortInfo> open = jqemu::control::OpenPort();
         ASSERT_TRUE(open.has_value());
         port_ = open->port;
         token_ = open->token;
     }
     void TearDown() override {
-        sdltest::EngineTest::TearDown();
+        jqtest::EngineTest::TearDown();
         SetControlValue(std::nullopt);
         jqplat::SetDeviceRoot("");
         std::error_code ec;
@@ -195,11 +199,11 @@ protected:
     }
 
     // A request with the token, as a client writes it.
-    Answer Call(const std::string &method, const std::string &target, const std::string &body = std::string()) {
-        return rawhttp::Exchange(port_,
-                                 rawhttp::Request(method, target, port_, "Authorization: Bearer " + token_ + "\r\n", body));
+    HttpAnswer Call(const std::string &method, const std::string &target, const std::string &body = std::string()) {
+        return jqtest::Exchange(port_,
+                                 jqtest::Request(method, target, port_, "Authorization: Bearer " + token_ + "\r\n", body));
     }
-    static json Json(const Answer &a) { return json::parse(a.body, nullptr, false); }
+    static json Json(const HttpAnswer &a) { return json::parse(a.body, nullptr, false); }
 
     // One decode session through the driver: what the engine read.
     std::vector<jqemu::DecodeResult> Scan() {
@@ -244,19 +248,21 @@ TEST_F(ControlPort, EveryRequestNeedsTheTokenAndNamesThisPort) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        std::string request = rawhttp::Request("POST", row.target, port_, row.headers, view);
+        std::string request = jqtest::Request("POST", row.target, port_, row.headers, view);
         if (row.status == 403) request.replace(request.find(host), host.size(), "attacker.example:" + std::to_string(port_));
-        Answer a = rawhttp::Exchange(port_, request);
+        HttpAnswer a = jqtest::Exchange(port_, request);
         EXPECT_EQ(a.status, row.status) << a.body;
         EXPECT_TRUE(Json(a).contains("error")) << a.body;
-        if (row.status == 401) EXPECT_EQ(a.Header("WWW-Authenticate"), "Bearer");
+        if (row.status == 401) {
+            EXPECT_EQ(a.Header("WWW-Authenticate"), "Bearer");
+        }
         EXPECT_TRUE(engine.Scene().empty()) << "nothing done";
     }
-    EXPECT_EQ(rawhttp::Exchange(port_, rawhttp::Request("GET", "/state", port_, "")).status, 401);
+    EXPECT_EQ(jqtest::Exchange(port_, jqtest::Request("GET", "/state", port_, "")).status, 401);
     // With it, in the header or in the query (as the panel's URL carries it).
     EXPECT_EQ(Call("POST", "/view", view).status, 200);
     EXPECT_EQ(InView(), std::vector<std::string>{"NOT-PUT"});
-    Answer query = rawhttp::Exchange(port_, rawhttp::Request("GET", "/state?token=" + token_, port_, ""));
+    HttpAnswer query = jqtest::Exchange(port_, jqtest::Request("GET", "/state?token=" + token_, port_, ""));
     EXPECT_EQ(query.status, 200) << query.body;
 }
 
@@ -331,7 +337,7 @@ TEST_F(ControlPort, BadInputGetsAClearErrorAndTheDriverGoesOn) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        Answer a = Call(row.method, row.target, row.body);
+        HttpAnswer a = Call(row.method, row.target, row.body);
         ASSERT_EQ(a.status, row.status) << a.body;
         json j = Json(a);
         ASSERT_TRUE(j.is_object()) << a.body;
@@ -340,30 +346,32 @@ TEST_F(ControlPort, BadInputGetsAClearErrorAndTheDriverGoesOn) {
             EXPECT_EQ(j.value("field", ""), row.field) << a.body;
         else
             EXPECT_FALSE(j.contains("field")) << a.body;
-        if (row.status == 405) EXPECT_EQ(a.Header("Allow"), "POST, PUT, DELETE");
+        if (row.status == 405) {
+            EXPECT_EQ(a.Header("Allow"), "POST, PUT, DELETE");
+        }
     }
     EXPECT_EQ(InView(), std::vector<std::string>{"STILL-SCANS"}) << "no bad request changed the view";
 
     // Bytes that are no HTTP, and heads and bodies past the bounds: refused and closed.
     const std::string auth = "Authorization: Bearer " + token_ + "\r\n";
     const char noHttp[] = "\x16\x03\x01\x02\x00 not HTTP at all\r\n\r\n";  // a TLS hello's first bytes, and more
-    Answer garbage = rawhttp::Exchange(port_, std::string(noHttp, sizeof noHttp - 1));
+    HttpAnswer garbage = jqtest::Exchange(port_, std::string(noHttp, sizeof noHttp - 1));
     EXPECT_EQ(garbage.status, 400);
     EXPECT_NE(garbage.body.find("not an HTTP request"), std::string::npos) << garbage.body;
-    Answer bigHead = rawhttp::Exchange(port_, rawhttp::Request("GET", "/state", port_, auth + "X-Pad: " +
+    HttpAnswer bigHead = jqtest::Exchange(port_, jqtest::Request("GET", "/state", port_, auth + "X-Pad: " +
                                                                                          std::string(9000, 'a') + "\r\n"));
     EXPECT_EQ(bigHead.status, 431) << bigHead.body;
 
     // A 10 MB body sent while a scan runs: the client is told 413 and the scan reads its symbol.
     std::atomic<bool> scanned{false};
     std::thread scanner([&] { scanned = Texts(Scan()) == std::vector<std::string>{"STILL-SCANS"}; });
-    rawhttp::Socket big = rawhttp::Connect("127.0.0.1", port_, 10000);
-    ASSERT_NE(big, rawhttp::kNoSocket);
+    jqtest::Socket big = jqtest::Connect("127.0.0.1", port_, 10000);
+    ASSERT_NE(big, jqtest::kNoSocket);
     const std::string body(10u << 20, 'x');
-    std::thread sender([&] { rawhttp::SendAll(big, rawhttp::Request("POST", "/view", port_, auth, body)); });
-    Answer tooLarge = rawhttp::Split(rawhttp::ReadAll(big));
+    std::thread sender([&] { jqtest::SendAll(big, jqtest::Request("POST", "/view", port_, auth, body)); });
+    HttpAnswer tooLarge = jqtest::Split(jqtest::ReadAll(big));
     sender.join();
-    rawhttp::CloseSocket(big);
+    jqtest::CloseSocket(big);
     scanner.join();
     EXPECT_EQ(tooLarge.status, 413) << tooLarge.head;
     EXPECT_NE(Json(tooLarge).value("error", "").find("larger than 4194304 bytes"), std::string::npos);
@@ -371,33 +379,33 @@ TEST_F(ControlPort, BadInputGetsAClearErrorAndTheDriverGoesOn) {
 
     // A connection that sends half a head and then nothing, and more connections than the port
     // serves: the others are told so, and requests on a free connection are answered meanwhile.
-    rawhttp::Socket half = rawhttp::Connect("127.0.0.1", port_);
-    ASSERT_NE(half, rawhttp::kNoSocket);
-    rawhttp::SendAll(half, "GET /state HTTP/1.1\r\nHost: 127.0.0.1");
-    std::vector<rawhttp::Socket> crowd;
-    for (int i = 0; i < 110; ++i) crowd.push_back(rawhttp::Connect("127.0.0.1", port_, 3000));
+    jqtest::Socket half = jqtest::Connect("127.0.0.1", port_);
+    ASSERT_NE(half, jqtest::kNoSocket);
+    jqtest::SendAll(half, "GET /state HTTP/1.1\r\nHost: 127.0.0.1");
+    std::vector<jqtest::Socket> crowd;
+    for (int i = 0; i < 110; ++i) crowd.push_back(jqtest::Connect("127.0.0.1", port_, 3000));
     // Each asks for the state: the ones past the bound were told 503 at once, the others answer.
     int refused = 0, answered = 0;
-    for (rawhttp::Socket s : crowd) {
-        if (s == rawhttp::kNoSocket) continue;
-        rawhttp::SendAll(s, rawhttp::Request("GET", "/state", port_, auth));
-        const int status = rawhttp::Split(rawhttp::ReadAll(s)).status;
+    for (jqtest::Socket s : crowd) {
+        if (s == jqtest::kNoSocket) continue;
+        jqtest::SendAll(s, jqtest::Request("GET", "/state", port_, auth));
+        const int status = jqtest::Split(jqtest::ReadAll(s)).status;
         refused += status == 503;
         answered += status == 200;
     }
     EXPECT_GE(refused, 10) << "at most 100 connections are served";
     EXPECT_GE(answered, 90);
     EXPECT_EQ(refused + answered, 110);
-    for (rawhttp::Socket s : crowd)
-        if (s != rawhttp::kNoSocket) rawhttp::CloseSocket(s);
+    for (jqtest::Socket s : crowd)
+        if (s != jqtest::kNoSocket) jqtest::CloseSocket(s);
     // Closed connections leave; the port serves again, the half-open one still waiting.
     EXPECT_TRUE(jqplat::WaitFor([&] { return Call("GET", "/state").status == 200; }, 3000));
     EXPECT_EQ(Texts(Scan()), std::vector<std::string>{"STILL-SCANS"});
-    rawhttp::CloseSocket(half);
+    jqtest::CloseSocket(half);
 }
 
 TEST_F(ControlPort, PutsSymbolsInViewAndTakesThemAway) {
-    Answer put = Call("POST", "/view", R"({"symbols": ["code128:FIRST", "qr:a\\x00b"]})");
+    HttpAnswer put = Call("POST", "/view", R"({"symbols": ["code128:FIRST", "qr:a\\x00b"]})");
     ASSERT_EQ(put.status, 200) << put.body;
     json j = Json(put);
     ASSERT_EQ(j["added"].size(), 2u);
@@ -414,7 +422,7 @@ TEST_F(ControlPort, PutsSymbolsInViewAndTakesThemAway) {
     EXPECT_EQ(Texts(Scan()), std::vector<std::string>{"ONLY"}) << "a session reads what is in view";
 
     ASSERT_EQ(Call("POST", "/view", R"({"symbols": ["code128:TWO", "code128:THREE"]})").status, 200);
-    Answer taken = Call("DELETE", "/view", R"({"symbols": ["code128:TWO", "code128:NEVER"]})");
+    HttpAnswer taken = Call("DELETE", "/view", R"({"symbols": ["code128:TWO", "code128:NEVER"]})");
     ASSERT_EQ(taken.status, 200) << taken.body;
     EXPECT_EQ(Json(taken)["notInView"], json::array({"code128:NEVER"}));
     EXPECT_EQ(InView(), (std::vector<std::string>{"ONLY", "THREE"}));
@@ -446,10 +454,10 @@ TEST_F(ControlPort, PutsAPicturesBarcodeInView) {
         base64 += i + 1 < png.size() ? kDigits[(v >> 6) & 63] : '=';
         base64 += i + 2 < png.size() ? kDigits[v & 63] : '=';
     }
-    Answer upload = Call("PUT", "/view", json({{"image", "data:image/png;base64," + base64}}).dump());
+    HttpAnswer upload = Call("PUT", "/view", json({{"image", "data:image/png;base64," + base64}}).dump());
     ASSERT_EQ(upload.status, 200) << upload.body;
     EXPECT_EQ(Json(upload)["added"][0]["symbol"], "code128:DRAWN-128");
-    Answer byPath = Call("POST", "/view", json({{"imagePath", file.string()}}).dump());
+    HttpAnswer byPath = Call("POST", "/view", json({{"imagePath", file.string()}}).dump());
     ASSERT_EQ(byPath.status, 200) << byPath.body;
     EXPECT_EQ(InView(), (std::vector<std::string>{"DRAWN-128", "DRAWN-128"}));
     // A picture without a barcode changes nothing.
@@ -457,18 +465,18 @@ TEST_F(ControlPort, PutsAPicturesBarcodeInView) {
     white.width = white.height = 64;
     white.rgb.assign(64 * 64 * 3, 0xFF);
     ASSERT_TRUE(jqplat::SavePng(white, (root_ / "white.png").string()));
-    Answer blank = Call("POST", "/view", json({{"imagePath", (root_ / "white.png").string()}}).dump());
+    HttpAnswer blank = Call("POST", "/view", json({{"imagePath", (root_ / "white.png").string()}}).dump());
     EXPECT_EQ(blank.status, 422);
     EXPECT_NE(Json(blank).value("error", "").find("no barcode"), std::string::npos) << blank.body;
     EXPECT_EQ(engine.Scene().size(), 2u);
 }
 
 TEST_F(ControlPort, PlaysScenesAndDrivesTheDevice) {
-    Answer scene = Call("POST", "/scene", json({{"text", "symbol code128 SCENE-1\nfail START_SESSION times 1 error 31\n"}}).dump());
+    HttpAnswer scene = Call("POST", "/scene", json({{"text", "symbol code128 SCENE-1\nfail START_SESSION times 1 error 31\n"}}).dump());
     ASSERT_EQ(scene.status, 200) << scene.body;
     EXPECT_EQ(Json(scene)["playing"], json({{"symbols", 1}, {"faults", 1}, {"events", 0}}));
     EXPECT_EQ(InView(), std::vector<std::string>{"SCENE-1"});
-    sdltest::Answer refused = Plain(IOCTL_SDL_START_SESSION);
+    jqtest::Answer refused = Plain(IOCTL_SDL_START_SESSION);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, 31u);
     EXPECT_EQ(Texts(Scan()), std::vector<std::string>{"SCENE-1"});
@@ -486,7 +494,7 @@ TEST_F(ControlPort, PlaysScenesAndDrivesTheDevice) {
     ASSERT_EQ(Call("POST", "/faults", R"({"flags": 256})").status, 200);
     ASSERT_EQ(engine.RaisedFlags().size(), raises + 1);
     EXPECT_EQ(engine.RaisedFlags().back().bits, 0x100u);
-    Answer hang = Call("POST", "/faults", R"({"hang": "IOCTL_SDL_GET_DECODE_COUNT"})");
+    HttpAnswer hang = Call("POST", "/faults", R"({"hang": "IOCTL_SDL_GET_DECODE_COUNT"})");
     ASSERT_EQ(hang.status, 200) << hang.body;
     EXPECT_EQ(Json(hang)["done"], "IOCTL_SDL_GET_DECODE_COUNT hangs the next 1 until released");
     std::atomic<bool> answered{false};
@@ -502,7 +510,7 @@ TEST_F(ControlPort, PlaysScenesAndDrivesTheDevice) {
 
     // Suspend and wake-up through the power manager; the engine loses its power in between.
     const size_t transitions = jqplat::PowerJournal().size();
-    Answer suspend = Call("POST", "/power", R"({"state": "suspend"})");
+    HttpAnswer suspend = Call("POST", "/power", R"({"state": "suspend"})");
     ASSERT_EQ(suspend.status, 200) << suspend.body;
     EXPECT_EQ(Json(suspend)["done"], "the device suspends");
     EXPECT_FALSE(engine.Powered());
@@ -546,7 +554,7 @@ TEST_F(ControlPort, StateShowsWhatTheEngineHolds) {
 }
 
 // Reads a stream's head (and what came with it), bounded.
-std::string ReadHead(rawhttp::Socket s) {
+std::string ReadHead(jqtest::Socket s) {
     std::string in;
     char buffer[4096];
     while (in.find("\r\n\r\n") == std::string::npos) {
@@ -558,7 +566,7 @@ std::string ReadHead(rawhttp::Socket s) {
 }
 
 // Reads a followed stream's events until 'enough' says so (bounded).
-std::vector<json> ReadEvents(rawhttp::Socket s, std::string &pending, const std::function<bool(const std::vector<json> &)> &enough) {
+std::vector<json> ReadEvents(jqtest::Socket s, std::string &pending, const std::function<bool(const std::vector<json> &)> &enough) {
     std::vector<json> events;
     const DWORD start = GetTickCount();
     for (;;) {
@@ -581,9 +589,9 @@ std::vector<json> ReadEvents(rawhttp::Socket s, std::string &pending, const std:
 }
 
 TEST_F(ControlPort, TheJournalIsFollowedLiveInJqscansWords) {
-    rawhttp::Socket s = rawhttp::Connect("127.0.0.1", port_);
-    ASSERT_NE(s, rawhttp::kNoSocket);
-    ASSERT_TRUE(rawhttp::SendAll(s, rawhttp::Request("GET", "/journal/events?token=" + token_, port_, "")));
+    jqtest::Socket s = jqtest::Connect("127.0.0.1", port_);
+    ASSERT_NE(s, jqtest::kNoSocket);
+    ASSERT_TRUE(jqtest::SendAll(s, jqtest::Request("GET", "/journal/events?token=" + token_, port_, "")));
     std::string pending = ReadHead(s);
     ASSERT_EQ(pending.find("HTTP/1.1 200 OK"), 0u) << pending;
     ASSERT_NE(pending.find("Content-Type: text/event-stream"), std::string::npos);
@@ -633,41 +641,41 @@ TEST_F(ControlPort, TheJournalIsFollowedLiveInJqscansWords) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["event"], "cleared");
     EXPECT_EQ(events[1]["sequence"], 1);
-    rawhttp::CloseSocket(s);
+    jqtest::CloseSocket(s);
 
     // The journal read at once, from a sequence on.
     json all = Json(Call("GET", "/journal?after=0"));
     ASSERT_EQ(all["entries"].size(), engine.Journal().size());
     EXPECT_EQ(all["entries"][0]["text"], jqemu::DescribeRequest(engine.Journal()[0]));
     // A follow from a sequence gets the entries after it first.
-    rawhttp::Socket from = rawhttp::Connect("127.0.0.1", port_);
-    ASSERT_TRUE(rawhttp::SendAll(from, rawhttp::Request("GET", "/journal/events?after=0&token=" + token_, port_, "")));
+    jqtest::Socket from = jqtest::Connect("127.0.0.1", port_);
+    ASSERT_TRUE(jqtest::SendAll(from, jqtest::Request("GET", "/journal/events?after=0&token=" + token_, port_, "")));
     pending = ReadHead(from);
     pending.erase(0, pending.find("\r\n\r\n") + 4);
     events = ReadEvents(from, pending, [](const std::vector<json> &e) { return !e.empty(); });
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]["sequence"], 1);
-    rawhttp::CloseSocket(from);
+    jqtest::CloseSocket(from);
 }
 
 TEST_F(ControlPort, AFollowerFromNowGetsWhatComesAfterAQuietTimeAndNothingBefore) {
     // A small journal, let go past the point where the last follower left.
     engine.SetJournalLimit(16);
-    auto follow = [&](rawhttp::Socket &s, std::string &pending) {
-        s = rawhttp::Connect("127.0.0.1", port_);
-        ASSERT_TRUE(rawhttp::SendAll(s, rawhttp::Request("GET", "/journal/events?token=" + token_, port_, "")));
+    auto follow = [&](jqtest::Socket &s, std::string &pending) {
+        s = jqtest::Connect("127.0.0.1", port_);
+        ASSERT_TRUE(jqtest::SendAll(s, jqtest::Request("GET", "/journal/events?token=" + token_, port_, "")));
         pending = ReadHead(s);
         pending.erase(0, pending.find("\r\n\r\n") + 4);
     };
-    rawhttp::Socket first;
+    jqtest::Socket first;
     std::string pending;
     follow(first, pending);
     ReadDword(IOCTL_SDL_GET_SCANNER);
     ASSERT_EQ(ReadEvents(first, pending, [](const std::vector<json> &e) { return !e.empty(); }).size(), 1u);
-    rawhttp::CloseSocket(first);
+    jqtest::CloseSocket(first);
     for (int i = 0; i < 40; ++i) GetParameter(136);
 
-    rawhttp::Socket second;
+    jqtest::Socket second;
     follow(second, pending);
     ReadDword(IOCTL_SDL_GET_SCANNER);
     const DWORD newest = engine.Journal().back().sequence;
@@ -678,7 +686,7 @@ TEST_F(ControlPort, AFollowerFromNowGetsWhatComesAfterAQuietTimeAndNothingBefore
     ASSERT_EQ(events.size(), 1u) << events.size() << " events; the first: " << (events.empty() ? "" : events[0].dump());
     EXPECT_EQ(events[0]["event"], "request");
     EXPECT_EQ(events[0]["sequence"], newest);
-    rawhttp::CloseSocket(second);
+    jqtest::CloseSocket(second);
     engine.SetJournalLimit(jqemu::Engine::kDefaultJournalLimit);
 }
 
@@ -687,7 +695,7 @@ TEST_F(ControlPort, TheFrameIsTheCamerasPicture) {
     const jqemu::Picture seen = engine.CameraPicture();
     for (const char *format : {"png", "jpeg"}) {
         SCOPED_TRACE(format);
-        Answer a = Call("GET", std::string("/frame?format=") + format);
+        HttpAnswer a = Call("GET", std::string("/frame?format=") + format);
         ASSERT_EQ(a.status, 200);
         EXPECT_EQ(a.Header("Content-Type"), std::string("image/") + format);
         int w = 0, h = 0, n = 0;

@@ -11,9 +11,9 @@
 namespace {
 
 using jqemu::FaultPlan;
-using sdltest::Answer;
+using jqtest::Answer;
 
-class Faults : public sdltest::EngineTest {};
+class Faults : public jqtest::EngineTest {};
 
 TEST_F(Faults, RequestFailuresFollowTheirCountdown) {
     struct Row {
@@ -138,7 +138,7 @@ TEST_F(Faults, HungRequestPushedOutOfAFullJournalAnswersAndLeavesNewerEntriesAlo
     ASSERT_EQ(j.size(), 2u);
     for (const jqemu::JournalEntry &e : j) {
         EXPECT_EQ(e.code, DWORD(IOCTL_SDL_READ_ERROR_CODE));
-        EXPECT_EQ(e.output, (sdltest::Bytes{0, 0, 0, 0}));  // not the hung request's answer (7) over it
+        EXPECT_EQ(e.output, (jqtest::Bytes{0, 0, 0, 0}));  // not the hung request's answer (7) over it
         EXPECT_TRUE(e.completed);
     }
 }
@@ -163,7 +163,7 @@ TEST_F(Faults, HungRequestAnswersOnceReleased) {
     EXPECT_EQ(caller.value, SDL_DRV_EVENT_FATAL_ERROR | SDL_DRV_EVENT_ENGINE_RESET);
     jqemu::JournalEntry last = engine.JournalOf(IOCTL_SDL_READ_EVENT_FLAGS).back();
     EXPECT_TRUE(last.completed);
-    EXPECT_EQ(last.output, (sdltest::Bytes{0x18, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(last.output, (jqtest::Bytes{0x18, 0x00, 0x00, 0x00}));
 }
 
 // The requests and the fault records in the engine's one order, each as its words.
@@ -190,7 +190,7 @@ TEST_F(Faults, EveryInjectedFaultIsARecordInOrderWithTheRequests) {
     EXPECT_FALSE(Plain(IOCTL_SDL_START_SESSION).ok);
     EXPECT_FALSE(Plain(IOCTL_SDL_START_SESSION).ok);
     EXPECT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
-    EXPECT_EQ(SetParameters(sdltest::Record(136, 1, 9)).error, 87u);
+    EXPECT_EQ(SetParameters(jqtest::Record(136, 1, 9)).error, 87u);
     EXPECT_FALSE(GetParameter(900).ok);
     engine.RaiseFlags(SDL_DRV_EVENT_FATAL_ERROR, "scene line 9");
     engine.SetResults({{0x03, jqemu::Bytes("X")}});

@@ -6,10 +6,10 @@
 
 namespace {
 
-using sdltest::Bytes;
-using sdltest::Record;
+using jqtest::Bytes;
+using jqtest::Record;
 
-class Journal : public sdltest::EngineTest {};
+class Journal : public jqtest::EngineTest {};
 
 TEST_F(Journal, RecordsEveryRequestWithItsBytesAndPayload) {
     engine.SetResults({{0x03, jqemu::Bytes("Z")}});
@@ -93,12 +93,12 @@ TEST_F(Journal, RecordsEveryRequestWithItsBytesAndPayload) {
 }
 
 // Restores the default limit, whatever the test did.
-class BoundedJournal : public sdltest::EngineTest {
+class BoundedJournal : public jqtest::EngineTest {
 protected:
     void TearDown() override {
         engine.SetJournalLimit(jqemu::Engine::kDefaultJournalLimit);
         engine.SetJournalByteLimit(jqemu::Engine::kDefaultJournalBytes);
-        sdltest::EngineTest::TearDown();
+        jqtest::EngineTest::TearDown();
     }
 };
 

@@ -137,7 +137,7 @@ TEST(Pictures, TurnedScaledAndInvertedPicturesAndBinaryData) {
     }
 }
 
-class PicturesInView : public sdltest::EngineTest {};
+class PicturesInView : public jqtest::EngineTest {};
 
 TEST_F(PicturesInView, SingleDecodeReadsTheMiddleSymbolAndMultiDecodeAll) {
     engine.SetScene(Decode(Shelf()));

@@ -7,9 +7,9 @@
 
 namespace {
 
-using sdltest::Bytes;
+using jqtest::Bytes;
 using jqemu::Symbol;
-using sdltest::Answer;
+using jqtest::Answer;
 
 void Transition(const WCHAR *name, DWORD flags) {
     ASSERT_EQ(DWORD(ERROR_SUCCESS), SetSystemPowerState(name, flags, POWER_FORCE));
@@ -19,7 +19,7 @@ void WakeUp() { Transition(TEXT("resuming"), POWER_STATE_PASSWORD); }
 
 DWORD PowerUpValue(DWORD number) { return jqemu::FindParameter(number)->defaultValue; }
 
-class Power : public sdltest::EngineTest {
+class Power : public jqtest::EngineTest {
 protected:
     void TearDown() override {
         Transition(TEXT("on"), POWER_STATE_ON);

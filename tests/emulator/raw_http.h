@@ -20,7 +20,7 @@
 #include <unistd.h>
 #endif
 
-namespace rawhttp {
+namespace jqtest {
 
 #if defined(_WIN32)
 using Socket = SOCKET;
@@ -92,7 +92,7 @@ inline std::string ReadAll(Socket s, size_t limit = 64u << 20) {
     return in;
 }
 
-struct Answer {
+struct HttpAnswer {
     int status = 0;     // 0: no status line came
     std::string head;   // the status line and the header lines
     std::string body;
@@ -111,8 +111,8 @@ struct Answer {
     }
 };
 
-inline Answer Split(const std::string &raw) {
-    Answer a;
+inline HttpAnswer Split(const std::string &raw) {
+    HttpAnswer a;
     if (raw.compare(0, 9, "HTTP/1.1 ") != 0 && raw.compare(0, 9, "HTTP/1.0 ") != 0) return a;
     a.status = std::atoi(raw.c_str() + 9);
     size_t end = raw.find("\r\n\r\n");
@@ -122,11 +122,11 @@ inline Answer Split(const std::string &raw) {
 }
 
 // One exchange: the bytes as given, then the whole answer (the request should say Connection: close).
-inline Answer Exchange(unsigned short port, const std::string &request, const char *address = "127.0.0.1") {
+inline HttpAnswer Exchange(unsigned short port, const std::string &request, const char *address = "127.0.0.1") {
     Socket s = Connect(address, port);
-    if (s == kNoSocket) return Answer();
+    if (s == kNoSocket) return HttpAnswer();
     SendAll(s, request);
-    Answer a = Split(ReadAll(s));
+    HttpAnswer a = Split(ReadAll(s));
     CloseSocket(s);
     return a;
 }
@@ -141,6 +141,6 @@ inline std::string Request(const std::string &method, const std::string &target,
     return r + "\r\n" + body;
 }
 
-} // namespace rawhttp
+} // namespace jqtest
 
 #endif

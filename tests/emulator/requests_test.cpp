@@ -7,11 +7,11 @@
 
 namespace {
 
-using sdltest::Answer;
-using sdltest::Bytes;
-using sdltest::Record;
+using jqtest::Answer;
+using jqtest::Bytes;
+using jqtest::Record;
 
-class Requests : public sdltest::EngineTest {};
+class Requests : public jqtest::EngineTest {};
 
 TEST_F(Requests, GetScannerAnswersTheHandleAndNoScannerRefusesTheRest) {
     struct Row {
@@ -26,7 +26,7 @@ TEST_F(Requests, GetScannerAnswersTheHandleAndNoScannerRefusesTheRest) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.handle);
         engine.SetScannerHandle(row.handle);
-        Answer a = sdltest::Call(device, IOCTL_SDL_GET_SCANNER, nullptr, 0, 4);
+        Answer a = jqtest::Call(device, IOCTL_SDL_GET_SCANNER, nullptr, 0, 4);
         ASSERT_TRUE(a.ok) << a.error;
         EXPECT_EQ(a.bytes, 4u);
         EXPECT_EQ(a.out, row.reply);
@@ -37,7 +37,7 @@ TEST_F(Requests, GetScannerAnswersTheHandleAndNoScannerRefusesTheRest) {
             EXPECT_EQ(flags.error, DWORD(ERROR_INVALID_PARAMETER));
         }
     }
-    Answer small = sdltest::Call(device, IOCTL_SDL_GET_SCANNER, nullptr, 0, 3);
+    Answer small = jqtest::Call(device, IOCTL_SDL_GET_SCANNER, nullptr, 0, 3);
     EXPECT_FALSE(small.ok);
     EXPECT_EQ(small.error, DWORD(ERROR_INSUFFICIENT_BUFFER));
 }
@@ -50,11 +50,11 @@ TEST_F(Requests, WrongOrMissingScannerHandleIsRefused) {
     BYTE wrong[32] = {0x02, 0x00, 0x01, 0x00};  // 0x00010002, the rest zero
     for (DWORD code : codes) {
         SCOPED_TRACE(jqemu::RequestName(code));
-        Answer a = sdltest::Call(device, code, wrong, sizeof wrong, 8);
+        Answer a = jqtest::Call(device, code, wrong, sizeof wrong, 8);
         EXPECT_FALSE(a.ok);
         EXPECT_EQ(a.error, DWORD(ERROR_INVALID_PARAMETER));
         EXPECT_EQ(engine.Journal().back().note, "wrong scanner handle 0x10002");
-        Answer shortInput = sdltest::Call(device, code, wrong, 3, 8);
+        Answer shortInput = jqtest::Call(device, code, wrong, 3, 8);
         EXPECT_FALSE(shortInput.ok);
         EXPECT_EQ(shortInput.error, DWORD(ERROR_INVALID_PARAMETER));
     }
@@ -62,7 +62,7 @@ TEST_F(Requests, WrongOrMissingScannerHandleIsRefused) {
     EXPECT_EQ(engine.SessionsStarted(), 0u);
     EXPECT_TRUE(engine.Connected());
 
-    Answer unknown = sdltest::Call(device, SDL_CTL_CODE(5), &scanner, sizeof scanner, 4);
+    Answer unknown = jqtest::Call(device, SDL_CTL_CODE(5), &scanner, sizeof scanner, 4);
     EXPECT_FALSE(unknown.ok);
     EXPECT_EQ(unknown.error, DWORD(ERROR_INVALID_FUNCTION));
 }
@@ -127,7 +127,7 @@ TEST_F(Requests, EveryParameterTheLibraryTouchesIsKnownAndOthersAreNot) {
             continue;
         }
         ASSERT_TRUE(a.ok) << a.error;
-        EXPECT_EQ(sdltest::Le32(a.out), id);
+        EXPECT_EQ(jqtest::Le32(a.out), id);
         EXPECT_EQ(a.out[4], found->second);
         EXPECT_EQ(a.bytes, 5u + DWORD(found->second));
     }
@@ -302,7 +302,7 @@ TEST_F(Requests, CommandsBuffersAndImages) {
     BYTE packet[] = {0x0A, 0x80, 0x04, 0x00, 0x5A};
     BYTE reply[SDL_COMMAND_REPLY_SIZE];
     SDL_COMMAND_REQUEST command{scanner, packet, sizeof packet, SDL_COMMAND_CONSTANT};
-    Answer sent = sdltest::Call(device, IOCTL_SDL_SEND_COMMAND, &command, sizeof command, sizeof reply);
+    Answer sent = jqtest::Call(device, IOCTL_SDL_SEND_COMMAND, &command, sizeof command, sizeof reply);
     ASSERT_TRUE(sent.ok) << sent.error;
     EXPECT_EQ(engine.LastCommand(), (Bytes{0x0A, 0x80, 0x04, 0x00, 0x5A}));
     command.dwConstant = 21;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using sdltest::Bytes;
+using jqtest::Bytes;
 
 TEST(SceneFile, EveryKindOfLineReadsIntoTheScript) {
     const char *text =
@@ -179,7 +179,7 @@ TEST(SceneFile, AByteOrderMarkAndCrLfLineEndsAreAccepted) {
     }
 }
 
-class ScenePlayerTest : public sdltest::EngineTest {
+class ScenePlayerTest : public jqtest::EngineTest {
 protected:
     jqemu::SceneScript Script(const char *text) {
         std::string error;
@@ -215,7 +215,7 @@ TEST_F(ScenePlayerTest, FaultsTakeEffectOnTheirCountdownAndStopReleasesHungReque
                                      "hang READ_EVENT_FLAGS\n"));
     player.Start(false);
     EXPECT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
-    sdltest::Answer refused = Plain(IOCTL_SDL_START_SESSION);
+    jqtest::Answer refused = Plain(IOCTL_SDL_START_SESSION);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, 31u);
     EXPECT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok);
@@ -278,7 +278,7 @@ TEST(SceneFile, ADriverKeySceneValueNamingAFileIsPlayedAtActivation) {
     HANDLE device = activateWith(good);
     ASSERT_NE(device, nullptr) << GetLastError();
     {
-        sdltest::ConnectedClient client;
+        jqtest::ConnectedClient client;
         ASSERT_TRUE(client.connected);
         // The file's fault refuses the first start; its symbol is read in the second.
         EXPECT_FALSE(client.StartSession());

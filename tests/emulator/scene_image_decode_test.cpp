@@ -11,7 +11,7 @@
 
 namespace {
 
-using sdltest::Bytes;
+using jqtest::Bytes;
 
 // An image line is decoded as the scene is read, from the scene file's folder; a picture without
 // a barcode puts nothing in the scene; one that cannot be read is a bad line.
@@ -22,8 +22,8 @@ TEST(SceneFile, AnImageLineIsThePicturesSymbolWithItsTiming) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("scene_images_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(folder);
-    bmptest::WriteBmp(folder / "qr.bmp", code);
-    bmptest::WriteBmp(folder / "white.bmp", bmptest::WhiteImage(48));
+    jqtest::WriteBmp(folder / "qr.bmp", code);
+    jqtest::WriteBmp(folder / "white.bmp", jqtest::WhiteImage(48));
     std::ofstream(folder / "a.scene") << "image white.bmp\nimage qr.bmp at 40 repeat 2 every 300\n";
     std::ofstream(folder / "bad.scene") << "symbol code128 A\nimage nothing.png\n";
 

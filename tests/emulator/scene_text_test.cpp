@@ -63,7 +63,7 @@ TEST(SceneText, TheDriverKeysSceneValueIsInFrontOfTheEngineAfterActivation) {
     ASSERT_NE(device, nullptr) << GetLastError();
     // The scene is read back through a decode session: a started session reads it.
     {
-        sdltest::ConnectedClient client;
+        jqtest::ConnectedClient client;
         ASSERT_TRUE(client.connected);
         ASSERT_TRUE(client.StartSession());
         ASSERT_EQ(WaitForSingleObject(client.nonFrame, 2000), WAIT_OBJECT_0);

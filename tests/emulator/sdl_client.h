@@ -16,7 +16,7 @@
 #include "platform/emulation.h"
 #include "platform/winapi.h"
 
-namespace sdltest {
+namespace jqtest {
 
 using Bytes = std::vector<BYTE>;
 
@@ -176,6 +176,6 @@ protected:
     }
 };
 
-} // namespace sdltest
+} // namespace jqtest
 
 #endif

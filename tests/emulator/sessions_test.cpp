@@ -9,9 +9,9 @@ namespace {
 
 using jqemu::Bytes;
 using jqemu::Symbol;
-using sdltest::Answer;
+using jqtest::Answer;
 
-class Sessions : public sdltest::EngineTest {
+class Sessions : public jqtest::EngineTest {
 protected:
     void Start() { ASSERT_TRUE(Plain(IOCTL_SDL_START_SESSION).ok); }
     // The data bytes of a stored result (after the two header bytes).
@@ -52,7 +52,7 @@ TEST_F(Sessions, SingleDecodeReadsTheOneSymbolThatAppearsFirstAndEnds) {
         DWORD index;
         LONG status;
         DWORD size;
-        sdltest::Bytes head;  // the first bytes of the caller's buffer
+        jqtest::Bytes head;  // the first bytes of the caller's buffer
     };
     const Row rows[] = {
         {0, SDL_STAT_SUCCESS, 6, {0x08, 0x5D, '0', '1', '2', '3', 0xCC}},
@@ -66,7 +66,7 @@ TEST_F(Sessions, SingleDecodeReadsTheOneSymbolThatAppearsFirstAndEnds) {
         EXPECT_EQ(d.record.lStatus, row.status);
         EXPECT_EQ(d.record.dwSize, row.size);
         EXPECT_EQ(d.record.dwIndex, row.index);
-        EXPECT_EQ(sdltest::Bytes(d.data.begin(), d.data.begin() + row.head.size()), row.head);
+        EXPECT_EQ(jqtest::Bytes(d.data.begin(), d.data.begin() + row.head.size()), row.head);
     }
     // The session is over: nothing else is reported, the symbol at 120 ms least of all.
     EXPECT_EQ(WaitForSingleObject(nonFrame, 300), WAIT_TIMEOUT);
@@ -309,18 +309,18 @@ TEST_F(Sessions, ManualSessionsRaiseOnlyWhatTheTestScripts) {
 }
 
 TEST_F(Sessions, DecodeRecordsHonourCapacityAndScriptedLies) {
-    sdltest::Bytes big(4094);
+    jqtest::Bytes big(4094);
     for (size_t i = 0; i < big.size(); ++i) big[i] = BYTE(i * 7);
-    engine.SetResults({{0x03, Bytes("ABC")}, {0x11, big}, {0x11, sdltest::Bytes(4095, 'x')}});
+    engine.SetResults({{0x03, Bytes("ABC")}, {0x11, big}, {0x11, jqtest::Bytes(4095, 'x')}});
 
     Decoded tight = ReadDecode(0, 4);
     EXPECT_EQ(tight.record.lStatus, SDL_STAT_BUFFERTOOSMALL);
     EXPECT_EQ(tight.record.dwSize, 5u);
-    EXPECT_EQ(tight.data, sdltest::Bytes(4, 0xCC));  // nothing written
+    EXPECT_EQ(tight.data, jqtest::Bytes(4, 0xCC));  // nothing written
 
     Decoded exact = ReadDecode(0, 5);
     EXPECT_EQ(exact.record.lStatus, SDL_STAT_SUCCESS);
-    EXPECT_EQ(exact.data, (sdltest::Bytes{0x03, 0x00, 'A', 'B', 'C'}));
+    EXPECT_EQ(exact.data, (jqtest::Bytes{0x03, 0x00, 'A', 'B', 'C'}));
 
     Decoded noBuffer = ReadDecode(0, 16, false);
     EXPECT_EQ(noBuffer.record.lStatus, SDL_STAT_NOBUFFER);
@@ -331,7 +331,7 @@ TEST_F(Sessions, DecodeRecordsHonourCapacityAndScriptedLies) {
     EXPECT_EQ(largest.data[0], 0x11);
     EXPECT_EQ(largest.data[1], 0x00);
     EXPECT_EQ(largest.data[4095], BYTE(4093 * 7));
-    EXPECT_EQ(sdltest::Bytes(largest.data.begin() + 2, largest.data.end()), big);
+    EXPECT_EQ(jqtest::Bytes(largest.data.begin() + 2, largest.data.end()), big);
 
     Decoded over = ReadDecode(2, 4096);
     EXPECT_EQ(over.record.lStatus, SDL_STAT_BUFFERTOOSMALL);

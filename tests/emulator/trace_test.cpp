@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-using namespace sdltest;
+using namespace jqtest;
 
 namespace {
 

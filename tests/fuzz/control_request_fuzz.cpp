@@ -28,8 +28,8 @@ constexpr unsigned short kPort = 4242;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::SetUpDevice();
-    if (jqemu::engine().RegisterInProcess() == nullptr) fuzz::Broken("SDL0: is taken");
+    jqtest::SetUpDevice();
+    if (jqemu::engine().RegisterInProcess() == nullptr) jqtest::Broken("SDL0: is taken");
     return 0;
 }
 
@@ -41,18 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // An HTTP/1.0 request is answered in HTTP/1.0.
     if ((answer.compare(0, 9, "HTTP/1.1 ") != 0 && answer.compare(0, 9, "HTTP/1.0 ") != 0) || answer.size() < 12)
-        fuzz::Broken("the answer is no HTTP response");
+        jqtest::Broken("the answer is no HTTP response");
     const int status = std::atoi(answer.c_str() + 9);
-    if (status < 200 || status > 599) fuzz::Broken("the answer has no status");
+    if (status < 200 || status > 599) jqtest::Broken("the answer has no status");
     const size_t head = answer.find("\r\n\r\n");
-    if (head == std::string::npos) fuzz::Broken("the answer's head does not end");
+    if (head == std::string::npos) jqtest::Broken("the answer's head does not end");
     if (answer.substr(0, head).find("Content-Type: application/json") != std::string::npos &&
         !nlohmann::json::parse(answer.substr(head + 4), nullptr, false).is_object())
-        fuzz::Broken("a JSON answer is no JSON object");
+        jqtest::Broken("a JSON answer is no JSON object");
     if (request.find(kToken) == std::string::npos) {
         if (status != 401 && status != 400 && status != 413 && status != 431)
-            fuzz::Broken("a request without the token was answered other than 401");
-        if (!engine.Scene().empty()) fuzz::Broken("a request without the token changed what is in view");
+            jqtest::Broken("a request without the token was answered other than 401");
+        if (!engine.Scene().empty()) jqtest::Broken("a request without the token changed what is in view");
     }
     return 0;
 }

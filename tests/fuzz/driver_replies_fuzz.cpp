@@ -20,20 +20,20 @@ constexpr DWORD kScanWaitMs = 200;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::SetUpDevice();
-    if (!fuzz::RegisterScriptedDriver()) fuzz::Broken("SDL0: is taken");
+    jqtest::SetUpDevice();
+    if (!jqtest::RegisterScriptedDriver()) jqtest::Broken("SDL0: is taken");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::FreshDevice();
-    fuzz::InputReader input(data, size);
-    const fuzz::Plan plan = fuzz::ReadPlan(input);
-    fuzz::LoadScript(input.Rest(), input.RestSize());
+    jqtest::FreshDevice();
+    jqtest::InputReader input(data, size);
+    const jqtest::Plan plan = jqtest::ReadPlan(input);
+    jqtest::LoadScript(input.Rest(), input.RestSize());
 
     const size_t handlesBefore = jqplat::OpenHandleCount();
-    fuzz::RunPlan(plan, [] { fuzz::WaitForScanToSettle(kScanWaitMs); });
+    jqtest::RunPlan(plan, [] { jqtest::WaitForScanToSettle(kScanWaitMs); });
     if (!jqplat::WaitFor([&] { return jqplat::OpenHandleCount() == handlesBefore; }, 2000))
-        fuzz::Broken("a kernel handle stays open after Close");
+        jqtest::Broken("a kernel handle stays open after Close");
     return 0;
 }

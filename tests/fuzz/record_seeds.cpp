@@ -50,13 +50,13 @@ BOOL IOControl(DWORD_PTR open, DWORD code, PBYTE in, DWORD inLength, PBYTE out, 
     Recorder &r = g_recorder;
     std::lock_guard<std::mutex> lock(r.mutex);
     const size_t raises = jqemu::engine().RaisedFlags().size();
-    if (r.lastControl != SIZE_MAX && raises > r.raisesBefore) r.script[r.lastControl] |= fuzz::kSignalNonFrame;
+    if (r.lastControl != SIZE_MAX && raises > r.raisesBefore) r.script[r.lastControl] |= jqtest::kSignalNonFrame;
     DWORD written = 0;
     BOOL ok = SDL_IOControl(open, code, in, inLength, out, outLength, &written);
     if (actual != nullptr) *actual = written;
     r.lastControl = r.script.size();
     r.raisesBefore = raises;
-    r.script.push_back(ok ? 0 : fuzz::kRefuse);
+    r.script.push_back(ok ? 0 : jqtest::kRefuse);
     if (ok && out != nullptr && outLength > 0) {
         if (code == IOCTL_SDL_READ_DECODE_DATA && outLength >= sizeof(SDL_DECODE_DATA)) {
             SDL_DECODE_DATA record;
@@ -98,7 +98,7 @@ void WriteSeed(const std::filesystem::path &folder, const std::string &name, con
 
 struct Conversation {
     const char *name;
-    fuzz::Plan plan;
+    jqtest::Plan plan;
     std::function<void(jqemu::Engine &)> setUp;
     bool storedBlocks = false;   // open once before, so that this open pushes stored blocks
 };
@@ -112,7 +112,7 @@ jqemu::Symbol Sym(BYTE codeType, std::string_view data, DWORD atMs = 5) {
 }
 
 void RecordDriverReplies(const std::filesystem::path &folder) {
-    using namespace fuzz;
+    using namespace jqtest;
     const std::vector<Conversation> conversations = {
         {"open_close", {}, nullptr},
         {"open_close_stored", {}, nullptr, true},
@@ -263,7 +263,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::filesystem::path corpus(argv[1]);
-    fuzz::SetUpDevice();
+    jqtest::SetUpDevice();
     static const jqplat::StreamDriver kRecorder = {Init, Deinit, Open, Close, IOControl};
     if (jqplat::RegisterStreamDriver(u"SDL", 0, kRecorder, u"") == NULL) {
         std::fprintf(stderr, "SDL0: is taken\n");

@@ -33,7 +33,7 @@ const std::u16string kProgramFolder = u"\\Apps\\Reader\\";
 const std::u16string kFileNames[4] = {u"BarcodeSE4500Enable.dat", u"BarcodeSE4500DetailSetting.dat",
                                       u"BarcodeSE4500Enable.dat.new", u"BarcodeSE4500DetailSetting.dat.new"};
 
-void SetValue(LPCWSTR key, LPCWSTR name, fuzz::InputReader &input) {
+void SetValue(LPCWSTR key, LPCWSTR name, jqtest::InputReader &input) {
     DWORD type = input.U32();
     std::vector<uint8_t> bytes = input.Bytes(input.U16());
     HKEY hKey = NULL;
@@ -66,18 +66,18 @@ void CheckBlocksMatchEngine() {
     const ModuleDetailSetting &detail = sw->WorkingModuleDetailSetting();
     for (int slot = 0; slot < JQIMAGER_ENABLE_SLOTS; ++slot) {
         auto value = engine.Parameter(DWORD(SlotParameter(SETUP_BLOCK_E, slot)));
-        if (!value || INT(*value) != enable.nSlot[slot]) fuzz::Broken("enable block differs from the engine after open");
+        if (!value || INT(*value) != enable.nSlot[slot]) jqtest::Broken("enable block differs from the engine after open");
     }
     for (int slot = 0; slot < JQIMAGER_DETAIL_SLOTS; ++slot) {
         auto value = engine.Parameter(DWORD(SlotParameter(SETUP_BLOCK_D, slot)));
-        if (!value || INT(*value) != detail.nSlot[slot]) fuzz::Broken("detail block differs from the engine after open");
+        if (!value || INT(*value) != detail.nSlot[slot]) jqtest::Broken("detail block differs from the engine after open");
     }
     ModuleSetting storedEnable;
     if (sw->Store().ReadEnableFile(&storedEnable) && std::memcmp(&storedEnable, &enable, sizeof(enable)) != 0)
-        fuzz::Broken("stored enable block differs from the engine after open");
+        jqtest::Broken("stored enable block differs from the engine after open");
     ModuleDetailSetting storedDetail;
     if (sw->Store().ReadDetailFile(&storedDetail) && std::memcmp(&storedDetail, &detail, sizeof(detail)) != 0)
-        fuzz::Broken("stored detail block differs from the engine after open");
+        jqtest::Broken("stored detail block differs from the engine after open");
 }
 
 void ScanOnce(BYTE codeType, const std::vector<uint8_t> &data) {
@@ -90,11 +90,11 @@ void ScanOnce(BYTE codeType, const std::vector<uint8_t> &data) {
     symbol.codeType = codeType;
     symbol.data = data;
     engine.SetScene({symbol});
-    const int delivered = fuzz::Deliveries();
+    const int delivered = jqtest::Deliveries();
     const DWORD sessions = engine.SessionsStarted();
-    if (JQImagerScanStart(fuzz::CheckingCallback()) != JQIMAGER_OK) return;
+    if (JQImagerScanStart(jqtest::CheckingCallback()) != JQIMAGER_OK) return;
     jqplat::WaitFor(
-        [&] { return fuzz::Deliveries() > delivered || (engine.SessionsStarted() > sessions && !engine.SessionActive()); },
+        [&] { return jqtest::Deliveries() > delivered || (engine.SessionsStarted() > sessions && !engine.SessionActive()); },
         kScanWaitMs, 5);
     JQImagerScanStop();
 }
@@ -102,18 +102,18 @@ void ScanOnce(BYTE codeType, const std::vector<uint8_t> &data) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::SetUpDevice();
-    if (jqemu::engine().RegisterInProcess() == NULL) fuzz::Broken("SDL0: is taken");
+    jqtest::SetUpDevice();
+    if (jqemu::engine().RegisterInProcess() == NULL) jqtest::Broken("SDL0: is taken");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::FreshDevice();
+    jqtest::FreshDevice();
     jqemu::engine().Reset();
     // The engine reports the end of every session at once, so that no decode pass waits out its
     // reset window.
     jqemu::engine().SetLateReset(0);
-    fuzz::InputReader input(data, size);
+    jqtest::InputReader input(data, size);
     const uint8_t present = input.U8();
     if (present & 0x01) SetValue(u"VRAE\\JQ_BarcodeAPI", u"CodePage", input);
     if (present & 0x02) SetValue(u"Quillmark\\Barcode", u"UseLocalSetting", input);
@@ -122,14 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Each file goes to the program's folder and under BarcodePath as given, whichever the library
     // takes; that folder is made even without files, so that the library can write there.
     const std::u16string barcodePath = BarcodePath();
-    if (!barcodePath.empty()) fuzz::MakeParentFolder(barcodePath + kFileNames[0]);
+    if (!barcodePath.empty()) jqtest::MakeParentFolder(barcodePath + kFileNames[0]);
     for (int file = 0; file < 4; ++file) {
         if (!(present & (0x08 << file))) continue;
         std::vector<uint8_t> bytes = input.Bytes(input.U16());
-        fuzz::WriteDeviceFile(kProgramFolder + kFileNames[file], bytes.data(), bytes.size());
-        if (!barcodePath.empty()) fuzz::WriteDeviceFile(barcodePath + kFileNames[file], bytes.data(), bytes.size());
+        jqtest::WriteDeviceFile(kProgramFolder + kFileNames[file], bytes.data(), bytes.size());
+        if (!barcodePath.empty()) jqtest::WriteDeviceFile(barcodePath + kFileNames[file], bytes.data(), bytes.size());
     }
-    if (present & 0x80) fuzz::WriteDeviceFile(kProgramFolder + u"DumpSerial.dat", nullptr, 0);
+    if (present & 0x80) jqtest::WriteDeviceFile(kProgramFolder + u"DumpSerial.dat", nullptr, 0);
     const BYTE codeType = input.U8();
     const std::vector<uint8_t> symbol = input.Bytes(input.U8());
 
@@ -137,14 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CSE4500_SW::GetInstance()->ReadCodePage();
     WriteDriverDebugSettings();
 
-    if (JQImagerOpen(NULL) != JQIMAGER_OK) fuzz::Broken("open refused by the emulator");
+    if (JQImagerOpen(NULL) != JQIMAGER_OK) jqtest::Broken("open refused by the emulator");
     CheckBlocksMatchEngine();
     ScanOnce(codeType, symbol);
     ModuleSetting enable;
     JQImagerGetSymboleEnable(&enable);
     JQImagerClose();
     // The next open reads what this one stored.
-    if (JQImagerOpen(NULL) != JQIMAGER_OK) fuzz::Broken("second open refused by the emulator");
+    if (JQImagerOpen(NULL) != JQIMAGER_OK) jqtest::Broken("second open refused by the emulator");
     CheckBlocksMatchEngine();
     JQImagerClose();
     return 0;

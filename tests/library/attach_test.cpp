@@ -4,7 +4,7 @@
 
 #include "controller/imager_app.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

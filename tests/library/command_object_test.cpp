@@ -6,7 +6,7 @@
 
 #include "engine/command/se4500_command.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

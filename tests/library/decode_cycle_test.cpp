@@ -3,7 +3,7 @@
 // of a result and the engine's initialisation packet.
 #include "support/scan_support.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and the whole way into an edit control of the emulated desktop.
 #include "support/scan_support.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

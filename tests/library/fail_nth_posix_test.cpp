@@ -33,7 +33,7 @@
 
 extern char **environ;
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 
@@ -126,10 +126,14 @@ TEST_F(FeedbackTest, SoundTypeChoosesWaveAndPulseForEachOutcome) {
 
         auto front = RunsOf(3);
         ASSERT_EQ(front.size(), c.frontLed ? 1u : 0u);
-        if (c.frontLed) EXPECT_TRUE(LitFor(front[0].Duration(), kFrontLedMs));
+        if (c.frontLed) {
+            EXPECT_TRUE(LitFor(front[0].Duration(), kFrontLedMs));
+        }
         auto pulse = RunsOf(0);
         ASSERT_EQ(pulse.size(), c.pulse ? 1u : 0u);
-        if (c.pulse) EXPECT_TRUE(LitFor(pulse[0].Duration(), kPulseMs));
+        if (c.pulse) {
+            EXPECT_TRUE(LitFor(pulse[0].Duration(), kPulseMs));
+        }
         auto sounds = jqplat::SoundJournal();
         ASSERT_EQ(sounds.size(), c.wave ? 1u : 0u);
         if (c.wave) {

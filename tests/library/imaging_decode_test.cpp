@@ -11,7 +11,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-namespace libtest {
+namespace jqtest {
 namespace {
 
 std::vector<std::string> Read(const BYTE *grey, int width, int height) {
@@ -77,5 +77,5 @@ TEST_F(ImagingTest, TheCapturedJpegAndThePreviewReadAsTheScene) {
 }
 
 } // namespace
-} // namespace libtest
+} // namespace jqtest
 #endif

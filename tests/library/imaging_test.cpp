@@ -10,7 +10,7 @@
 
 #include "support/imaging_support.h"
 
-namespace libtest {
+namespace jqtest {
 namespace {
 
 using jqemu::FrameFormat;
@@ -475,4 +475,4 @@ TEST_F(ImagingTest, CloseEndsARunningPreviewAndGivesEverythingBack) {
 }
 
 } // namespace
-} // namespace libtest
+} // namespace jqtest

@@ -4,7 +4,7 @@
 
 #include <string>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

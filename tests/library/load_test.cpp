@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "controller/imager_app.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

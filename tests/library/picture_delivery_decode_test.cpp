@@ -9,7 +9,7 @@
 
 #include "emulator/images.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 
@@ -71,7 +71,9 @@ TEST_F(PictureDelivery, EveryDrawnSymbologyReachesTheApplicationWithItsIdAndByte
         SCOPED_TRACE(t.name);
         auto row = rows.find(t.name);
         EXPECT_EQ(row != rows.end(), t.drawn);
-        if (row != rows.end()) EXPECT_EQ(row->second->id.has_value(), t.read);
+        if (row != rows.end()) {
+            EXPECT_EQ(row->second->id.has_value(), t.read);
+        }
     }
 
     for (const Row &row : kRows) {

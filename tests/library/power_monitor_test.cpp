@@ -12,7 +12,7 @@
 #include "platform/camera_app.h"
 #include "support/power_support.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

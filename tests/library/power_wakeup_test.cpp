@@ -17,7 +17,7 @@
 #include "support/preview_window.h"
 #include "support/scan_support.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 
@@ -249,7 +249,9 @@ TEST_F(PowerWakeUpTest, EveryEngineControlTheApplicationSetIsWrittenBackAtTheWak
         EXPECT_FALSE(row.engineHolds(engine)) << "the suspend took it";
         WakeUp();
         EXPECT_TRUE(row.engineHolds(engine));
-        if (row.libraryAgrees) EXPECT_TRUE(row.libraryAgrees()) << "the library's get call";
+        if (row.libraryAgrees) {
+            EXPECT_TRUE(row.libraryAgrees()) << "the library's get call";
+        }
     }
 
     // Switched off before a suspend, a symbology stays off after it.

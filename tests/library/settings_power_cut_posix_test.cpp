@@ -10,7 +10,7 @@
 
 #include "platform/posix/faults.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 
@@ -103,8 +103,9 @@ protected:
             return -1;
         }
         ExpectOldOrNew("right after the cut");
-        if (result == JQIMAGER_OK)
+        if (result == JQIMAGER_OK) {
             EXPECT_TRUE(Stored() == newBlocks) << "the call returned success, so its settings outlive the cut";
+        }
         Restart(w);
         return long(cached);
     }

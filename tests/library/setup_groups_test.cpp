@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

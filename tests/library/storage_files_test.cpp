@@ -4,7 +4,7 @@
 // counts as unreadable; a longer one is cut to size by the next write.
 #include "support/settings_support.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 
@@ -137,7 +137,9 @@ TEST_F(StorageFilesTest, OpenReadsEachBlockFromWhatAnInterruptedWriteLeft) {
                 EXPECT_EQ(EngineValues(*b.params), engineBefore);
                 EXPECT_EQ(FileOrEmpty(b.target), BytesOf(engineBefore));
             }
-            if (!s.target) EXPECT_FALSE(DeviceFileExists(b.pending));
+            if (!s.target) {
+                EXPECT_FALSE(DeviceFileExists(b.pending));
+            }
         }
     }
 }

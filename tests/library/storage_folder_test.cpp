@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

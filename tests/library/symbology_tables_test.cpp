@@ -8,7 +8,7 @@
 #include "controller/se4500_sw.h"
 #include "controller/symbology_tables.h"
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 

@@ -194,7 +194,9 @@ void Write(const std::u16string &path, const char *text, DWORD disposition, bool
     ASSERT_TRUE(h.valid());
     DWORD n = 0;
     ASSERT_TRUE(WriteFile(h, text, DWORD(std::strlen(text)), &n, NULL));
-    if (flush) ASSERT_TRUE(FlushFileBuffers(h));
+    if (flush) {
+        ASSERT_TRUE(FlushFileBuffers(h));
+    }
 }
 
 TEST(PowerCuts, TheMediumKeepsWhatWasFlushedAndThenTheCachedChangesInTheirOrder) {

@@ -179,7 +179,9 @@ TEST(Com, CreatingTheFactoryNeedsAnApartment) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.mainThreadInMta) ASSERT_EQ(S_OK, CoInitializeEx(NULL, COINIT_MULTITHREADED));
+        if (row.mainThreadInMta) {
+            ASSERT_EQ(S_OK, CoInitializeEx(NULL, COINIT_MULTITHREADED));
+        }
         HRESULT hr = E_UNEXPECTED;
         void *made = reinterpret_cast<void *>(1);
         ASSERT_TRUE(jqtest::RunOnThread([&] {

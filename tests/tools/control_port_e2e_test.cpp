@@ -224,7 +224,7 @@ TEST_P(ControlPortEndToEnd, AnApplicationReceivesWhatJqscanPutsInView) {
     jqemu::Picture drawn;
     std::string why;
     ASSERT_TRUE(jqemu::RenderSymbol(0x03, jqemu::Bytes("IMAGE-2"), drawn, &why)) << why;
-    bmptest::WriteBmp(root_ / "image-2.bmp", drawn);
+    jqtest::WriteBmp(root_ / "image-2.bmp", drawn);
     ms = InjectAndTime(*app, {"inject", "--replace", "--image", (root_ / "image-2.bmp").string()}, "IMAGE-2");
     ASSERT_TRUE(ms.has_value()) << app->Output();
     EXPECT_LE(*ms, 2000);
@@ -233,14 +233,14 @@ TEST_P(ControlPortEndToEnd, AnApplicationReceivesWhatJqscanPutsInView) {
     // 10 MB, and bytes that are no HTTP, while the application scans: errors, and scanning goes on.
     const unsigned short port = ports[0].port;
     const std::string auth = "Authorization: Bearer " + ports[0].token + "\r\n";
-    rawhttp::Socket big = rawhttp::Connect("127.0.0.1", port, 10000);
-    ASSERT_NE(big, rawhttp::kNoSocket);
-    std::thread sender([&] { rawhttp::SendAll(big, rawhttp::Request("POST", "/view", port, auth, std::string(10u << 20, 'x'))); });
-    const int tooLarge = rawhttp::Split(rawhttp::ReadAll(big)).status;
+    jqtest::Socket big = jqtest::Connect("127.0.0.1", port, 10000);
+    ASSERT_NE(big, jqtest::kNoSocket);
+    std::thread sender([&] { jqtest::SendAll(big, jqtest::Request("POST", "/view", port, auth, std::string(10u << 20, 'x'))); });
+    const int tooLarge = jqtest::Split(jqtest::ReadAll(big)).status;
     sender.join();
-    rawhttp::CloseSocket(big);
+    jqtest::CloseSocket(big);
     EXPECT_EQ(tooLarge, 413);
-    EXPECT_EQ(rawhttp::Exchange(port, std::string("\x80\x81garbage\r\n\r\n")).status, 400);
+    EXPECT_EQ(jqtest::Exchange(port, std::string("\x80\x81garbage\r\n\r\n")).status, 400);
     ms = InjectAndTime(*app, {"inject", "--replace", "code128:AFTER-ABUSE"}, "AFTER-ABUSE");
     ASSERT_TRUE(ms.has_value()) << app->Output();
     EXPECT_LE(*ms, 2000);

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #if defined(JQ_EMULATOR_IMAGES)
 #include "../emulator/bmp_file.h"
 #endif
@@ -30,6 +32,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using json = nlohmann::json;
 
 struct Outcome {
     int exitCode;     // -1 when it did not end by itself
@@ -469,135 +472,12 @@ TEST_F(JqscanTest, EveryCommandExplainsItselfWithHelp) {
                                   "jqscan preview", "Exit status"}));
 }
 
-// A small JSON reader of the test's own: a document is read whole, or not at all.
-struct Json {
-    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
-    bool boolean = false;
-    double number = 0;
-    std::string text;
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
-
-    const Json &operator[](const std::string &name) const {
-        static const Json missing;
-        for (const auto &m : members)
-            if (m.first == name) return m.second;
-        return missing;
-    }
-    const Json &operator[](size_t i) const {
-        static const Json missing;
-        return i < items.size() ? items[i] : missing;
-    }
-};
-
-class JsonReader {
-public:
-    static std::optional<Json> Read(const std::string &text) {
-        JsonReader r(text);
-        Json value;
-        if (!r.Value(value)) return std::nullopt;
-        r.Blank();
-        if (r.at_ != text.size()) return std::nullopt;
-        return value;
-    }
-
-private:
-    explicit JsonReader(const std::string &text) : s_(text) {}
-    void Blank() {
-        while (at_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[at_]))) ++at_;
-    }
-    bool Word(const char *w) {
-        size_t n = std::strlen(w);
-        if (s_.compare(at_, n, w) != 0) return false;
-        at_ += n;
-        return true;
-    }
-    bool Str(std::string &out) {
-        if (at_ >= s_.size() || s_[at_] != '"') return false;
-        for (++at_; at_ < s_.size(); ++at_) {
-            char c = s_[at_];
-            if (c == '"') return ++at_, true;
-            if (static_cast<unsigned char>(c) < 0x20) return false;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (++at_ >= s_.size()) return false;
-            switch (s_[at_]) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'u': {
-                if (at_ + 4 >= s_.size()) return false;
-                unsigned code = unsigned(std::stoul(s_.substr(at_ + 1, 4), nullptr, 16));
-                at_ += 4;
-                if (code < 0x80) out += char(code);
-                else if (code < 0x800) out += char(0xC0 | code >> 6), out += char(0x80 | (code & 0x3F));
-                else out += char(0xE0 | code >> 12), out += char(0x80 | ((code >> 6) & 0x3F)), out += char(0x80 | (code & 0x3F));
-                break;
-            }
-            default: return false;
-            }
-        }
-        return false;
-    }
-    bool Value(Json &v) {
-        Blank();
-        if (at_ >= s_.size()) return false;
-        char c = s_[at_];
-        if (c == '{') {
-            v.kind = Json::Object;
-            ++at_;
-            Blank();
-            if (at_ < s_.size() && s_[at_] == '}') return ++at_, true;
-            for (;;) {
-                std::string name;
-                Json member;
-                Blank();
-                if (!Str(name)) return false;
-                Blank();
-                if (at_ >= s_.size() || s_[at_++] != ':' || !Value(member)) return false;
-                v.members.emplace_back(name, member);
-                Blank();
-                if (at_ < s_.size() && s_[at_] == ',') { ++at_; continue; }
-                return at_ < s_.size() && s_[at_++] == '}';
-            }
-        }
-        if (c == '[') {
-            v.kind = Json::Array;
-            ++at_;
-            Blank();
-            if (at_ < s_.size() && s_[at_] == ']') return ++at_, true;
-            for (;;) {
-                Json item;
-                if (!Value(item)) return false;
-                v.items.push_back(item);
-                Blank();
-                if (at_ < s_.size() && s_[at_] == ',') { ++at_; continue; }
-                return at_ < s_.size() && s_[at_++] == ']';
-            }
-        }
-        if (c == '"') return v.kind = Json::String, Str(v.text);
-        if (Word("true")) return v.kind = Json::Bool, v.boolean = true, true;
-        if (Word("false")) return v.kind = Json::Bool, true;
-        if (Word("null")) return true;
-        size_t used = 0;
-        try {
-            v.number = std::stod(s_.substr(at_), &used);
-        } catch (...) {
-            return false;
-        }
-        at_ += used;
-        return v.kind = Json::Number, used > 0;
-    }
-    const std::string &s_;
-    size_t at_ = 0;
-};
+// A report is one JSON document, read whole, or not at all.
+std::optional<json> ReadJson(const std::string &text) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return std::nullopt;
+    return doc;
+}
 
 // Only a symbol whose text reaches the application as it is counts: one delivered, one lost (its
 // symbology switched off), one garbled (bytes that are no UTF-8 text arrive as U+FFFD). The text
@@ -616,39 +496,37 @@ TEST_F(JqscanTest, ScanCountsOnlySymbolsWhoseTextArrivedAsExpected) {
                                    "over 2 deliveries: min ", " ms, median ", " ms, max ", "1 of 3 symbols delivered"}));
 
     args.push_back("--json");
-    Outcome json = Jqscan(args);
-    EXPECT_EQ(json.exitCode, 1) << json.out;
-    std::optional<Json> doc = JsonReader::Read(json.out);
-    ASSERT_TRUE(doc) << "not one JSON document:\n" << json.out;
-    const Json &r = *doc;
-    EXPECT_EQ(r["command"].text, "scan");
-    EXPECT_EQ(r["expected"].number, 3);
-    EXPECT_EQ(r["delivered"].number, 1);
-    EXPECT_EQ(r["exitCode"].number, 1);
-    ASSERT_EQ(r["scans"].items.size(), 3u) << json.out;
+    Outcome report = Jqscan(args);
+    EXPECT_EQ(report.exitCode, 1) << report.out;
+    std::optional<json> doc = ReadJson(report.out);
+    ASSERT_TRUE(doc) << "not one JSON document:\n" << report.out;
+    const json &r = *doc;
+    EXPECT_EQ(r["command"], "scan");
+    EXPECT_EQ(r["expected"], 3);
+    EXPECT_EQ(r["delivered"], 1);
+    EXPECT_EQ(r["exitCode"], 1);
+    ASSERT_EQ(r["scans"].size(), 3u) << report.out;
     const struct {
         const char *text;
-        Json::Kind received;
-        const char *receivedText;
+        json received;
         bool delivered;
     } rows[] = {
-        {"KEPT", Json::String, "KEPT", true},
-        {"LOST", Json::Null, "", false},
-        {"\xC3(", Json::String, "\xEF\xBF\xBD(", false},
+        {"KEPT", "KEPT", true},
+        {"LOST", nullptr, false},
+        {"\xC3(", "\xEF\xBF\xBD(", false},
     };
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(rows[i].text);
-        const Json &symbol = r["scans"][i]["expected"][0];
-        EXPECT_EQ(symbol["hex"].text.empty(), false);
-        EXPECT_EQ(symbol["received"].kind, rows[i].received);
-        EXPECT_EQ(symbol["received"].text, rows[i].receivedText);
-        EXPECT_EQ(symbol["delivered"].boolean, rows[i].delivered);
-        EXPECT_EQ(r["scans"][i]["delaysMs"].items.size(), rows[i].received == Json::Null ? 0u : 1u);
+        const json &symbol = r["scans"][i]["expected"][0];
+        EXPECT_FALSE(symbol.value("hex", "").empty());
+        EXPECT_EQ(symbol["received"], rows[i].received);
+        EXPECT_EQ(symbol["delivered"], rows[i].delivered);
+        EXPECT_EQ(r["scans"][i]["delaysMs"].size(), rows[i].received.is_null() ? 0u : 1u);
     }
-    EXPECT_EQ(r["scans"][0]["expected"][0]["text"].text, "KEPT");
-    EXPECT_EQ(r["timing"]["deliveries"].number, 2);
-    EXPECT_LE(r["timing"]["minMs"].number, r["timing"]["medianMs"].number);
-    EXPECT_LE(r["timing"]["medianMs"].number, r["timing"]["maxMs"].number);
+    EXPECT_EQ(r["scans"][0]["expected"][0]["text"], "KEPT");
+    EXPECT_EQ(r["timing"]["deliveries"], 2);
+    EXPECT_LE(r["timing"]["minMs"], r["timing"]["medianMs"]);
+    EXPECT_LE(r["timing"]["medianMs"], r["timing"]["maxMs"]);
 }
 
 // Keystrokes count only when the field shows the text framed as asked; a progress line comes on
@@ -658,11 +536,11 @@ TEST_F(JqscanTest, ScanJudgesTypedTextByTheFieldAndShowsProgressWhenAsked) {
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_TRUE(InOrder(run.out, {"jqscan scan: 1 of 2 scans, 1 of 1 delivered\n",
                                   "jqscan scan: 2 of 2 scans, 2 of 2 delivered\n"}));
-    std::optional<Json> doc = JsonReader::Read(run.out.substr(run.out.find('{')));
+    std::optional<json> doc = ReadJson(run.out.substr(run.out.find('{')));
     ASSERT_TRUE(doc) << run.out;
-    EXPECT_EQ((*doc)["mode"].text, "keys");
-    EXPECT_EQ((*doc)["scans"][1]["expected"][0]["received"].text, "[B2\r\n");
-    EXPECT_EQ((*doc)["delivered"].number, 2);
+    EXPECT_EQ((*doc)["mode"], "keys");
+    EXPECT_EQ((*doc)["scans"][1]["expected"][0]["received"], "[B2\r\n");
+    EXPECT_EQ((*doc)["delivered"], 2);
 
     Outcome quiet = Jqscan({"scan", "code128:A1"});
     EXPECT_EQ(quiet.out.find("scans,"), std::string::npos) << quiet.out;
@@ -712,28 +590,29 @@ TEST_F(JqscanTest, RunShowsEachFaultAsItFires) {
                                   "Fault at +", " ms: scene line 4: READ_DECODE_DATA released after ",
                                   "Callback: symbology 37, text \"TWO\"", "2 of 2 symbols delivered"}));
 
-    Outcome json = Jqscan({"run", "--json", scene.string()});
-    EXPECT_EQ(json.exitCode, 0) << json.out;
-    std::optional<Json> doc = JsonReader::Read(json.out);
-    ASSERT_TRUE(doc) << json.out;
+    Outcome report = Jqscan({"run", "--json", scene.string()});
+    EXPECT_EQ(report.exitCode, 0) << report.out;
+    std::optional<json> doc = ReadJson(report.out);
+    ASSERT_TRUE(doc) << report.out;
     const struct {
         size_t scan;
         std::vector<std::string> kinds;
     } scans[] = {{0, {"request-refused", "request-refused"}}, {1, {"hung", "released"}}};
     for (const auto &expected : scans) {
         SCOPED_TRACE(expected.scan);
-        const Json &faults = (*doc)["scans"][expected.scan]["faults"];
-        ASSERT_EQ(faults.items.size(), expected.kinds.size()) << json.out;
-        for (size_t i = 0; i < faults.items.size(); ++i) {
-            EXPECT_EQ(faults[i]["kind"].text, expected.kinds[i]);
-            EXPECT_EQ(faults[i]["source"].text, expected.scan == 0 ? "scene line 3" : "scene line 4");
-            EXPECT_EQ(faults[i]["request"].text,
+        const json &faults = (*doc)["scans"][expected.scan]["faults"];
+        ASSERT_EQ(faults.size(), expected.kinds.size()) << report.out;
+        for (size_t i = 0; i < faults.size(); ++i) {
+            const std::string source = expected.scan == 0 ? "scene line 3" : "scene line 4";
+            EXPECT_EQ(faults[i]["kind"], expected.kinds[i]);
+            EXPECT_EQ(faults[i]["source"], source);
+            EXPECT_EQ(faults[i]["request"],
                       expected.scan == 0 ? "IOCTL_SDL_START_SESSION" : "IOCTL_SDL_READ_DECODE_DATA");
-            EXPECT_EQ(faults[i]["text"].text.rfind(faults[i]["source"].text + ": ", 0), 0u);
+            EXPECT_EQ(faults[i].value("text", "").rfind(source + ": ", 0), 0u);
         }
     }
-    EXPECT_EQ((*doc)["scans"][0]["faults"][1]["text"].text, "scene line 3: START_SESSION refused (0 left)");
-    EXPECT_GE((*doc)["scans"][1]["faults"][1]["atMs"].number, 250);  // released 300 ms into the session
+    EXPECT_EQ((*doc)["scans"][0]["faults"][1]["text"], "scene line 3: START_SESSION refused (0 left)");
+    EXPECT_GE((*doc)["scans"][1]["faults"][1]["atMs"], 250);  // released 300 ms into the session
 }
 
 TEST_F(JqscanTest, RunRefusesASceneFileWithABadLineNamingIt) {
@@ -814,7 +693,7 @@ TEST_F(JqscanTest, APictureOfTwoSymbolsGivesTheMiddleOneOrWithMultiDecodeBoth) {
     };
     paste(qr, 450 - qr.width / 2, 300 - qr.height / 2);
     paste(code128, 10, 600 - code128.height - 10);
-    bmptest::WriteBmp(root_ / "both.bmp", both);
+    jqtest::WriteBmp(root_ / "both.bmp", both);
 
     Outcome single = Jqscan({"scan", "--image", (root_ / "both.bmp").string()});
     EXPECT_EQ(single.exitCode, 0) << single.out;
@@ -833,8 +712,8 @@ TEST_F(JqscanTest, PictureFilesAreDecodedAndOneWithoutABarcodeLeavesTheSceneEmpt
     jqemu::Picture code;
     std::string why;
     ASSERT_TRUE(jqemu::RenderSymbol(0x03, {'P', 'I', 'C', '1'}, code, &why)) << why;
-    bmptest::WriteBmp(root_ / "code.bmp", code);
-    bmptest::WriteBmp(root_ / "white.bmp", bmptest::WhiteImage(64));
+    jqtest::WriteBmp(root_ / "code.bmp", code);
+    jqtest::WriteBmp(root_ / "white.bmp", jqtest::WhiteImage(64));
     std::ofstream(root_ / "text.png") << "not a picture";
 
     Outcome run = Jqscan({"scan", "--image", (root_ / "code.bmp").string(), "--image", (root_ / "white.bmp").string()});

@@ -8,12 +8,12 @@
 
 namespace {
 
-using wintest::ReceivedMessages;
+using jqtest::ReceivedMessages;
 
 const BYTE kCode128 = 0x03;
 
 // The engine is activated as a device does at boot; one symbol "ABC123" is in front of it.
-class LibraryDelivery : public wintest::RealWindow {
+class LibraryDelivery : public jqtest::RealWindow {
 protected:
     void SetUp() override {
         RealWindow::SetUp();
@@ -59,7 +59,7 @@ TEST_F(LibraryDelivery, ControlCharactersReachTheEditAsThemselves) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        wintest::TypedCharacters().clear();
+        jqtest::TypedCharacters().clear();
         SetWindowTextW(edit_, L"");
         jqemu::Symbol symbol;
         symbol.codeType = kCode128;
@@ -69,8 +69,8 @@ TEST_F(LibraryDelivery, ControlCharactersReachTheEditAsThemselves) {
         ASSERT_EQ(JQIMAGER_OK, JQImagerSetSuffix1(c.suffix1));
         Scan(1);
         // Byte for byte into the EDIT's window procedure; its text keeps what an EDIT keeps.
-        EXPECT_TRUE(wintest::Pump([&] { return EditCharacters().size() >= c.characters.size(); }, 10000));
-        EXPECT_EQ(wintest::Narrow(c.characters), wintest::Narrow(EditCharacters()));
+        EXPECT_TRUE(jqtest::Pump([&] { return EditCharacters().size() >= c.characters.size(); }, 10000));
+        EXPECT_EQ(jqtest::Narrow(c.characters), jqtest::Narrow(EditCharacters()));
         std::wstring printable;
         for (wchar_t ch : c.characters)
             if (ch >= 0x20) printable.push_back(ch);
@@ -91,7 +91,7 @@ TEST_F(LibraryDelivery, PasteGoesThroughTheRealClipboardThenEnter) {
 
 TEST_F(LibraryDelivery, MessageReachesTheApplicationsLoop) {
     Scan(0);
-    ASSERT_TRUE(wintest::Pump([] { return !ReceivedMessages().empty(); }, 10000));
+    ASSERT_TRUE(jqtest::Pump([] { return !ReceivedMessages().empty(); }, 10000));
     EXPECT_EQ(L"ABC123", ReceivedMessages()[0].text);
     EXPECT_EQ(L"", EditText()) << "nothing typed";
 }

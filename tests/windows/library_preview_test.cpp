@@ -19,7 +19,7 @@
 
 namespace {
 
-using libtest::BoundsOf;
+using jqtest::BoundsOf;
 
 // A w x h BMP file, white with black over [w/4, 3w/4) x [h/4, 3h/4).
 std::string WriteCameraPicture(LONG w, LONG h) {
@@ -63,7 +63,7 @@ TEST_F(LibraryPreview, FramesAreDrawnScaledDownAndCentredInARealWindow) {
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.camW << "x" << r.camH << " in " << r.winW << "x" << r.winH);
         ASSERT_TRUE(engine.SetCameraImage(WriteCameraPicture(r.camW, r.camH)));
-        HWND window = libtest::ShownWindow(r.winW, r.winH);
+        HWND window = jqtest::ShownWindow(r.winW, r.winH);
         ASSERT_TRUE(window != NULL);
         engine.ClearJournal();
         ASSERT_EQ(JQIMAGER_OK, JQImagerPreviewSetCameraHandle(window));
@@ -79,14 +79,14 @@ TEST_F(LibraryPreview, FramesAreDrawnScaledDownAndCentredInARealWindow) {
             [&] {
                 std::optional<jqplat::Pixels> shown = jqplat::WindowPixels(window);
                 if (!shown) return false;
-                light = BoundsOf(*shown, libtest::IsLight);
+                light = BoundsOf(*shown, jqtest::IsLight);
                 // The black middle, inside the drawn picture (the window around it is black too).
                 jqplat::Pixels inside = *shown;
                 for (LONG y = 0; y < inside.height; ++y)
                     for (LONG x = 0; x < inside.width; ++x)
                         if (x < r.drawn.left || x >= r.drawn.right || y < r.drawn.top || y >= r.drawn.bottom)
                             std::fill_n(inside.rgb.begin() + (size_t(y) * inside.width + x) * 3, 3, BYTE(255));
-                dark = BoundsOf(inside, libtest::IsDark);
+                dark = BoundsOf(inside, jqtest::IsDark);
                 return same(light, r.drawn, 0) && same(dark, r.dark, 2);
             },
             3000);

@@ -12,7 +12,7 @@
 
 #include "platform/emulation.h"
 
-namespace wintest {
+namespace jqtest {
 
 const UINT kDecodeMessage = WM_USER + 100; // 1124, the library's WM_IMAGER_DECODE
 
@@ -120,6 +120,6 @@ protected:
     HWND edit_ = NULL;
 };
 
-} // namespace wintest
+} // namespace jqtest
 
 #endif

@@ -8,9 +8,9 @@
 
 namespace {
 
-using wintest::kDecodeMessage;
-using wintest::ReceivedMessages;
-using wintest::RealWindow;
+using jqtest::kDecodeMessage;
+using jqtest::ReceivedMessages;
+using jqtest::RealWindow;
 
 // Types one character as the library does: Shift around upper-case letters, scan code 0, down with
 // KEYEVENTF_SILENT (4), up with KEYEVENTF_KEYUP (2).
@@ -70,7 +70,7 @@ TEST_F(RealWindow, PasteGoesThroughTheRealClipboard) {
 TEST_F(RealWindow, DecodeMessageArrivesInTheMessageLoop) {
     static const wchar_t text[] = L"ABC123";
     EXPECT_TRUE(PostMessageW(top_, kDecodeMessage, 3, (LPARAM)text));
-    ASSERT_TRUE(wintest::Pump([] { return !ReceivedMessages().empty(); }, 5000));
+    ASSERT_TRUE(jqtest::Pump([] { return !ReceivedMessages().empty(); }, 5000));
     ASSERT_EQ(1u, ReceivedMessages().size());
     EXPECT_EQ(3u, ReceivedMessages()[0].wParam);
     EXPECT_EQ(L"ABC123", ReceivedMessages()[0].text);
@@ -95,7 +95,7 @@ TEST_F(RealWindow, DecodeMessageArrivesInTheMessageLoop) {
 
 TEST_F(RealWindow, ResetDesktopLeavesNothingBehind) {
     keybd_event(VK_SHIFT, 0, KEYEVENTF_SILENT, 0); // a Shift left down, as by a delivery cut short
-    ASSERT_TRUE(wintest::Pump([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }, 5000));
+    ASSERT_TRUE(jqtest::Pump([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }, 5000));
     ASSERT_TRUE(OpenClipboard(NULL));
     EmptyClipboard();
     HLOCAL block = LocalAlloc(LMEM_FIXED, 4);
@@ -110,7 +110,7 @@ TEST_F(RealWindow, ResetDesktopLeavesNothingBehind) {
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, (HWND)-1, kDecodeMessage, kDecodeMessage, PM_REMOVE)) << "queue emptied";
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
-    EXPECT_TRUE(wintest::Pump([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0; }, 5000)) << "Shift released";
+    EXPECT_TRUE(jqtest::Pump([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0; }, 5000)) << "Shift released";
 }
 
 } // namespace

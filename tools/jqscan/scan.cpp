@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -45,6 +47,9 @@ bool ParseTypeText(const std::string &arg, jqemu::Symbol &symbol, std::string &w
 }
 
 namespace {
+
+// The report keeps its members in the order it writes them.
+using json = nlohmann::ordered_json;
 
 // ---- symbology names: the engine's own ---------------------------------------------------------
 std::string NameOf(const jqemu::Symbol &symbol) {
@@ -863,53 +868,39 @@ bool StderrIsTerminal() {
 #endif
 }
 
-// A JSON string: UTF-8 kept, a byte that is no part of a UTF-8 sequence as U+FFFD.
-std::string JsonString(const std::string &text) {
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = text[i];
-        const size_t n = Utf8SequenceAt(text, i);
-        if (n == 0) {
-            out += "\\ufffd";
-            ++i;
-            continue;
-        }
-        if (n > 1) {
-            out.append(text, i, n);
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += char(c);
-        }
-        i += n;
-    }
-    return out + "\"";
-}
-
-std::string JsonNumber(double value) {
+// The median as the summary line writes it.
+std::string NumberText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", value);
     return text;
 }
 
-// A fault record as JSON, timed from 'from'.
-std::string FaultJson(const jqemu::FaultRecord &f, DWORD from) {
-    const char *request = f.code != 0 ? jqemu::RequestName(f.code) : nullptr;
-    return "{\"sequence\":" + std::to_string(f.sequence) + ",\"atMs\":" + std::to_string(Since(from, f.tick)) +
-           ",\"kind\":" + JsonString(jqemu::FaultKindName(f.kind)) +
-           ",\"request\":" + (request ? JsonString(request) : std::string("null")) +
-           ",\"source\":" + JsonString(f.source) + ",\"text\":" + JsonString(jqemu::DescribeFault(f)) + "}";
+// A whole number of milliseconds stays an integer in the report, half of one a fraction.
+json MillisecondsJson(double value) {
+    const long long whole = static_cast<long long>(value);
+    return double(whole) == value ? json(whole) : json(value);
 }
 
-std::string FaultsJson(const std::vector<jqemu::FaultRecord> &faults, DWORD from) {
-    std::string out = "[";
-    for (size_t i = 0; i < faults.size(); ++i) out += (i ? "," : "") + FaultJson(faults[i], from);
-    return out + "]";
+// A fault record as JSON, timed from 'from'.
+json FaultJson(const jqemu::FaultRecord &f, DWORD from) {
+    const char *request = f.code != 0 ? jqemu::RequestName(f.code) : nullptr;
+    return {{"sequence", f.sequence},
+            {"atMs", Since(from, f.tick)},
+            {"kind", jqemu::FaultKindName(f.kind)},
+            {"request", request ? json(request) : json(nullptr)},
+            {"source", f.source},
+            {"text", jqemu::DescribeFault(f)}};
+}
+
+json FaultsJson(const std::vector<jqemu::FaultRecord> &faults, DWORD from) {
+    json out = json::array();
+    for (const jqemu::FaultRecord &f : faults) out.push_back(FaultJson(f, from));
+    return out;
+}
+
+// One line of JSON: UTF-8 kept, a byte that is no part of a UTF-8 sequence as U+FFFD.
+void PrintJson(const json &document) {
+    std::puts(document.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
 }
 
 const char *ModeKey(Mode m) {
@@ -936,25 +927,22 @@ public:
         delivered_ += o_.multi ? outcome.delivered : std::min<size_t>(outcome.delivered, 1);
         delays_.insert(delays_.end(), outcome.delaysMs.begin(), outcome.delaysMs.end());
         callsOk_ &= !outcome.callFailed && !(blank && !outcome.received.empty());
-        std::string scan = "{\"scan\":" + std::to_string(++done_) + ",\"source\":" + JsonString(source) +
-                           ",\"expected\":[";
-        for (size_t i = 0; i < outcome.verdicts.size(); ++i) {
-            const Verdict &v = outcome.verdicts[i];
-            const std::string text(v.expected.data.begin(), v.expected.data.end());
-            scan += std::string(i ? "," : "") + "{\"symbology\":" + JsonString(NameOf(v.expected)) +
-                    ",\"codeType\":" + std::to_string(v.expected.codeType) + ",\"text\":" + JsonString(text) +
-                    ",\"hex\":" + JsonString(HexBytes(v.expected.data)) +
-                    ",\"received\":" + (v.received ? JsonString(*v.received) : "null") +
-                    ",\"delivered\":" + (v.delivered ? "true" : "false") + "}";
+        json expected = json::array();
+        for (const Verdict &v : outcome.verdicts) {
+            expected.push_back({{"symbology", NameOf(v.expected)},
+                                {"codeType", v.expected.codeType},
+                                {"text", std::string(v.expected.data.begin(), v.expected.data.end())},
+                                {"hex", HexBytes(v.expected.data)},
+                                {"received", v.received ? json(*v.received) : json(nullptr)},
+                                {"delivered", v.delivered}});
         }
-        scan += "],\"unexpected\":[";
-        for (size_t i = 0; i < outcome.extra.size(); ++i) scan += (i ? "," : "") + JsonString(outcome.extra[i]);
-        scan += "],\"delaysMs\":[";
-        for (size_t i = 0; i < outcome.delaysMs.size(); ++i)
-            scan += (i ? "," : "") + std::to_string(outcome.delaysMs[i]);
-        scan += "],\"faults\":" + FaultsJson(outcome.faults, outcome.start);
-        scan += ",\"scanStarted\":" + std::string(outcome.callFailed ? "false" : "true") + "}";
-        json_.push_back(scan);
+        scans_json_.push_back({{"scan", ++done_},
+                               {"source", source},
+                               {"expected", expected},
+                               {"unexpected", outcome.extra},
+                               {"delaysMs", outcome.delaysMs},
+                               {"faults", FaultsJson(outcome.faults, outcome.start)},
+                               {"scanStarted", !outcome.callFailed}});
         if (progress_) {
             std::fprintf(stderr, "%sjqscan %s: %zu of %zu scans, %zu of %zu delivered%s", StderrIsTerminal() ? "\r" : "",
                          command_, done_, scans_, delivered_, wanted_, StderrIsTerminal() ? "" : "\n");
@@ -979,38 +967,35 @@ public:
             size_t mid = sorted.size() / 2;
             median = sorted.size() % 2 ? double(sorted[mid]) : (double(sorted[mid - 1]) + double(sorted[mid])) / 2;
             Say("Delivery times (engine report to delivery) over %zu deliveries: min %lld ms, median %s ms, max %lld ms\n",
-                sorted.size(), sorted.front(), JsonNumber(median).c_str(), sorted.back());
+                sorted.size(), sorted.front(), NumberText(median).c_str(), sorted.back());
         } else {
             SayLine("Delivery times: no delivery to time");
         }
         Say("%zu of %zu symbols delivered\n", delivered_, wanted_);
         const int exitCode = callsOk_ && delivered_ == wanted_ ? 0 : 1;
         if (o_.json) {
-            std::string out = "{\"command\":" + JsonString(command_) + ",\"mode\":" + JsonString(ModeKey(o_.mode)) +
-                              ",\"scans\":[";
-            for (size_t i = 0; i < json_.size(); ++i) out += (i ? "," : "") + json_[i];
-            out += "],\"faults\":[";
-            for (size_t i = 0; i < faults_.size(); ++i) out += (i ? "," : "") + faults_[i];
-            out += "],\"expected\":" + std::to_string(wanted_) + ",\"delivered\":" + std::to_string(delivered_) +
-                   ",\"timing\":";
-            if (sorted.empty())
-                out += "null";
-            else
-                out += "{\"deliveries\":" + std::to_string(sorted.size()) + ",\"minMs\":" +
-                       std::to_string(sorted.front()) + ",\"medianMs\":" + JsonNumber(median) +
-                       ",\"maxMs\":" + std::to_string(sorted.back()) + "}";
-            out += ",\"callsSucceeded\":" + std::string(callsOk_ ? "true" : "false") +
-                   ",\"exitCode\":" + std::to_string(exitCode) + "}";
-            std::puts(out.c_str());
+            json timing = nullptr;
+            if (!sorted.empty())
+                timing = {{"deliveries", sorted.size()},
+                          {"minMs", sorted.front()},
+                          {"medianMs", MillisecondsJson(median)},
+                          {"maxMs", sorted.back()}};
+            PrintJson({{"command", command_},
+                       {"mode", ModeKey(o_.mode)},
+                       {"scans", scans_json_},
+                       {"faults", faults_},
+                       {"expected", wanted_},
+                       {"delivered", delivered_},
+                       {"timing", timing},
+                       {"callsSucceeded", callsOk_},
+                       {"exitCode", exitCode}});
         }
         return exitCode;
     }
 
     // A run that could not start its scans: said on stderr already; the JSON report says so too.
     int Abort(const std::string &why) {
-        if (o_.json)
-            std::printf("{\"command\":%s,\"error\":%s,\"exitCode\":1}\n", JsonString(command_).c_str(),
-                        JsonString(why).c_str());
+        if (o_.json) PrintJson({{"command", command_}, {"error", why}, {"exitCode", 1}});
         return 1;
     }
 
@@ -1021,8 +1006,8 @@ private:
     size_t scans_, done_ = 0, wanted_ = 0, delivered_ = 0;
     bool progress_, callsOk_ = true;
     std::vector<long long> delays_;
-    std::vector<std::string> json_;
-    std::vector<std::string> faults_;  // JSON of the faults outside the scans
+    json scans_json_ = json::array();
+    json faults_ = json::array();  // the faults outside the scans
 };
 
 const char *ModeName(Mode m) {

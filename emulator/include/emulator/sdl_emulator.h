@@ -110,7 +110,7 @@ JQEMU_API const char *RequestName(DWORD code);
 // The request code of a name, any case, with or without "IOCTL_SDL_" ("start_session"), or nothing.
 JQEMU_API std::optional<DWORD> RequestByName(std::string_view name);
 
-// One row of the parameter table: every parameter number the engine knows.
+// One row of the parameter table (in parameter order): every parameter number the engine knows.
 struct ParameterInfo {
     DWORD number;
     BYTE size;           // 1 or 2 bytes

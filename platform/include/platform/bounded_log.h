@@ -111,7 +111,10 @@ private:
     }
     void Free(size_t at) {
         // Moved out, so that its buffers go (an assignment would keep them, with their capacity).
-        { T gone(std::move(slots_[at])); }
+        {
+            T gone(std::move(slots_[at]));
+            (void)gone;
+        }
         slots_[at] = T();
         Recount(at);
     }

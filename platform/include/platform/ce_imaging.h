@@ -7,7 +7,7 @@
  * the device's layout. Included after the base types and IUnknown of the platform (objbase.h on
  * Windows, platform/posix/com.h on Linux).
  *
- * What the two implementations (platform/common/imaging.cpp with a decoder and a drawer per
+ * What the two implementations (platform/common/imaging_factory.cpp with a decoder and a drawer per
  * platform) serve: CreateImageFromBuffer for JPEG, BMP, PNG and GIF data, and on the image
  * GetPhysicalDimension, GetImageInfo, SetImageFlags, Draw and GetThumbnail. The factory's other
  * methods and IImage::PushIntoSink answer E_NOTIMPL: nothing on this project's path uses streams,

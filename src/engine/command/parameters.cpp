@@ -2,6 +2,7 @@
 // switches and the engine identity.
 #include "engine/command/se4500_command.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include "diag/dll_log.h"
@@ -23,20 +24,21 @@ static const int TIMEOUT_MAX = 99;
 
 static const DWORD PROPERTY_BUFFER_SIZE = 128;
 
-// Offsets in the identity record (IMAGER_VERSION_INFO).
+// The texts of the identity record: which property goes where.
+#define ENGINE_INFO_TEXT_OF(dwProperty, field) \
+    {dwProperty, offsetof(IMAGER_VERSION_INFO, field), sizeof(((IMAGER_VERSION_INFO *)0)->field) / sizeof(WCHAR)}
 struct ENGINE_INFO_TEXT {
     DWORD dwProperty;
     size_t nOffset;
     DWORD nUnits;
 };
 static const ENGINE_INFO_TEXT s_EngineInfoTexts[] = {
-    {2, 0, 128},
-    {1, 256, 128},
-    {7, 512, 256},
-    {6, 1024, 128},
+    ENGINE_INFO_TEXT_OF(2, szProperty2),
+    ENGINE_INFO_TEXT_OF(1, szProperty1),
+    ENGINE_INFO_TEXT_OF(7, szProperty7),
+    ENGINE_INFO_TEXT_OF(6, szProperty6),
 };
-static const size_t ENGINE_INFO_SCANNER_LOW = 1280;
-static const size_t ENGINE_INFO_SCANNER_HIGH = 1284;
+#undef ENGINE_INFO_TEXT_OF
 
 static DWORD ReadLittleEndian32(const BYTE *p)
 {
@@ -276,8 +278,8 @@ BOOL CSE4500_COMMAND::GetEngineInfo(BYTE *pRecord)
         return FALSE;
     DWORD dwLow = dwScanner & 0xFFFF;
     DWORD dwHigh = (dwScanner >> 16) & 0xFFFF;
-    memcpy(pRecord + ENGINE_INFO_SCANNER_LOW, &dwLow, sizeof(dwLow));
-    memcpy(pRecord + ENGINE_INFO_SCANNER_HIGH, &dwHigh, sizeof(dwHigh));
+    memcpy(pRecord + offsetof(IMAGER_VERSION_INFO, dwScannerHandleLow), &dwLow, sizeof(dwLow));
+    memcpy(pRecord + offsetof(IMAGER_VERSION_INFO, dwScannerHandleHigh), &dwHigh, sizeof(dwHigh));
     // Every property is asked for; a text that could not be read keeps what the record held.
     BOOL bAll = TRUE;
     for (size_t i = 0; i < sizeof(s_EngineInfoTexts) / sizeof(s_EngineInfoTexts[0]); ++i) {

@@ -11,6 +11,7 @@
 #ifndef ENGINE_COMMAND_SE4500_COMMAND_H
 #define ENGINE_COMMAND_SE4500_COMMAND_H
 
+#include "JQ_Barcode2D_SE4500.h"
 #include "engine/sdl/sdl_protocol.h"
 #include "platform/winapi.h"
 #include "util/worker_thread.h"
@@ -34,10 +35,6 @@ enum DECODE_WAIT_RESULT {
     DECODE_WAIT_SESSION_LOST = 8 // the engine lost the session with its power: a new one follows
 };
 
-// Size of the preview settings record the application hands to a preview start; the library only
-// keeps it (to restart the preview after a wake-up).
-#define PREVIEW_SETTINGS_SIZE 544
-
 // A refused session start is tried again every millisecond, for at most this many tries (decode,
 // capture and preview alike); a stop ends the tries at once.
 #define START_SESSION_TRIES 1000
@@ -46,9 +43,6 @@ enum DECODE_WAIT_RESULT {
 // in all, and so is the initialisation packet: one transient failure must not lose an event, a
 // symbol or the engine's initialisation.
 #define DRIVER_READ_TRIES 3
-
-// Size of the identity record of GetEngineInfo (IMAGER_VERSION_INFO).
-#define ENGINE_INFO_SIZE 1288
 
 // A completion reads at most this many results: multi-decode counts its symbols in one byte
 // (parameter 900), so a larger count from the driver is not the engine's.
@@ -156,7 +150,7 @@ public:
     BOOL SetSymbologyAllDisable();
     // FALSE when the property could not be read (the text is then left as it was).
     BOOL GetPropertyString(DWORD dwProperty, WCHAR *pszText, DWORD nTextUnits, BOOL bWide);
-    // pRecord: an IMAGER_VERSION_INFO (ENGINE_INFO_SIZE bytes). FALSE when the scanner handle or a
+    // pRecord: an IMAGER_VERSION_INFO. FALSE when the scanner handle or a
     // property could not be read; the texts that were read are filled all the same.
     BOOL GetEngineInfo(BYTE *pRecord);
 
@@ -283,7 +277,7 @@ private:
     CWorkerThread m_DecodeWorker;        // kept until the next start or the end
     HANDLE m_hDecodeEndedEvent;          // manual-reset: set while no cycle runs
     volatile LONG m_bEndingAfterResult;  // the running cycle has its last result (IsEndingAfterResult)
-    BYTE m_PreviewSettings[PREVIEW_SETTINGS_SIZE];
+    BYTE m_PreviewSettings[JQIMAGER_PREVIEW_SETTINGS_SIZE];
     HWND m_hPreviewWnd;                  // guarded by m_csPreviewWnd
     volatile LONG m_bSnapshotBusy;
     volatile LONG m_bPreviewRunning;

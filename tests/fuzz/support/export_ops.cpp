@@ -8,7 +8,7 @@
 #include "controller/symbology_tables.h"
 #include "platform/emulation.h"
 
-namespace fuzz {
+namespace jqtest {
 namespace {
 
 // The library's decode text buffer, and the largest raw length its 4096-byte decode buffer holds
@@ -194,4 +194,4 @@ void RunPlan(const Plan &plan, const std::function<void()> &settle) {
     JQImagerClose();
 }
 
-} // namespace fuzz
+} // namespace jqtest

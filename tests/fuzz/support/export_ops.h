@@ -17,7 +17,7 @@
 #include "platform/winapi.h"
 #include "support/fuzz_device.h"
 
-namespace fuzz {
+namespace jqtest {
 
 constexpr size_t kMaxOps = 16;
 
@@ -57,6 +57,6 @@ int Deliveries();
 // the identity record.
 void RunPlan(const Plan &plan, const std::function<void()> &settle);
 
-} // namespace fuzz
+} // namespace jqtest
 
 #endif

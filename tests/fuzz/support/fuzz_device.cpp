@@ -9,7 +9,7 @@
 #include "JQ_Barcode2D_SE4500.h"
 #include "platform/emulation.h"
 
-namespace fuzz {
+namespace jqtest {
 namespace {
 
 std::string &Root() {
@@ -72,4 +72,4 @@ void Broken(const char *what) {
     std::abort();
 }
 
-} // namespace fuzz
+} // namespace jqtest

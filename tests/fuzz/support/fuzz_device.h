@@ -10,7 +10,7 @@
 
 #include "platform/winapi.h"
 
-namespace fuzz {
+namespace jqtest {
 
 // Once per process: the device root, the main program's path, and Sleep capped at 1 ms (the
 // library's fixed pauses would otherwise be most of every run).
@@ -42,6 +42,6 @@ private:
 // Stops the run with a message when an invariant the library promises does not hold.
 [[noreturn]] void Broken(const char *what);
 
-} // namespace fuzz
+} // namespace jqtest
 
 #endif

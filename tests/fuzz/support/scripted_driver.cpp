@@ -10,7 +10,7 @@
 #include "platform/emulation.h"
 #include "support/fuzz_device.h"
 
-namespace fuzz {
+namespace jqtest {
 namespace {
 
 struct Driver {
@@ -223,4 +223,4 @@ bool WaitForScanToSettle(DWORD timeoutMs) {
     return settled;
 }
 
-} // namespace fuzz
+} // namespace jqtest

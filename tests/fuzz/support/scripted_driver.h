@@ -35,7 +35,7 @@
 
 #include "platform/winapi.h"
 
-namespace fuzz {
+namespace jqtest {
 
 constexpr uint8_t kRefuse = 0x01;
 constexpr uint8_t kSignalNonFrame = 0x02;
@@ -56,6 +56,6 @@ void LoadScript(const uint8_t *data, size_t size);
 constexpr DWORD kQuietMs = 5;
 bool WaitForScanToSettle(DWORD timeoutMs);
 
-} // namespace fuzz
+} // namespace jqtest
 
 #endif

@@ -1,7 +1,7 @@
 // imaging_support.cpp: the preview and capture tests' fixture.
 #include "support/imaging_support.h"
 
-namespace libtest {
+namespace jqtest {
 
 void ImagingTest::SetUp() {
     LibraryTest::SetUp();
@@ -23,4 +23,4 @@ bool ImagingTest::WaitPreviewThreadEnded(DWORD timeoutMs) const {
         timeoutMs, 10);
 }
 
-} // namespace libtest
+} // namespace jqtest

@@ -6,7 +6,7 @@
 #include "support/library_fixture.h"
 #include "support/preview_window.h"
 
-namespace libtest {
+namespace jqtest {
 
 // The fixture: the engine open, the camera at a known rate.
 class ImagingTest : public LibraryTest {
@@ -23,6 +23,6 @@ protected:
     bool WaitPreviewThreadEnded(DWORD timeoutMs) const;
 };
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

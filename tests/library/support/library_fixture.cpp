@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace libtest {
+namespace jqtest {
 
 TempFolder::TempFolder() {
     // A name nobody else holds: create_directory answers false for a folder that already exists.
@@ -139,4 +139,4 @@ std::vector<DWORD> LibraryTest::WrittenParameters() const {
     return numbers;
 }
 
-} // namespace libtest
+} // namespace jqtest

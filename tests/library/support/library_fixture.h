@@ -17,7 +17,7 @@
 #include "platform/emulation.h"
 #include "platform/winapi.h"
 
-namespace libtest {
+namespace jqtest {
 
 using Bytes = std::vector<BYTE>;
 
@@ -74,6 +74,6 @@ protected:
     std::vector<DWORD> WrittenParameters() const;
 };
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

@@ -9,7 +9,7 @@
 #include "JQ_Barcode2D_SE4500.h"
 #include "platform/winapi.h"
 
-namespace libtest {
+namespace jqtest {
 
 // The module name the fail-Nth counter matches the library's code by.
 inline constexpr char kLibraryModule[] = "libJQ_Barcode2D_SE4500";
@@ -56,11 +56,12 @@ struct LoadedLibrary {
 
 private:
     template <typename Fn> void Bind(Fn &fn, const char *name) {
-        fn = reinterpret_cast<Fn>(GetProcAddress(module, name));
+        // Through void (*)(void), the one function type GCC lets any other be cast from without a word.
+        fn = reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(GetProcAddress(module, name)));
         ASSERT_NE(fn, nullptr) << name;
     }
 };
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

@@ -9,7 +9,7 @@
 
 #include "support/library_fixture.h"
 
-namespace libtest {
+namespace jqtest {
 
 inline constexpr LPCWSTR kCameraKey = TEXT("VRAE\\Camera");
 inline constexpr LPCWSTR kBarcodeCheck = TEXT("BarcodeCheck");
@@ -41,6 +41,6 @@ inline std::optional<DWORD> BarcodeCheck() {
     return Le32(v->data, 0);
 }
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

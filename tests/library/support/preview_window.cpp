@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-namespace libtest {
+namespace jqtest {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::optional<RECT> BoundsOf(const jqplat::Pixels &pixels, bool (*match)(const B
 bool IsLight(const BYTE *rgb) { return rgb[0] >= 200 && rgb[1] >= 200 && rgb[2] >= 200; }
 bool IsDark(const BYTE *rgb) { return rgb[0] <= 80 && rgb[1] <= 80 && rgb[2] <= 80; }
 
-} // namespace libtest
+} // namespace jqtest

@@ -9,7 +9,7 @@
 #include "platform/emulation.h"
 #include "platform/winapi.h"
 
-namespace libtest {
+namespace jqtest {
 
 // A shown top-level window whose client area is width x height, painted black, owned by a thread
 // of its own that pumps messages for the rest of the process. One window per size is kept: under
@@ -22,6 +22,6 @@ std::optional<RECT> BoundsOf(const jqplat::Pixels &pixels, bool (*match)(const B
 bool IsLight(const BYTE *rgb);  // every channel at least 200
 bool IsDark(const BYTE *rgb);   // every channel at most 80
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iomanip>
 
-namespace libtest {
+namespace jqtest {
 
 // ---- key events ---------------------------------------------------------------------------------
 
@@ -250,4 +250,4 @@ bool EditWindow::WaitForText(const std::u16string &text, DWORD timeoutMs) const 
     return jqplat::WaitFor([&] { return Text() == text; }, timeoutMs, 10);
 }
 
-} // namespace libtest
+} // namespace jqtest

@@ -16,7 +16,7 @@
 #include "controller/imager_app.h"
 #include "support/library_fixture.h"
 
-namespace libtest {
+namespace jqtest {
 
 using Clock = std::chrono::steady_clock;
 
@@ -142,6 +142,6 @@ private:
 // A top-level window of the calling thread (for posted messages; nothing is pumped).
 HWND CreateFrameWindow();
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

@@ -1,7 +1,7 @@
 // settings_support.h: what the configuration tests share — the two block files' places, the
-// engine parameter behind every slot of both blocks (taken from the engine emulator's parameter
-// table, which lists them in block order, not from the library's own tables), and readers for the
-// parameter traffic in the engine's journal.
+// engine parameter behind every slot of both blocks (written out here by the header's slot names,
+// not taken from the library's own tables), and readers for the parameter traffic in the engine's
+// journal.
 #ifndef TESTS_LIBRARY_SUPPORT_SETTINGS_SUPPORT_H
 #define TESTS_LIBRARY_SUPPORT_SETTINGS_SUPPORT_H
 
@@ -11,7 +11,7 @@
 
 #include "support/library_fixture.h"
 
-namespace libtest {
+namespace jqtest {
 
 // The block files next to the fixture's executable (\Apps\Reader\reader.exe).
 inline constexpr char16_t kEnableFile[] = u"\\Apps\\Reader\\BarcodeSE4500Enable.dat";
@@ -19,8 +19,7 @@ inline constexpr char16_t kDetailFile[] = u"\\Apps\\Reader\\BarcodeSE4500DetailS
 inline constexpr char16_t kEnablePending[] = u"\\Apps\\Reader\\BarcodeSE4500Enable.dat.new";
 inline constexpr char16_t kDetailPending[] = u"\\Apps\\Reader\\BarcodeSE4500DetailSetting.dat.new";
 
-// Engine parameter of each slot, slot order: the emulator's table holds the enable block's
-// parameters first, then the detail block's.
+// Engine parameter of each slot, in slot order.
 extern const std::vector<DWORD> kEnableSlotParams;
 extern const std::vector<DWORD> kDetailSlotParams;
 // The enable block's parameters in the order block transfers visit them.
@@ -56,6 +55,6 @@ BYTE EngineSize(DWORD param);
 // Both stored files hold, slot by slot, what the engine holds for the slot's parameter.
 void ExpectStoredBlocksEqualEngine();
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

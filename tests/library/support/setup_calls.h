@@ -11,7 +11,7 @@
 
 #include "JQ_Barcode2D_SE4500.h"
 
-namespace libtest {
+namespace jqtest {
 
 template <typename Arg> struct SetupCall {
     std::function<int(const std::vector<Arg> &)> call;
@@ -42,8 +42,8 @@ using SetSetupCall = SetupCall<int>;
 
 // The name, the get call and the set call of one group: SETUP_PAIR(Code39).
 #define SETUP_PAIR(name) \
-    #name, ::libtest::Adapt<int *>(&JQImagerGetSetup##name), ::libtest::Adapt<int>(&JQImagerSetSetup##name)
+    #name, ::jqtest::Adapt<int *>(&JQImagerGetSetup##name), ::jqtest::Adapt<int>(&JQImagerSetSetup##name)
 
-} // namespace libtest
+} // namespace jqtest
 
 #endif

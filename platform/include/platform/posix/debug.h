@@ -13,20 +13,14 @@
 #include <stdarg.h>
 
 #include "platform/posix/wintypes.h"
+#include "platform/ce_only.h"
 
 PLATFORM_BEGIN_C
 
-PLATFORM_API void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...);
 PLATFORM_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 PLATFORM_API int __cdecl _vsnwprintf(WCHAR *buffer, size_t nCount, const WCHAR *format, va_list args);
 PLATFORM_API int __cdecl _snwprintf(WCHAR *buffer, size_t nCount, const WCHAR *format, ...);
 PLATFORM_API int WINAPIV wsprintfW(LPWSTR buffer, LPCWSTR format, ...);
-
-/* Not a Windows CE call: the receiver of a library's diagnostic log in the emulated builds, NULL
- * while no tool listens (jqplat::SetLogSink installs one), so that a log call with nobody listening
- * formats nothing. The line is one message of the log, CR LF included. */
-typedef void (WINAPI *PFN_JQ_LOG_SINK)(LPCWSTR pszLine);
-PLATFORM_API PFN_JQ_LOG_SINK WINAPI JqGetLogSink(void);
 
 PLATFORM_END_C
 

@@ -140,13 +140,9 @@ PLATFORM_API DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE *
 #define MAPVK_VK_TO_CHAR 2
 
 PLATFORM_API void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
-/* Windows CE. Characters typed without keys: every entry of pCharacterBuffer whose shift state in
- * pShiftStateBuffer lacks KeyShiftNoCharacterFlag, in a call whose KeyStateFlags have
- * KeyStateDownFlag, reaches hwnd as WM_CHAR, in order with the keyboard input before and after it.
- * hwnd (HWND)-1 or NULL: the window keyboard input goes to. Each character is journaled as a key
- * event (platform/emulation.h). VKey is journaled; no key message is made for it. */
-PLATFORM_API BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
-                                          UINT *pShiftStateBuffer, UINT *pCharacterBuffer);
+/* PostKeybdMessage (platform/ce_only.h): each character it types reaches the window as WM_CHAR and
+ * is journaled as a key event (platform/emulation.h); VKey is journaled, no key message is made
+ * for it. */
 PLATFORM_API UINT WINAPI MapVirtualKeyW(UINT uCode, UINT uMapType);
 PLATFORM_API SHORT WINAPI GetKeyState(int nVirtKey);
 PLATFORM_API SHORT WINAPI GetAsyncKeyState(int vKey);

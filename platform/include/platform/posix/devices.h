@@ -28,10 +28,6 @@ PLATFORM_BEGIN_C
 PLATFORM_API BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
                                          DWORD nInBufferSize, LPVOID lpOutBuffer, DWORD nOutBufferSize,
                                          LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped);
-PLATFORM_API HANDLE WINAPI ActivateDeviceEx(LPCWSTR lpszDevKey, LPCVOID lpRegEnts, DWORD cRegEnts,
-                                            LPVOID lpvParam);
-PLATFORM_API BOOL WINAPI DeactivateDevice(HANDLE hDevice);
-
 
 PLATFORM_END_C
 

@@ -69,12 +69,9 @@ PLATFORM_API BOOL WINAPI CloseHandle(HANDLE hObject);
 
 PLATFORM_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
                                         BOOL bInitialState, LPCWSTR lpName);
-PLATFORM_API BOOL WINAPI EventModify(HANDLE hEvent, DWORD func);
 PLATFORM_API BOOL WINAPI SetEvent(HANDLE hEvent);
 PLATFORM_API BOOL WINAPI ResetEvent(HANDLE hEvent);
 PLATFORM_API BOOL WINAPI PulseEvent(HANDLE hEvent);
-PLATFORM_API BOOL WINAPI SetEventData(HANDLE hEvent, DWORD dwData);
-PLATFORM_API DWORD WINAPI GetEventData(HANDLE hEvent);
 PLATFORM_API DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 PLATFORM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles, BOOL fWaitAll,
                                                  DWORD dwMilliseconds);
@@ -180,8 +177,6 @@ PLATFORM_API BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName,
 PLATFORM_API DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 PLATFORM_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
 PLATFORM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
-typedef INT_PTR(WINAPI *FARPROC)(void);
-PLATFORM_API FARPROC WINAPI GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName);
 PLATFORM_API FARPROC WINAPI GetProcAddressA(HMODULE hModule, LPCSTR lpProcName);
 #define GetProcAddress GetProcAddressA
 

@@ -1,6 +1,6 @@
 /* notify.h: notification LEDs and wave sounds of the Linux emulation.
  *
- * NLedSetDevice and PlaySoundW do not blink or sound anything on the host: they append to the LED
+ * NLedSetDevice (platform/ce_only.h) and PlaySoundW do not blink or sound anything on the host: they append to the LED
  * and sound journals (platform/emulation.h) with the time of the call, where tests and jqscan read
  * what a person would have seen and heard.
  */
@@ -11,9 +11,6 @@
 #include "platform/ce_only.h"
 
 PLATFORM_BEGIN_C
-
-PLATFORM_API BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput);
-PLATFORM_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);
 
 #define SND_SYNC 0x00000000u
 #define SND_ASYNC 0x00000001u

@@ -36,20 +36,12 @@ PLATFORM_BEGIN_C
 #define REG_CREATED_NEW_KEY 0x00000001u
 #define REG_OPENED_EXISTING_KEY 0x00000002u
 
-PLATFORM_API LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
-                                         DWORD dwOptions, REGSAM samDesired,
-                                         LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
-                                         LPDWORD lpdwDisposition);
-PLATFORM_API LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
-                                       PHKEY phkResult);
-PLATFORM_API LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved,
-                                          LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
-PLATFORM_API LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
-                                        const BYTE *lpData, DWORD cbData);
-PLATFORM_API LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
-PLATFORM_API LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 PLATFORM_API LONG WINAPI RegCloseKey(HKEY hKey);
 
 PLATFORM_END_C
+
+#define REGISTRY_API PLATFORM_API
+#define REGISTRY_CALL(name) name
+#include "platform/registry_calls.h"
 
 #endif

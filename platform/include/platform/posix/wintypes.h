@@ -33,6 +33,8 @@
 #define __cdecl
 #define STDMETHODCALLTYPE
 #define PLATFORM_API PLATFORM_EXTERN_C __attribute__((visibility("default")))
+/* How platform/ce_only.h declares the Windows CE calls: as every other call of the emulation. */
+#define CE_ONLY_API PLATFORM_API
 
 typedef int BOOL;
 typedef unsigned char BYTE;
@@ -104,6 +106,7 @@ typedef struct HKEY__ *HKEY;
 typedef HKEY *PHKEY;
 typedef struct HINSTANCE__ *HINSTANCE;
 typedef HINSTANCE HMODULE;
+typedef INT_PTR(WINAPI *FARPROC)(void);
 typedef struct HDC__ *HDC;
 typedef struct HMENU__ *HMENU;
 typedef struct HBRUSH__ *HBRUSH;

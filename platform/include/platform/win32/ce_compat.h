@@ -67,6 +67,12 @@
 #define JQ_CE_API JQ_CE_EXTERN_C __declspec(dllimport)
 #endif
 
+/* The CE-only calls are the DLL's exports. SetSystemPowerState is the power manager's: the desktop
+ * call of that name would suspend the machine, so the CE one is declared and reached as
+ * JqCeSetSystemPowerState, even inside the compat layer. */
+#define CE_ONLY_API JQ_CE_API
+#undef SetSystemPowerState
+#define SetSystemPowerState JqCeSetSystemPowerState
 #include "platform/ce_only.h"
 #include "platform/ce_imaging.h"
 
@@ -83,27 +89,18 @@ extern "C" {
 
 /* ---- events -------------------------------------------------------------------------------- */
 
-JQ_CE_API BOOL WINAPI EventModify(HANDLE hEvent, DWORD func);
-/* The data word belongs to the event object. Desktop Windows has none, so it is kept beside the
+/* EventModify, SetEventData, GetEventData (platform/ce_only.h): the data word belongs to the event object. Desktop Windows has none, so it is kept beside the
  * event: for a named event in a small named memory section that every handle of that name (in any
  * process) shares; for an unnamed event per handle, so a DuplicateHandle copy does not see it.
  * Only events made through the CreateEventW below are known; GetEventData of another handle is 0. */
-JQ_CE_API BOOL WINAPI SetEventData(HANDLE hEvent, DWORD dwData);
-JQ_CE_API DWORD WINAPI GetEventData(HANDLE hEvent);
 JQ_CE_API HANDLE WINAPI JqCeCreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
                                          BOOL bInitialState, LPCWSTR lpName);
 
 /* ---- modules ------------------------------------------------------------------------------- */
-JQ_CE_API FARPROC WINAPI GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName);
 JQ_CE_API DWORD WINAPI JqCeGetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 
 /* ---- debug output -------------------------------------------------------------------------- */
-JQ_CE_API void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...);
 JQ_CE_API void WINAPI JqCeOutputDebugStringW(LPCWSTR lpOutputString);
-/* Not a Windows CE call: the receiver of a library's diagnostic log in the emulated builds, NULL
- * while no tool listens (jqplat::SetLogSink installs one). */
-typedef void (WINAPI *PFN_JQ_LOG_SINK)(LPCWSTR pszLine);
-JQ_CE_API PFN_JQ_LOG_SINK WINAPI JqGetLogSink(void);
 
 /* ---- point-to-point message queues --------------------------------------------------------- */
 
@@ -113,24 +110,12 @@ JQ_CE_API PFN_JQ_LOG_SINK WINAPI JqGetLogSink(void);
  * the handle then fails with ERROR_INVALID_HANDLE. A read already waiting is not released when the
  * last writer leaves; a read that finds no message and no writer fails with
  * ERROR_PIPE_NOT_CONNECTED (unless MSGQUEUE_ALLOW_BROKEN). A message larger than the reader's
- * buffer is removed and the read fails with ERROR_INSUFFICIENT_BUFFER. */
-JQ_CE_API HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS lpOptions);
-JQ_CE_API HANDLE WINAPI OpenMsgQueue(HANDLE hSrcProc, HANDLE hMsgQ, LPMSGQUEUEOPTIONS lpOptions);
-JQ_CE_API BOOL WINAPI ReadMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbBufferSize,
-                                   LPDWORD lpNumberOfBytesRead, DWORD dwTimeout, DWORD *pdwFlags);
-JQ_CE_API BOOL WINAPI WriteMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbDataSize, DWORD dwTimeout,
-                                    DWORD dwFlags);
-JQ_CE_API BOOL WINAPI GetMsgQueueInfo(HANDLE hMsgQ, LPMSGQUEUEINFO lpInfo);
-JQ_CE_API BOOL WINAPI CloseMsgQueue(HANDLE hMsgQ);
+ * buffer is removed and the read fails with ERROR_INSUFFICIENT_BUFFER. (The calls: platform/ce_only.h.) */
 
 /* ---- the power manager --------------------------------------------------------------------- */
 
 /* As platform/posix/pm.h describes (one implementation serves both, platform/common): nothing
  * sleeps; SetSystemPowerState records the state and broadcasts it to the registered queues. */
-JQ_CE_API HANDLE WINAPI RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags);
-JQ_CE_API BOOL WINAPI StopPowerNotifications(HANDLE h);
-JQ_CE_API DWORD WINAPI JqCeSetSystemPowerState(LPCWSTR psState, DWORD StateFlags, DWORD Options);
-JQ_CE_API DWORD WINAPI GetSystemPowerState(LPWSTR pBuffer, DWORD dwBufChars, PDWORD pdwFlags);
 
 /* ---- threads: CreateThread with the injected faults ---------------------------------------- */
 JQ_CE_API HANDLE WINAPI JqCeCreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
@@ -141,18 +126,12 @@ JQ_CE_API HANDLE WINAPI JqCeCreateThread(LPSECURITY_ATTRIBUTES lpThreadAttribute
 
 /* No LED blinks on the desktop: settings are journaled with their time (platform/emulation.h). */
 #define JQ_CE_LED_COUNT 5
-JQ_CE_API BOOL WINAPI NLedGetDeviceInfo(UINT nInfoId, void *pOutput);
-JQ_CE_API BOOL WINAPI NLedSetDevice(UINT nDeviceId, void *pInput);
 
 /* ---- keyboard, messages, clipboard, sounds ------------------------------------------------- */
 JQ_CE_API void WINAPI JqCeKeybdEvent(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
-/* Windows CE's character input without keys, journaled, then as the desktop types characters: each
- * character of a KeyStateDownFlag call without KeyShiftNoCharacterFlag goes down, and each entry of
- * a call without KeyStateDownFlag goes up, through SendInput with KEYEVENTF_UNICODE, in order with
- * the other keyboard input. hwnd (HWND)-1 or NULL: the window with the keyboard focus (the only one
- * SendInput reaches); another window gets WM_CHAR posted. */
-JQ_CE_API BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
-                                       UINT *pShiftStateBuffer, UINT *pCharacterBuffer);
+/* PostKeybdMessage (platform/ce_only.h) is journaled, then types as the desktop does: through
+ * SendInput with KEYEVENTF_UNICODE, which reaches only the window with the keyboard focus (hwnd
+ * (HWND)-1 or NULL); another window gets WM_CHAR posted. */
 JQ_CE_API BOOL WINAPI JqCePostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 /* Journals CF_UNICODETEXT, then the real call: a CE-style LocalAlloc block works as well as a
  * desktop-style movable global one (the clipboard owns either from then on). */
@@ -169,12 +148,8 @@ JQ_CE_API HRESULT WINAPI JqCeCoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOut
 
 /* ---- the device manager -------------------------------------------------------------------- */
 
-/* Reads HKLM\<lpszDevKey> (the device's HKLM, see above) values "Dll", "Prefix", "Index"; loads the
- * module (from the folders given to jqplat::AddModuleSearchFolder first, as "x.dll" or "libx.dll"),
- * resolves <Prefix>_Init ... _IOControl, calls Init with the key path and lpvParam, and makes the
- * device "<Prefix><Index>:". Returns the handle DeactivateDevice takes; NULL on failure. */
-JQ_CE_API HANDLE WINAPI ActivateDeviceEx(LPCWSTR lpszDevKey, LPCVOID lpRegEnts, DWORD cRegEnts, LPVOID lpvParam);
-JQ_CE_API BOOL WINAPI DeactivateDevice(HANDLE hDevice);
+/* ActivateDeviceEx (platform/ce_only.h) reads the device's HKLM (see above) and loads the module
+ * from the folders given to jqplat::AddModuleSearchFolder first, as "x.dll" or "libx.dll". */
 
 JQ_CE_API HANDLE WINAPI JqCeCreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                         LPSECURITY_ATTRIBUTES lpSecurityAttributes,
@@ -195,27 +170,14 @@ JQ_CE_API BOOL WINAPI JqCeMoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewF
 JQ_CE_API DWORD WINAPI JqCeGetFileAttributesW(LPCWSTR lpFileName);
 JQ_CE_API BOOL WINAPI JqCeCreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 
-/* ---- registry: HKEY_LOCAL_MACHINE is the device's ------------------------------------------ */
-JQ_CE_API LONG WINAPI JqCeRegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
-                                          DWORD dwOptions, REGSAM samDesired,
-                                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
-                                          LPDWORD lpdwDisposition);
-JQ_CE_API LONG WINAPI JqCeRegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
-                                        PHKEY phkResult);
-JQ_CE_API LONG WINAPI JqCeRegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved,
-                                           LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
-JQ_CE_API LONG WINAPI JqCeRegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
-                                         const BYTE *lpData, DWORD cbData);
-JQ_CE_API LONG WINAPI JqCeRegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
-JQ_CE_API LONG WINAPI JqCeRegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
-
 #ifdef __cplusplus
 }
 #endif
 
-/* Never the desktop call, not even inside the compat layer. */
-#undef SetSystemPowerState
-#define SetSystemPowerState JqCeSetSystemPowerState
+/* ---- registry: HKEY_LOCAL_MACHINE is the device's ------------------------------------------ */
+#define REGISTRY_API JQ_CE_API
+#define REGISTRY_CALL(name) JqCe##name
+#include "platform/registry_calls.h"
 
 #ifndef JQ_CE_COMPAT_NO_REDIRECT
 #undef CreateEventW

@@ -1,4 +1,4 @@
-// queues.cpp: CE point-to-point message queues (the power manager writing into them lives in
+// msgqueue.cpp: CE point-to-point message queues (the power manager writing into them lives in
 // platform/common, over these calls).
 //
 // Each queue handle is a real manual-reset event owned here: set on a read end while a message

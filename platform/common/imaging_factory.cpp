@@ -1,4 +1,4 @@
-// imaging.cpp: the Imaging API's factory and image (platform/ce_imaging.h) over a platform backend.
+// imaging_factory.cpp: the Imaging API's factory and image (platform/ce_imaging.h) over a platform backend.
 //
 // CreateImageFromBuffer decodes at once, so that data no decoder takes fail the call (the caller
 // then still owns the buffer), and keeps the buffer until the image is released, when the disposal
@@ -6,7 +6,7 @@
 // scale alike; drawing at the image's own size puts its pixels unchanged.
 #include "layer_build.h"
 
-#include "imaging.h"
+#include "imaging_factory.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-// scan_mends_test.cpp: the decode cycle where the engine, the timing of start and stop, or the
+// scan_faults_test.cpp: the decode cycle where the engine, the timing of start and stop, or the
 // application make it go wrong — duplicate results, lost stops, overlapping workers, failing and
 // refused requests, bad result records, and Close at awkward moments.
 #include "support/scan_support.h"
@@ -7,11 +7,11 @@
 #include <chrono>
 #include <string>
 
-using namespace libtest;
+using namespace jqtest;
 
 namespace {
 
-class ScanMendsTest : public ScanTest {
+class ScanFaultsTest : public ScanTest {
 protected:
     // A scan whose first event is a reset, and whose completion (one result) is raised while the
     // reset branch reads the error code: the re-read of the flag word that follows takes it.
@@ -32,7 +32,7 @@ protected:
 
 // ---- results ---------------------------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, CompletionAndMultiScanInOneWordDeliverEachResultOnce) {
+TEST_F(ScanFaultsTest, CompletionAndMultiScanInOneWordDeliverEachResultOnce) {
     // Both bits in the first word.
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.SetResults({Result(0x01, "a0"), Result(0x01, "a1")});
@@ -54,7 +54,7 @@ TEST_F(ScanMendsTest, CompletionAndMultiScanInOneWordDeliverEachResultOnce) {
     EXPECT_EQ(ReadIndices(), (std::vector<DWORD>{0, 1, 2}));
 }
 
-TEST_F(ScanMendsTest, MultiDecodeSessionOfTheEngineEndsTheScanOnceItCompletes) {
+TEST_F(ScanFaultsTest, MultiDecodeSessionOfTheEngineEndsTheScanOnceItCompletes) {
     HearFailedReads();
     engine.SetManualSessions(false);
     ASSERT_EQ(JQImagerSetMultiscan(5), JQIMAGER_OK);
@@ -90,7 +90,7 @@ struct StaleCompletionCase {
     StaleCompletion how;
 };
 
-TEST_F(ScanMendsTest, CompletionLeftByAPreviousSessionNeverDecidesTheNextScan) {
+TEST_F(ScanFaultsTest, CompletionLeftByAPreviousSessionNeverDecidesTheNextScan) {
     const StaleCompletionCase cases[] = {
         {"acknowledgements refused", StaleCompletion::kAcknowledgementsRefused},
         {"raised while closed", StaleCompletion::kRaisedWhileClosed},
@@ -165,7 +165,7 @@ TEST_F(ScanMendsTest, CompletionLeftByAPreviousSessionNeverDecidesTheNextScan) {
     EXPECT_EQ(FailedReadSounds(), 0u);
 }
 
-TEST_F(ScanMendsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan) {
+TEST_F(ScanFaultsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan) {
     HearFailedReads();
     // Each read is sent three times in all: two refusals are outlived, the third ends the scan.
     // The flags are read once before the session starts (what a previous session left): the
@@ -201,12 +201,12 @@ TEST_F(ScanMendsTest, RefusedReadIsSentAgainAndAReadThatKeepsFailingEndsTheScan)
     EXPECT_EQ(FailedReadSounds(), 0u) << "a scan that cannot read its result ends silently";
 }
 
-TEST_F(ScanMendsTest, CompletionThatComesWhileTheResetBranchReadsTheErrorCodeIsDelivered) {
+TEST_F(ScanFaultsTest, CompletionThatComesWhileTheResetBranchReadsTheErrorCodeIsDelivered) {
     ASSERT_TRUE(ScanWithCompletionDuringTheReset("late"));
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"late"}));
 }
 
-TEST_F(ScanMendsTest, ResultAndDriverErrorOfOneSessionDeliverOnceAndEndTheScan) {
+TEST_F(ScanFaultsTest, ResultAndDriverErrorOfOneSessionDeliverOnceAndEndTheScan) {
     for (DWORD error : {SDL_DRV_EVENT_INTERNAL_ERROR, SDL_DRV_EVENT_FATAL_ERROR}) {
         SCOPED_TRACE(error);
         // In one flag word with the completion.
@@ -233,7 +233,7 @@ TEST_F(ScanMendsTest, ResultAndDriverErrorOfOneSessionDeliverOnceAndEndTheScan) 
     }
 }
 
-TEST_F(ScanMendsTest, DecodeCountBeyondMultiDecodeIsBoundedAndAStopEndsTheReadsBetweenTwoRecords) {
+TEST_F(ScanFaultsTest, DecodeCountBeyondMultiDecodeIsBoundedAndAStopEndsTheReadsBetweenTwoRecords) {
     // Left alone: at most 255 records are read, and the real ones are delivered.
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.SetResults({Result(0x01, "r0"), Result(0x01, "r1")});
@@ -268,7 +268,7 @@ struct BadRecordCase {
     jqemu::ResultOverride how;
 };
 
-TEST_F(ScanMendsTest, RecordWithBadSizePointerOrStatusIsAFailedRead) {
+TEST_F(ScanFaultsTest, RecordWithBadSizePointerOrStatusIsAFailedRead) {
     jqemu::ResultOverride tooSmall, tooLarge, noPointer, badStatus;
     tooSmall.size = 1;
     tooLarge.size = 5000;
@@ -293,7 +293,7 @@ TEST_F(ScanMendsTest, RecordWithBadSizePointerOrStatusIsAFailedRead) {
 
 // ---- start and stop ----------------------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, StopBeforeTheWorkerHasStartedIsNotLost) {
+TEST_F(ScanFaultsTest, StopBeforeTheWorkerHasStartedIsNotLost) {
     HearFailedReads();
     // The worker's first request blocks, so the stop comes before its session exists.
     engine.HangRequest(IOCTL_SDL_SET_SCAN_MODE, jqemu::FaultPlan::Once());
@@ -307,7 +307,7 @@ TEST_F(ScanMendsTest, StopBeforeTheWorkerHasStartedIsNotLost) {
     EXPECT_EQ(decodes.Count(), 0u);
 }
 
-TEST_F(ScanMendsTest, StartAndStopBackToBackEachEndWithAFailedRead) {
+TEST_F(ScanFaultsTest, StartAndStopBackToBackEachEndWithAFailedRead) {
     HearFailedReads();
     constexpr int kRounds = 30;
     auto start = Clock::now();
@@ -329,7 +329,7 @@ struct StopPoint {
     DWORD raised;        // what the engine reports first
 };
 
-TEST_F(ScanMendsTest, StopAtAnyPointOfARestartGivesOneFailedRead) {
+TEST_F(ScanFaultsTest, StopAtAnyPointOfARestartGivesOneFailedRead) {
     HearFailedReads();
     const StopPoint points[] = {
         {"the session stop after a fatal error", IOCTL_SDL_STOP_SESSION, 1, SDL_DRV_EVENT_FATAL_ERROR},
@@ -353,7 +353,7 @@ TEST_F(ScanMendsTest, StopAtAnyPointOfARestartGivesOneFailedRead) {
     }
 }
 
-TEST_F(ScanMendsTest, NewStartNeverRunsBesideAWorkerStillEnding) {
+TEST_F(ScanFaultsTest, NewStartNeverRunsBesideAWorkerStillEnding) {
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     // The stop request of ScanStop passes; the worker's own one, as it ends, blocks.
     engine.HangRequest(IOCTL_SDL_STOP_SESSION, jqemu::FaultPlan::Once().After(1));
@@ -425,7 +425,7 @@ size_t GoodReadSounds() {
     return n;
 }
 
-TEST_F(ScanMendsTest, ScanStartedAsTheResultArrivesIsTakenButNotWhileTheScanReads) {
+TEST_F(ScanFaultsTest, ScanStartedAsTheResultArrivesIsTakenButNotWhileTheScanReads) {
     constexpr int kScans = 100;
     engine.SetManualSessions(false);
 
@@ -524,7 +524,7 @@ TEST_F(ScanMendsTest, ScanStartedAsTheResultArrivesIsTakenButNotWhileTheScanRead
     EXPECT_EQ(engine.SessionsStarted(), sessions + 1) << "no refused start made a session";
 }
 
-TEST_F(ScanMendsTest, StopWhoseRequestFailsStillEndsTheWorker) {
+TEST_F(ScanFaultsTest, StopWhoseRequestFailsStillEndsTheWorker) {
     HearFailedReads();
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.FailRequest(IOCTL_SDL_STOP_SESSION, jqemu::FaultPlan::Once());
@@ -539,7 +539,7 @@ TEST_F(ScanMendsTest, StopWhoseRequestFailsStillEndsTheWorker) {
 
 // ---- refusals and driver errors --------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, RefusedSessionStartIsRetriedBoundedlyAndAStopEndsTheRetries) {
+TEST_F(ScanFaultsTest, RefusedSessionStartIsRetriedBoundedlyAndAStopEndsTheRetries) {
     HearFailedReads();
     engine.FailRequest(IOCTL_SDL_START_SESSION, jqemu::FaultPlan::Always());
 
@@ -564,7 +564,7 @@ TEST_F(ScanMendsTest, RefusedSessionStartIsRetriedBoundedlyAndAStopEndsTheRetrie
     EXPECT_EQ(decodes.Count(), 0u);
 }
 
-TEST_F(ScanMendsTest, SessionRestartsAfterDriverErrorsAreBounded) {
+TEST_F(ScanFaultsTest, SessionRestartsAfterDriverErrorsAreBounded) {
     for (DWORD error : {SDL_DRV_EVENT_INTERNAL_ERROR, SDL_DRV_EVENT_FATAL_ERROR}) {
         SCOPED_TRACE(error);
         ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
@@ -585,7 +585,7 @@ TEST_F(ScanMendsTest, SessionRestartsAfterDriverErrorsAreBounded) {
 
 // ---- Close -------------------------------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, CloseRightAfterAGoodReadEndsTheFrontLedFlash) {
+TEST_F(ScanFaultsTest, CloseRightAfterAGoodReadEndsTheFrontLedFlash) {
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));
     engine.SetResults({Result(0x01, "A")});
     engine.RaiseFlags(SDL_DRV_EVENT_DECODE_COMPLETE);
@@ -614,7 +614,7 @@ TEST_F(ScanMendsTest, CloseRightAfterAGoodReadEndsTheFrontLedFlash) {
     EXPECT_GE(leds[1].time - leds[0].time, 350u);
 }
 
-TEST_F(ScanMendsTest, CloseDuringTheWindowForALateResetEndsItAtOnce) {
+TEST_F(ScanFaultsTest, CloseDuringTheWindowForALateResetEndsItAtOnce) {
     // After a pass the worker watches for a reset the engine may send (25 ms). Close's stop ends
     // that watch; the best of three tries keeps a busy machine from deciding the outcome.
     long long best = 1000;
@@ -688,7 +688,7 @@ std::pair<int, int> TwoOpensAtOnce() {
     return {opens[0].result, opens[1].result};
 }
 
-TEST_F(ScanMendsTest, OpenAndCloseOnTwoThreadsLeaveNothingBehind) {
+TEST_F(ScanFaultsTest, OpenAndCloseOnTwoThreadsLeaveNothingBehind) {
     const size_t handles = HandlesWhenClosed();
     const auto end = Clock::now() + std::chrono::seconds(10);
     std::atomic<int> failedOpens{0};
@@ -716,7 +716,7 @@ TEST_F(ScanMendsTest, OpenAndCloseOnTwoThreadsLeaveNothingBehind) {
         << jqplat::OpenHandleCount() << " handles open, " << handles << " before";
 }
 
-TEST_F(ScanMendsTest, TwoOpensAtOnceMakeOneSessionThatOneCloseEnds) {
+TEST_F(ScanFaultsTest, TwoOpensAtOnceMakeOneSessionThatOneCloseEnds) {
     const size_t handles = HandlesWhenClosed();
     // The round goes with each message, not in a SCOPED_TRACE: GoogleTest's first trace on a thread
     // makes a handle of its own on Windows, which would count as the library's.
@@ -733,7 +733,7 @@ TEST_F(ScanMendsTest, TwoOpensAtOnceMakeOneSessionThatOneCloseEnds) {
 
 // ---- settings set while scans run -------------------------------------------------------------------
 
-TEST_F(ScanMendsTest, OutputSettingsSetOnAnotherThreadWhileScansRunLoseNoDelivery) {
+TEST_F(ScanFaultsTest, OutputSettingsSetOnAnotherThreadWhileScansRunLoseNoDelivery) {
     constexpr int kScans = 100;
     engine.SetManualSessions(false);
     engine.SetScene({NumberedSymbol(0)});
@@ -785,7 +785,7 @@ HANDLE ThisThreadsEnd() {
 }
 #endif
 
-TEST_F(ScanMendsTest, CloseFromInsideTheCallbackReturnsAndTheWorkerEnds) {
+TEST_F(ScanFaultsTest, CloseFromInsideTheCallbackReturnsAndTheWorkerEnds) {
     std::atomic<int> closeRc{0};
     std::atomic<HANDLE> workerEnded{NULL};
     decodes.SetHook([&](size_t call) {
@@ -814,7 +814,7 @@ TEST_F(ScanMendsTest, CloseFromInsideTheCallbackReturnsAndTheWorkerEnds) {
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"new"}));
 }
 
-TEST_F(ScanMendsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliveries) {
+TEST_F(ScanFaultsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliveries) {
     HANDLE entered = CreateEventW(NULL, TRUE, FALSE, NULL);
     decodes.SetHook([&](size_t) {
         SetEvent(entered);
@@ -842,7 +842,7 @@ TEST_F(ScanMendsTest, CloseFromAnotherThreadWhileTheCallbackRunsEndsTheDeliverie
     EXPECT_EQ(decodes.Calls().back().text, u"new");
 }
 
-TEST_F(ScanMendsTest, CloseWhileASlowCallbackRunsNeitherKillsItNorWaitsForItsEnd) {
+TEST_F(ScanFaultsTest, CloseWhileASlowCallbackRunsNeitherKillsItNorWaitsForItsEnd) {
     // Counted after a whole session with a delivery, so that what the process makes once, at its
     // first use (the debug output's lock on Windows), is counted in.
     ASSERT_TRUE(StartScan(DecodeRecorder::Address()));

@@ -1,4 +1,4 @@
-// files.cpp: the device root folder, CE paths mapped under it, and the main program's CE path.
+// file.cpp: the device root folder, CE paths mapped under it, and the main program's CE path.
 //
 // On a device there is one file system whose root is "\". Here that root is a host folder:
 // JQ_DEVICE_ROOT, else %LOCALAPPDATA%\jq_device. "\Nand\x" and the root-relative "Nand\x" both

@@ -1,8 +1,8 @@
-// imaging.h: the Imaging API's factory and image objects (platform/ce_imaging.h), shared by both
+// imaging_factory.h: the Imaging API's factory and image objects (platform/ce_imaging.h), shared by both
 // platform layers, and the two things each layer supplies: a decoder and a way to put pixels on a
 // device context (stb_image and the window framebuffers on Linux, WIC and GDI on Windows).
-#ifndef PLATFORM_COMMON_IMAGING_H
-#define PLATFORM_COMMON_IMAGING_H
+#ifndef PLATFORM_COMMON_IMAGING_FACTORY_H
+#define PLATFORM_COMMON_IMAGING_FACTORY_H
 
 #include <memory>
 #include <vector>

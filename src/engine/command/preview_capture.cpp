@@ -1,4 +1,4 @@
-// imaging.cpp: preview and still capture — the imaging factory's life, ThreadVideo, the snapshot,
+// preview_capture.cpp: preview and still capture — the imaging factory's life, ThreadVideo, the snapshot,
 // the image wait of both modes, and the drawing of a frame scaled and centred into a window.
 #if defined(_WIN32_WCE)
 // The Imaging API's ids are defined in this file.

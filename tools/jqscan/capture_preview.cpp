@@ -1,4 +1,4 @@
-// imaging.cpp: jqscan capture and jqscan preview — a still image saved as the engine sent it, and
+// capture_preview.cpp: jqscan capture and jqscan preview — a still image saved as the engine sent it, and
 // the application's window saved as PNG after each preview frame, both over the emulated camera.
 #include <chrono>
 #include <cstdio>

@@ -1,14 +1,8 @@
-// kernel.cpp: the CE kernel calls desktop Windows lacks: EventModify, event data, GetProcAddressW,
-// the CloseHandle that also releases the compat layer's own handles, the CreateThread that honours
-// the injected faults, and the process counts of platform/emulation.h.
+// sync.cpp: the CE event calls desktop Windows lacks: EventModify and the event data word, kept
+// beside each event the CreateEventW below makes.
 #include "internal.h"
 
-#include <tlhelp32.h>
-
 #include <map>
-#include <set>
-
-#include "../common/thread_fault.h"
 
 namespace jqplat::detail {
 namespace {
@@ -23,7 +17,6 @@ struct EventEntry {
 
 SRWLOCK g_lock = SRWLOCK_INIT;
 std::map<HANDLE, EventEntry> g_events;
-std::set<HANDLE> g_threads; // thread handles CreateThread handed out, guarded by g_lock
 
 // Kernel object names share one namespace per session, so the section gets a name no event has,
 // after any "Global\" or "Local\" prefix.
@@ -57,6 +50,11 @@ void ForgetEvent(HANDLE h) {
         g_events.erase(it);
     }
     Release(e);
+}
+
+size_t OpenEventHandles() {
+    Hold hold(g_lock);
+    return g_events.size();
 }
 
 } // namespace jqplat::detail
@@ -123,68 +121,4 @@ DWORD WINAPI GetEventData(HANDLE hEvent) {
     return it->second.local;
 }
 
-FARPROC WINAPI GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName) {
-    // An ordinal passes as a small integer in place of the name, as with GetProcAddress.
-    if ((ULONG_PTR)lpProcName >> 16 == 0) return GetProcAddress(hModule, (LPCSTR)lpProcName);
-    std::string name = Utf8(lpProcName);
-    return GetProcAddress(hModule, name.c_str());
-}
-
-HANDLE WINAPI JqCeCreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
-                               LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
-                               LPDWORD lpThreadId) {
-    DWORD error = 0;
-    if (ThreadCreationRefused(&error)) {
-        SetLastError(error);
-        return NULL;
-    }
-    HANDLE h = CreateThread(lpThreadAttributes, dwStackSize, lpStartAddress, lpParameter, dwCreationFlags, lpThreadId);
-    if (h) {
-        Hold hold(g_lock);
-        g_threads.insert(h);
-    }
-    return h;
-}
-
-BOOL WINAPI JqCeCloseHandle(HANDLE hObject) {
-    // Device and queue handles are real handles this layer owns; it closes them itself.
-    if (CloseDeviceHandle(hObject)) return TRUE;
-    if (CloseQueueHandle(hObject)) return TRUE;
-    ForgetEvent(hObject);
-    ForgetFile(hObject);
-    {
-        Hold hold(g_lock);
-        g_threads.erase(hObject);
-    }
-    return CloseHandle(hObject);
-}
-
 } // extern "C"
-
-// The handles this layer handed out (events, threads, files, devices, message queue ends) and has
-// not seen closed, as the emulation counts its handle table: not every handle of the process, which
-// also holds those a runtime makes for itself when it likes. The mingw-w64 C++ runtime's
-// std::mutex, say, makes an event the first time two threads meet at it and keeps it as long as the
-// mutex lives: a global mutex thus adds a handle at a moment the thread scheduling picks.
-JQ_EXPORT size_t jqplat::OpenHandleCount() {
-    size_t threads = 0, events = 0;
-    {
-        Hold hold(g_lock);
-        threads = g_threads.size();
-        events = g_events.size();
-    }
-    return threads + events + OpenFileHandles() + OpenDeviceHandles() + OpenQueueHandles();
-}
-
-JQ_EXPORT jqplat::ProcessCounts jqplat::CountProcessObjects() {
-    ProcessCounts counts{DWORD(OpenHandleCount()), 0};
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot != INVALID_HANDLE_VALUE) {
-        THREADENTRY32 entry;
-        entry.dwSize = sizeof(entry);
-        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-            if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++counts.threads;
-        CloseHandle(snapshot);
-    }
-    return counts;
-}
