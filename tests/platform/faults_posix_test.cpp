@@ -51,6 +51,7 @@ bool Create(DWORD *error) {
 }
 
 TEST(FailNth, TheNthCallOfAFamilyFailsOnceAsTheRealCallFails) {
+    jqtest::FileFolder folder; // a device root of the test's own for the file it creates
     const FamilyCase cases[] = {
         {"event", jqplat::kCallEventCreate, Event, ERROR_NOT_ENOUGH_MEMORY},
         {"wait", jqplat::kCallWait, Wait, ERROR_INVALID_HANDLE},
