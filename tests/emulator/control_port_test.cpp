@@ -384,12 +384,26 @@ TEST_F(ControlPort, BadInputGetsAClearErrorAndTheDriverGoesOn) {
     jqtest::SendAll(half, "GET /state HTTP/1.1\r\nHost: 127.0.0.1");
     std::vector<jqtest::Socket> crowd;
     for (int i = 0; i < 110; ++i) crowd.push_back(jqtest::Connect("127.0.0.1", port_, 3000));
-    // Each asks for the state: the ones past the bound were told 503 at once, the others answer.
+    // The port takes connections one at a time and tells the ones past its bound 503 as it takes
+    // them. Those answers are read first (within about 12 s), before any request below ends a
+    // served connection and makes room: on a busy machine the port may not have taken the last
+    // ones yet when the first requests are answered.
+    std::vector<int> told(crowd.size(), 0);
+    for (size_t i = crowd.size() - 10; i < crowd.size(); ++i) {
+        if (crowd[i] == jqtest::kNoSocket) continue;
+        std::string raw;
+        for (int tries = 0; tries < 4 && raw.empty(); ++tries) raw = jqtest::ReadAll(crowd[i]);
+        told[i] = jqtest::Split(raw).status;
+    }
+    // Each of the others asks for the state: those the port serves answer it.
     int refused = 0, answered = 0;
-    for (jqtest::Socket s : crowd) {
-        if (s == jqtest::kNoSocket) continue;
-        jqtest::SendAll(s, jqtest::Request("GET", "/state", port_, auth));
-        const int status = jqtest::Split(jqtest::ReadAll(s)).status;
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        if (crowd[i] == jqtest::kNoSocket) continue;
+        int status = told[i];
+        if (status == 0) {
+            jqtest::SendAll(crowd[i], jqtest::Request("GET", "/state", port_, auth));
+            status = jqtest::Split(jqtest::ReadAll(crowd[i])).status;
+        }
         refused += status == 503;
         answered += status == 200;
     }
