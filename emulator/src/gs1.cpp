@@ -1,6 +1,6 @@
 // gs1.cpp: GS1 element strings, from the two tables every reader of them needs — how many digits
 // an application identifier has, and which identifiers have values of a length fixed in advance.
-// Both are keyed by the identifier's first two digits, as the GS1 General Specifications give them.
+// Both are keyed by the identifier's first two digits, as GS1 publishes them.
 #include "gs1.h"
 
 #include <cctype>
